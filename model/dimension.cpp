@@ -1,0 +1,361 @@
+#include "model/dimension.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/number_text.h"
+#include "model/settings.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-14;
+constexpr int kLargestDenominator = 256;
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// Truncation toward zero that saturates instead of overflowing; NaN gives 0.
+std::int64_t TruncToInt64(double x) {
+    if (std::isnan(x)) {
+        return 0;
+    }
+    if (x >= kTwoTo63) {
+        return kInt64Max;
+    }
+    if (x < -kTwoTo63) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(x);
+}
+
+std::int64_t SaturatingMulAdd(std::int64_t a, std::int64_t b, std::int64_t c) {
+    std::int64_t product = 0;
+    std::int64_t sum = 0;
+    if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &sum)) {
+        return kInt64Max;
+    }
+    return sum;
+}
+
+struct Fraction {
+    std::int64_t whole = 0;  // of the magnitude
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 0;
+};
+
+// Continued-fraction search on a non-negative finite value below 2^63.
+Fraction ApproximateMagnitude(double magnitude, int maxDenominator) {
+    Fraction result;
+    result.whole = TruncToInt64(magnitude + kTolerance);
+    const double f = std::fabs(magnitude - static_cast<double>(result.whole));
+    std::int64_t n = 1;
+    std::int64_t d = 0;
+    if (f > kTolerance) {
+        double y = f;
+        double r = kTolerance;
+        std::int64_t previous = 0;        // the numerator before this one
+        std::int64_t beforePrevious = 0;  // and the one before that
+        for (;;) {
+            const double u = 1.0 / y;
+            const std::int64_t a = TruncToInt64(u + r);
+            y = u - static_cast<double>(a);
+            if (previous != 0) {
+                n = SaturatingMulAdd(n, a, beforePrevious);
+            }
+            d = TruncToInt64(static_cast<double>(n) / f + 0.5);
+            if (d > maxDenominator) {
+                if (previous != 0) {
+                    n = previous;
+                    d = TruncToInt64(static_cast<double>(previous) / f + 0.5);
+                } else {
+                    // Not even 1/D fits: 1/D, or nothing when 0 is nearer.
+                    n = 1;
+                    d = maxDenominator;
+                    if (maxDenominator <= 0 || std::fabs(1.0 / maxDenominator - f) > f) {
+                        n = 0;
+                        d = 1;
+                    }
+                }
+                break;
+            }
+            const double e = std::fabs(static_cast<double>(n) / static_cast<double>(d) - f);
+            if (e <= kTolerance || y < r) {
+                break;
+            }
+            r = kTolerance / e;
+            beforePrevious = previous;
+            previous = n;
+        }
+    }
+    if (n == d) {
+        // The fraction rounded up to a whole.
+        if (result.whole < kInt64Max) {
+            ++result.whole;
+        }
+        n = 0;
+        d = 0;
+    } else if (d == 0) {
+        n = 0;
+    }
+    result.numerator = n;
+    result.denominator = d;
+    return result;
+}
+
+bool IsPowerOfTwoDenominator(std::int64_t d) {
+    return d >= 2 && d <= kLargestDenominator && (d & (d - 1)) == 0;
+}
+
+Fraction NearestMagnitude(double magnitude, int maxDenominator) {
+    const int largest = std::clamp(maxDenominator, 1, kLargestDenominator);
+    Fraction result = ApproximateMagnitude(magnitude, largest);
+    // A continued-fraction result with a power-of-two denominator is kept even where another
+    // multiple of 1/D lies nearer; the displayed sizes have always been chosen that way.
+    if (result.denominator == 0 || IsPowerOfTwoDenominator(result.denominator)) {
+        return result;
+    }
+    const double f = std::fabs(magnitude - static_cast<double>(result.whole));
+    std::int64_t n = TruncToInt64(f * largest + 0.5);
+    std::int64_t d = largest;
+    while (n % 2 == 0) {
+        if (n == 0) {
+            d = 0;
+            break;
+        }
+        if (d % 2 != 0) {
+            break;
+        }
+        n /= 2;
+        d /= 2;
+    }
+    if (d != 0 && n >= d) {
+        if (result.whole < kInt64Max) {
+            ++result.whole;
+        }
+        n = 0;
+        d = 0;
+    }
+    result.numerator = n;
+    result.denominator = d;
+    return result;
+}
+
+double MagnitudeOf(const Fraction& fraction) {
+    double value = static_cast<double>(fraction.whole);
+    if (fraction.denominator != 0) {
+        value +=
+            static_cast<double>(fraction.numerator) / static_cast<double>(fraction.denominator);
+    }
+    return value;
+}
+
+// Works on the magnitude so that a negative value rounds the same way as its positive twin;
+// the whole part then takes the sign.
+template <typename Search>
+double SignedFraction(double value, std::int64_t& whole, std::int64_t& numerator,
+                      std::int64_t& denominator, Search search) {
+    whole = 0;
+    numerator = 0;
+    denominator = 0;
+    if (std::isnan(value)) {
+        return 0.0;
+    }
+    const double magnitude = std::fabs(value);
+    Fraction fraction;
+    if (magnitude >= kTwoTo63) {
+        fraction.whole = kInt64Max;
+    } else {
+        fraction = search(magnitude);
+    }
+    whole = value < 0 ? -fraction.whole : fraction.whole;
+    numerator = fraction.numerator;
+    denominator = fraction.denominator;
+    return std::fabs(magnitude - MagnitudeOf(fraction));
+}
+
+int AngleFlagKind(int labelId) {
+    switch (labelId) {
+        case res::IDS_MITER_ANGLE:
+            return 0;
+        case res::IDS_BLADE_TILT_ANGLE:
+            return 1;
+        case res::IDS_SLOPE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+// "%3.*f": right-aligned in at least three characters.
+std::string FormatDecimal(double value, int decimals) {
+    std::string text = numtext::FormatFixed(value, decimals);
+    if (text.size() < 3) {
+        text.insert(0, 3 - text.size(), ' ');
+    }
+    return text;
+}
+
+// Drops trailing zeros, and the point too when nothing is left after it.
+void TrimTrailingZeros(std::string& text) {
+    while (!text.empty()) {
+        const char last = text.back();
+        if (last == '0') {
+            text.pop_back();
+        } else {
+            if (last == '.') {
+                text.pop_back();
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+double ApproximateFraction(double value, std::int64_t& whole, std::int64_t& numerator,
+                           std::int64_t& denominator, int maxDenominator) {
+    return SignedFraction(value, whole, numerator, denominator, [&](double magnitude) {
+        return ApproximateMagnitude(magnitude, maxDenominator);
+    });
+}
+
+double NearestFraction(double value, std::int64_t& whole, std::int64_t& numerator,
+                       std::int64_t& denominator, int maxDenominator) {
+    return SignedFraction(value, whole, numerator, denominator, [&](double magnitude) {
+        return NearestMagnitude(magnitude, maxDenominator);
+    });
+}
+
+std::string FractionToText(double value, int maxDenominator) {
+    std::int64_t whole = 0;
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 0;
+    NearestFraction(value, whole, numerator, denominator, maxDenominator);
+    if (whole == 0 && denominator == 0) {
+        return "0";
+    }
+    std::string text;
+    if (value < 0) {
+        text += '-';
+    }
+    if (whole != 0) {
+        text += std::to_string(whole < 0 ? -whole : whole);
+    }
+    if (denominator != 0) {
+        if (whole != 0) {
+            text += '-';
+        }
+        text += std::to_string(numerator);
+        text += '/';
+        text += std::to_string(denominator);
+    }
+    return text;
+}
+
+std::string CDimension::FormatFraction(int maxDenominator) const {
+    return FractionToText(m_dValue, maxDenominator);
+}
+
+int CDimension::GetUnitSuffix(int labelId) {
+    switch (labelId) {
+        case res::IDS_SEGMENTS:
+            return kUnitSuffixNone;
+        case res::IDS_DESIRED_COMPOUND_SLOPE:
+        case res::IDS_MITER_ANGLE:
+        case res::IDS_BLADE_TILT_ANGLE:
+        case res::IDS_BOARD_RIP_SAW_ANGLE:
+        case res::IDS_SLOPE:
+            return kUnitSuffixDegree;
+        default:
+            return kUnitSuffixInch;
+    }
+}
+
+std::string CDimension::Format(int labelId) const {
+    const int units = g_settings.m_nDisplayUnits;
+    const int suffix = GetUnitSuffix(labelId);
+    double value = m_dValue;
+    bool millimetres = false;
+    int largestDenominator = 32;
+    switch (units) {
+        case 0:
+            largestDenominator = 0;
+            break;
+        case 1:
+            largestDenominator = 64;
+            break;
+        case 3:
+            largestDenominator = 16;
+            break;
+        case 4:
+            largestDenominator = 0;
+            if (suffix == kUnitSuffixInch) {
+                value *= kMillimetresPerInch;
+                millimetres = true;
+            }
+            break;
+        default:
+            break;
+    }
+    if (suffix == kUnitSuffixDegree) {
+        largestDenominator = 0;
+    }
+    if (const int kind = AngleFlagKind(labelId);
+        kind >= 0 && (g_settings.GetAngleFlags(kind) & 1) != 0) {
+        value = 90.0 - value;
+    }
+
+    std::string text;
+    if (largestDenominator != 0) {
+        text = FractionToText(value, largestDenominator);
+    } else {
+        text = FormatDecimal(value, units == 4 ? 1 : 2);
+        TrimTrailingZeros(text);
+    }
+
+    if (millimetres) {
+        text += "mm";
+    } else if (suffix == kUnitSuffixDegree) {
+        text += kDegreeSignText;
+    } else if (suffix == kUnitSuffixInch) {
+        text += '"';
+    }
+    return text;
+}
+
+double ParseDimension(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return numtext::ParseLeadingDouble(text);
+    }
+    const std::int64_t denominator = numtext::ParseLeadingInt64(text.substr(slash + 1));
+    if (denominator == 0) {
+        return 0.0;
+    }
+    // A sign belongs to the whole value: "-1 1/2" is -1.5 and "0 1/8" is 1/8, so a kerf typed
+    // with a zero whole part never turns negative.
+    std::string_view before = text.substr(0, slash);
+    const std::size_t lead = before.find_first_not_of(" \t");
+    before = lead == std::string_view::npos ? std::string_view() : before.substr(lead);
+    const bool negative = !before.empty() && before.front() == '-';
+    if (!before.empty() && (before.front() == '-' || before.front() == '+')) {
+        before.remove_prefix(1);
+    }
+    std::size_t separator = before.find_first_of(" \t");
+    if (separator == std::string_view::npos) {
+        separator = before.find('-');
+    }
+    double value = 0.0;
+    if (separator == std::string_view::npos) {
+        value = static_cast<double>(numtext::ParseLeadingInt64(before)) /
+                static_cast<double>(denominator);
+    } else {
+        const double whole =
+            static_cast<double>(numtext::ParseLeadingInt64(before.substr(0, separator)));
+        const double numerator =
+            static_cast<double>(numtext::ParseLeadingInt64(before.substr(separator + 1)));
+        value = whole + numerator / static_cast<double>(denominator);
+    }
+    return negative ? -value : value;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The marks GetUnitSuffix gives, as character codes of the program's first 8-bit texts.
+inline constexpr int kUnitSuffixNone = 0;
+inline constexpr int kUnitSuffixDegree = 176;
+inline constexpr int kUnitSuffixInch = '"';
+
+// The degree sign as the program's texts hold it (UTF-8).
+inline constexpr std::string_view kDegreeSignText = "\xC2\xB0";
+
+inline constexpr double kMillimetresPerInch = 25.4;
+
+// A length in inches, an angle in degrees or a plain count, written the way the user has
+// chosen to see it (g_settings.m_nDisplayUnits, read at each call).
+class CDimension {
+public:
+    CDimension() = default;
+    explicit CDimension(double value) : m_dValue(value) {}
+
+    // The display text of the value under that label id: decimal inches, a fraction of an inch,
+    // or millimetres, with the label's unit mark; angles always in decimal degrees.
+    std::string Format(int labelId) const;
+
+    // The value as a whole part and a fraction of at most maxDenominator, e.g. "2-3/4".
+    std::string FormatFraction(int maxDenominator) const;
+
+    // kUnitSuffixNone, kUnitSuffixDegree or kUnitSuffixInch.
+    static int GetUnitSuffix(int labelId);
+
+    static double InchesToMillimetres(double inches) { return inches * kMillimetresPerInch; }
+    static double MillimetresToInches(double millimetres) {
+        return millimetres / kMillimetresPerInch;
+    }
+
+    double m_dValue = 0.0;
+};
+
+// Fraction text of a value: "0", the whole part alone, "n/d" or "w-n/d", with a leading '-'
+// for a negative value that does not round to 0.
+std::string FractionToText(double value, int maxDenominator);
+
+// Rounds a value to a whole part and a fraction whose denominator is a power of two of at most
+// maxDenominator (capped at 256). The whole part carries the value's sign and the numerator is
+// never negative; denominator 0 means no fraction. Returns the distance between the value and
+// the result. Values beyond the 64-bit range saturate; NaN gives 0.
+double NearestFraction(double value, std::int64_t& whole, std::int64_t& numerator,
+                       std::int64_t& denominator, int maxDenominator);
+
+// The continued-fraction approximation that NearestFraction starts from: the last convergent
+// whose denominator stays within maxDenominator, each denominator found by rounding n / f.
+// Same conventions and result as NearestFraction.
+double ApproximateFraction(double value, std::int64_t& whole, std::int64_t& numerator,
+                           std::int64_t& denominator, int maxDenominator);
+
+// Reads typed text: a decimal number ("12.5mm" gives 12.5) or a fraction ("3/4", "1 1/2",
+// "1-1/2"). Knows nothing of units. Unreadable text and a zero denominator give 0.
+double ParseDimension(std::string_view text);

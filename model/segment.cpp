@@ -1,0 +1,144 @@
+#include "model/segment.h"
+
+#include <cassert>
+#include <climits>
+#include <cmath>
+
+#include "model/dimension_inputs.h"
+#include "model/row_collection.h"
+#include "model/segment_math.h"
+
+CSegment::CSegment(CRowCollection* row) : m_pRow(row) {
+    assert(row != nullptr);
+    SetSpecies("Ash");
+    SetVertSpecies("Walnut");
+}
+
+CSegment::~CSegment() = default;
+
+bool CSegment::IsValid() const {
+    const double upperOd = GetUpperOutsideDiameter();
+    const double upperId = GetUpperInsideDiameter();
+    const double lowerOd = GetLowerOutsideDiameter();
+    const double lowerId = GetLowerInsideDiameter();
+    return upperOd >= upperId && upperOd > 0 && upperId > 0 && lowerOd >= lowerId && lowerOd > 0;
+}
+
+int CSegment::GetSegmentCount() const {
+    // The count is typed in as a double; anything out of int range must not become UB.
+    const double count = GetValues()[0];
+    if (std::isnan(count)) {
+        return 0;
+    }
+    if (count >= static_cast<double>(INT_MAX)) {
+        return INT_MAX;
+    }
+    if (count <= static_cast<double>(INT_MIN)) {
+        return INT_MIN;
+    }
+    return static_cast<int>(count);
+}
+
+void CSegment::SetSegmentCount(double count) {
+    GetValues()[0] = count;
+}
+
+double CSegment::GetOpenSpace() const {
+    return 0.0;
+}
+
+double CSegment::GetSlope() const {
+    return 90.0;
+}
+
+double CSegment::GetLowerOutsideDiameter() const {
+    return GetUpperOutsideDiameter();
+}
+
+void CSegment::SetLowerOutsideDiameter(double diameter) {
+    SetUpperOutsideDiameter(diameter);
+}
+
+double CSegment::GetLowerInsideDiameter() const {
+    return GetUpperInsideDiameter();
+}
+
+double CSegment::GetUpperEdgeLength() const {
+    return CalcSegmentEdgeLength(GetSegmentCount(), GetUpperOutsideDiameter(), GetSpacerWidth(),
+                                 GetOpenSpace());
+}
+
+double CSegment::GetLowerEdgeLength() const {
+    return CalcSegmentEdgeLength(GetSegmentCount(), GetLowerOutsideDiameter(), GetSpacerWidth(),
+                                 GetOpenSpace());
+}
+
+void CSegment::EnableInputs(DimensionInputs& bar, bool /*bAutoCalcOpenSeg*/, int /*percent*/) {
+    for (int id = DimensionInputs::IDC_DIMENSION1; id <= DimensionInputs::IDC_SPECIES; ++id) {
+        bar.SetReadOnly(id, false);
+    }
+}
+
+bool CSegment::IsSegmented() const {
+    return false;
+}
+
+void CSegment::SetSpecies(const char* name) {
+    if (name == nullptr) {
+        m_pszSpecies.reset();
+    } else {
+        m_pszSpecies = std::string(name);
+    }
+}
+
+void CSegment::SetVertSpecies(const char* name) {
+    if (name != nullptr && m_pszVertSpecies && *m_pszVertSpecies == name) {
+        return;
+    }
+    if (name == nullptr) {
+        m_pszVertSpecies.reset();
+    } else {
+        m_pszVertSpecies = std::string(name);
+    }
+}
+
+bool CSegment::HitTestY(int /*x*/, int y) const {
+    return m_outline.m_pts[CQuad::kTopLeft].y <= y && y <= m_outline.m_pts[CQuad::kBottomLeft].y;
+}
+
+double* CSegment::GetValues() {
+    return m_pRow->m_dValues.data();
+}
+
+const double* CSegment::GetValues() const {
+    return m_pRow->m_dValues.data();
+}
+
+CIndividualSegment* CSegment::GetIndividualSegment(int n) {
+    if (n < 1 || n > GetSegmentCount()) {
+        return nullptr;
+    }
+    if (const auto found = m_segmentsByNumber.find(n); found != m_segmentsByNumber.end()) {
+        return found->second;
+    }
+    auto record = std::make_unique<CIndividualSegment>();
+    record->m_nNumber = n;
+    CIndividualSegment* const made = record.get();
+    m_segments.push_back(std::move(record));
+    m_segmentsByNumber.emplace(n, made);
+    return made;
+}
+
+const char* CSegment::GetSegmentSpecies(int n) {
+    const CIndividualSegment* const record = GetIndividualSegment(n);
+    if (record != nullptr && record->GetSpecies() != nullptr) {
+        return record->GetSpecies();
+    }
+    return GetSpecies();
+}
+
+void CSegment::SetSegmentSpecies(int n, const char* name) {
+    if (CIndividualSegment* const record = GetIndividualSegment(n)) {
+        record->SetSpecies(name);
+    }
+}

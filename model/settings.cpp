@@ -1,0 +1,185 @@
+#include "model/settings.h"
+
+#include <optional>
+
+#include "model/number_text.h"
+#include "platform/system_info.h"
+
+namespace {
+
+constexpr const char* kSawKerfValue = "Saw Kerf";
+constexpr const char* kCenteringHoleValue = "Centering Hole";
+constexpr const char* kDisplayValue = "Display";
+constexpr const char* kMiterAngleFlagsValue = "MiterAngleFlags";
+constexpr const char* kBladeTiltFlagsValue = "BladeTiltFlags";
+constexpr const char* kSlopeFlagsValue = "SlopeFlags";
+constexpr const char* kDisplayQualityValue = "DisplayQuality";
+
+constexpr const char* kAngleFlagValues[] = {kMiterAngleFlagsValue, kBladeTiltFlagsValue,
+                                            kSlopeFlagsValue};
+
+// Values are read by what they hold, whatever type a hand edit or another version gave them.
+std::optional<double> ReadDouble(platform::Registry& store, const char* name) {
+    std::optional<platform::RegistryValue> value = store.QueryValue(platform::kProgramKey, name);
+    if (!value) {
+        return std::nullopt;
+    }
+    switch (value->type) {
+        case platform::RegistryType::Text:
+            return numtext::TryParseLeadingDouble(value->text);
+        case platform::RegistryType::Number:
+            return static_cast<double>(value->number);
+        case platform::RegistryType::MultiText:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> ReadNumber(platform::Registry& store, const char* name) {
+    std::optional<platform::RegistryValue> value = store.QueryValue(platform::kProgramKey, name);
+    if (!value) {
+        return std::nullopt;
+    }
+    switch (value->type) {
+        case platform::RegistryType::Number:
+            return value->number;
+        case platform::RegistryType::Text:
+            if (std::optional<std::int64_t> number = numtext::TryParseLeadingInt64(value->text)) {
+                // Kept to 32 bits, as the number would have been stored.
+                return static_cast<std::uint32_t>(*number);
+            }
+            break;
+        case platform::RegistryType::MultiText:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int DefaultDisplayUnitsForBias(std::optional<long> standardBiasMinutes) {
+    if (!standardBiasMinutes) {
+        return 2;
+    }
+    // One unsigned comparison covers 240 ... 600; anything east of that wraps far above 360.
+    const unsigned long offset = static_cast<unsigned long>(*standardBiasMinutes) - 240UL;
+    return offset <= 360UL ? 2 : 4;
+}
+
+CSettings::CSettings() : CSettings(platform::ProgramRegistry(), platform::StandardTimeZoneBias()) {}
+
+CSettings::CSettings(platform::Registry& store, std::optional<long> standardBiasMinutes)
+    : m_nDisplayUnits(DefaultDisplayUnitsForBias(standardBiasMinutes)), m_store(store) {
+    Load();
+    m_szTempPath = platform::TempFolder();
+    if (m_szTempPath.empty()) {
+        m_szTempPath = m_szProgramPath;
+    }
+    if (m_bOldWindows) {
+        m_nDisplayQuality = 0;
+    }
+}
+
+void CSettings::Load() {
+    m_szProgramPath = platform::ProgramFolder();
+
+    // Reading goes on even when the key cannot be made: a store that refuses writes may still
+    // hold the user's values, and a missing key simply answers nothing.
+    OpenProgramKey(true);
+
+    if (std::optional<double> kerf = ReadDouble(m_store, kSawKerfValue)) {
+        m_dSawKerf = *kerf;
+    }
+    if (std::optional<double> hole = ReadDouble(m_store, kCenteringHoleValue)) {
+        m_dCenteringHole = *hole;
+    }
+    if (std::optional<std::uint32_t> units = ReadNumber(m_store, kDisplayValue)) {
+        m_nDisplayUnits = static_cast<std::int32_t>(*units);
+    }
+    std::uint8_t* const flagFields[] = {&m_nMiterAngleFlags, &m_nBladeTiltFlags, &m_nSlopeFlags};
+    for (int kind = 0; kind < 3; ++kind) {
+        if (std::optional<std::uint32_t> flags = ReadNumber(m_store, kAngleFlagValues[kind])) {
+            *flagFields[kind] = static_cast<std::uint8_t>(*flags & 0xFFu);
+        }
+    }
+    if (std::optional<std::uint32_t> quality = ReadNumber(m_store, kDisplayQualityValue)) {
+        m_nDisplayQuality = static_cast<std::int32_t>(*quality);
+    }
+    if (m_bOldWindows) {
+        m_nDisplayQuality = 0;
+    }
+}
+
+bool CSettings::OpenProgramKey(bool withMakerKey) {
+    if (withMakerKey) {
+        m_store.CreateKey(platform::kMakerKey);
+    }
+    return m_store.CreateKey(platform::kProgramKey);
+}
+
+void CSettings::WriteNumber(const char* name, std::uint32_t value, bool withMakerKey) {
+    if (!OpenProgramKey(withMakerKey)) {
+        return;
+    }
+    m_store.SetValue(platform::kProgramKey, name, platform::RegistryValue::MakeNumber(value));
+}
+
+void CSettings::WriteText(const char* name, double value) {
+    if (!OpenProgramKey(true)) {
+        return;
+    }
+    m_store.SetValue(platform::kProgramKey, name,
+                     platform::RegistryValue::MakeText(numtext::FormatFixed(value, 6)));
+}
+
+void CSettings::SetSawKerf(double inches) {
+    m_dSawKerf = inches;
+    WriteText(kSawKerfValue, inches);
+}
+
+void CSettings::SetCenteringHole(double inches) {
+    m_dCenteringHole = inches;
+    WriteText(kCenteringHoleValue, inches);
+}
+
+void CSettings::SetDisplayUnits(int code) {
+    m_nDisplayUnits = code;
+    WriteNumber(kDisplayValue, static_cast<std::uint32_t>(code), false);
+}
+
+void CSettings::SetDisplayQuality(int level) {
+    m_nDisplayQuality = m_bOldWindows ? 0 : level;
+    WriteNumber(kDisplayQualityValue, static_cast<std::uint32_t>(m_nDisplayQuality), false);
+}
+
+std::uint8_t CSettings::GetAngleFlags(int kind) const {
+    switch (kind) {
+        case 0:
+            return m_nMiterAngleFlags;
+        case 1:
+            return m_nBladeTiltFlags;
+        case 2:
+            return m_nSlopeFlags;
+        default:
+            return 0;
+    }
+}
+
+void CSettings::SetAngleFlags(int kind, std::uint8_t flags) {
+    std::uint8_t* field = nullptr;
+    switch (kind) {
+        case 0:
+            field = &m_nMiterAngleFlags;
+            break;
+        case 1:
+            field = &m_nBladeTiltFlags;
+            break;
+        case 2:
+            field = &m_nSlopeFlags;
+            break;
+        default:
+            return;
+    }
+    *field = flags;
+    WriteNumber(kAngleFlagValues[kind], flags, true);
+}

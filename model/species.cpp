@@ -1,0 +1,342 @@
+#include "model/species.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/model_text.h"
+#include "model/number_text.h"
+
+namespace {
+
+constexpr const char* kCustomSpeciesValue = "CustomSpecies";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Colours are stored as the signed 32-bit decimal the value has always been written with, so
+// every COLORREF reads back as itself.
+std::string FormatColor(COLORREF color) {
+    char buffer[16];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int32_t>(color));
+    return std::string(buffer, result.ptr);
+}
+
+// Read as a 32-bit long would be: the leading integer, held at the nearest limit when too large.
+COLORREF ParseColor(std::string_view text) {
+    const std::int64_t value = std::clamp<std::int64_t>(numtext::ParseLeadingInt64(text),
+                                                        std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max());
+    return static_cast<COLORREF>(static_cast<std::int32_t>(value));
+}
+
+// A TAB separates the fields and a NUL ends the string, so neither can be written inside one.
+std::string WithoutSeparators(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\0'; }, ' ');
+    return text;
+}
+
+bool HoldsSeparator(std::string_view text) {
+    return text.find_first_of(std::string_view("\t\0", 2)) != std::string_view::npos;
+}
+
+std::string FormatCustomSpecies(const cSpecies::CSPECIESNODE& node) {
+    std::string text = WithoutSeparators(node.strName);
+    text += '\t';
+    // A path with a separator in it cannot be written faithfully, and a changed path might
+    // name some other file; such a species keeps its name and colour and loses the image.
+    if (!node.bTextured || HoldsSeparator(node.strTexturePath)) {
+        text += FormatColor(node.crColor);
+        return text;
+    }
+    text += 'D';
+    text += FormatColor(node.crColor);
+    text += '\t';
+    text += node.strTexturePath;
+    text += '\t';
+    text += numtext::FormatFixed(node.dWidth, 6);
+    text += '\t';
+    text += numtext::FormatFixed(node.dHeight, 6);
+    return text;
+}
+
+// The strings of the value as the bytes of a multi-string hold them: a NUL inside a string ends
+// it and starts the next.
+std::vector<std::string> StoredStrings(const platform::RegistryValue& value) {
+    std::vector<std::string> texts;
+    if (value.type == platform::RegistryType::MultiText) {
+        texts = value.texts;
+    } else if (value.type == platform::RegistryType::Text) {
+        texts.push_back(value.text);
+    }
+    std::vector<std::string> strings;
+    for (const std::string& text : texts) {
+        std::size_t start = 0;
+        for (std::size_t nul = text.find('\0'); nul != std::string::npos;
+             nul = text.find('\0', start)) {
+            strings.push_back(text.substr(start, nul - start));
+            start = nul + 1;
+        }
+        strings.push_back(text.substr(start));
+    }
+    return strings;
+}
+
+}  // namespace
+
+// clang-format off
+constexpr std::array<SpeciesRow, 65> kBuiltInSpecies = {{
+    {"Ash", RGB(244, 210, 130), 182},
+    {"Basswood", RGB(250, 234, 197), 185},
+    {"Beech", RGB(250, 232, 190), 184},
+    {"Birch", RGB(253, 247, 232), 180},
+    {"African Blackwood", RGB(77, 55, 77), 186},
+    {"Bloodwood", RGB(143, 22, 47), 187},
+    {"Bocote", RGB(197, 177, 114), 242},
+    {"Brazilian Rosewood", RGB(109, 69, 39), 229},
+    {"Bubinga", RGB(152, 79, 54), 188},
+    {"Canarywood", RGB(174, 112, 28), 189},
+    {"Chakte-kok", RGB(208, 70, 55), 190},
+    {"Chakte-viga", RGB(179, 58, 0), 191},
+    {"Chechem", RGB(150, 69, 29), 192},
+    {"Cherry", RGB(190, 116, 97), 193},
+    {"Cocobolo", RGB(211, 87, 56), 194},
+    {"Cottonwood", RGB(235, 181, 99), 195},
+    {"Cypress", RGB(240, 177, 115), 196},
+    {"Ebony", RGB(63, 72, 17), 197},
+    {"Elm", RGB(191, 106, 21), 198},
+    {"Goncalo Alves", RGB(130, 92, 68), 199},
+    {"Gum", RGB(201, 99, 50), 200},
+    {"Hackberry", RGB(239, 216, 137), 201},
+    {"Hickory", RGB(217, 153, 89), 202},
+    {"Holly", RGB(255, 252, 232), 203},
+    {"Honduras Rosewood", RGB(158, 121, 10), 226},
+    {"Indian Rosewood", RGB(70, 21, 34), 225},
+    {"Jatoba", RGB(154, 101, 48), 204},
+    {"Jelutong", RGB(234, 210, 138), 205},
+    {"Kingwood", RGB(118, 37, 57), 206},
+    {"Koa", RGB(137, 90, 58), 207},
+    {"Lacewood", RGB(193, 125, 57), 208},
+    {"Limba", RGB(145, 118, 81), 209},
+    {"Madagascar Rosewood", RGB(106, 32, 73), 227},
+    {"Madrone", RGB(211, 170, 160), 210},
+    {"Mahogany", RGB(146, 103, 65), 211},
+    {"Maple", RGB(253, 251, 232), 212},
+    {"Mesquite", RGB(134, 80, 70), 101},
+    {"Myrtlewood", RGB(185, 185, 168), 213},
+    {"Oak", RGB(213, 183, 115), 214},
+    {"Olivewood", RGB(231, 192, 135), 215},
+    {"Osage Orange", RGB(222, 217, 27), 216},
+    {"Padouk", RGB(162, 49, 26), 217},
+    {"Pearwood", RGB(209, 166, 137), 218},
+    {"Pequia Amarello", RGB(242, 227, 142), 219},
+    {"Pink Ivory", RGB(219, 83, 123), 220},
+    {"Poplar", RGB(220, 177, 31), 221},
+    {"Purpleheart", RGB(131, 52, 109), 222},
+    {"Redheart", RGB(137, 50, 37), 102},
+    {"Redwood", RGB(137, 50, 37), 223},
+    {"Santos Rosewood", RGB(151, 79, 70), 224},
+    {"Sapele", RGB(167, 69, 67), 228},
+    {"Sassafras", RGB(201, 143, 24), 230},
+    {"Sycamore", RGB(235, 148, 61), 231},
+    {"See Instructions", RGB(244, 210, 130), 0},
+    {"Tambootie", RGB(148, 85, 69), 232},
+    {"Teak", RGB(122, 45, 33), 233},
+    {"Tulipwood", RGB(219, 130, 100), 234},
+    {"Verawood", RGB(123, 122, 72), 235},
+    {"Walnut", RGB(152, 112, 107), 181},
+    {"Wenge", RGB(85, 51, 45), 236},
+    {"Willow", RGB(227, 150, 34), 237},
+    {"Yellowheart", RGB(255, 255, 149), 241},
+    {"Yew", RGB(134, 80, 70), 238},
+    {"Zebrawood", RGB(188, 151, 73), 239},
+    {"Ziricote", RGB(57, 40, 26), 240},
+}};
+// clang-format on
+
+constexpr std::array<SpeciesAlias, 4> kSpeciesAliases = {{
+    {"Brazillian Rosewood", "Brazilian Rosewood"},
+    {"Brazilian Cherry", "Jatoba"},
+    {"Chakta-kok", "Chakte-kok"},
+    {"Chakte-vega", "Chakte-viga"},
+}};
+
+const char* LookupSpeciesAlias(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (const SpeciesAlias& alias : kSpeciesAliases) {
+        if (std::string_view(alias.pszOld) == name) {
+            return alias.pszNew;
+        }
+    }
+    return nullptr;
+}
+
+cSpecies::CSPECIESNODE::CSPECIESNODE() {
+    Init(nullptr, 0, SPECIES_CUSTOM, 0);
+}
+
+cSpecies::CSPECIESNODE::CSPECIESNODE(const char* name, COLORREF color, std::uint8_t flags,
+                                     int bitmapId) {
+    Init(name, color, flags, bitmapId);
+}
+
+cSpecies::CSPECIESNODE::CSPECIESNODE(const char* name, COLORREF color, std::uint8_t flags,
+                                     const char* texturePath, double width, double height)
+    : nFlags(flags),
+      bTextured(true),
+      strName(EmptyIfNull(name)),
+      nBitmapId(0),
+      crColor(color),
+      strTexturePath(EmptyIfNull(texturePath)),
+      dWidth(width),
+      dHeight(height) {}
+
+void cSpecies::CSPECIESNODE::Init(const char* name, COLORREF color, std::uint8_t flags,
+                                  int bitmapId) {
+    nFlags = flags;
+    bTextured = false;
+    strName = EmptyIfNull(name);
+    nBitmapId = bitmapId;
+    crColor = color;
+    strTexturePath.clear();
+    dWidth = 1.0;
+    dHeight = 1.0;
+}
+
+cSpecies::cSpecies() : cSpecies(platform::ProgramRegistry()) {}
+
+cSpecies::cSpecies(platform::Registry& store) : m_store(store) {
+    for (const SpeciesRow& row : kBuiltInSpecies) {
+        m_species.emplace_back(row.pszName, row.crColor, std::uint8_t{0}, row.nBitmapId);
+    }
+    LoadCustomSpecies();
+    m_bDirty = false;
+}
+
+cSpecies::~cSpecies() {
+    SaveCustomSpecies();
+}
+
+cSpecies::iterator cSpecies::Find(const char* name) {
+    const std::string_view wanted = EmptyIfNull(name);
+    return std::find_if(m_species.begin(), m_species.end(), [wanted](const CSPECIESNODE& node) {
+        return EqualsIgnoringCase(node.strName, wanted);
+    });
+}
+
+cSpecies::const_iterator cSpecies::Find(const char* name) const {
+    const std::string_view wanted = EmptyIfNull(name);
+    return std::find_if(m_species.begin(), m_species.end(), [wanted](const CSPECIESNODE& node) {
+        return EqualsIgnoringCase(node.strName, wanted);
+    });
+}
+
+COLORREF cSpecies::GetColor(const char* name) const {
+    const_iterator found = Find(name);
+    return found != m_species.end() ? found->crColor : 0;
+}
+
+int cSpecies::GetBitmapId(const char* name) const {
+    const std::string_view wanted = EmptyIfNull(name);
+    for (const CSPECIESNODE& node : m_species) {
+        if (node.strName == wanted) {
+            return node.nBitmapId;
+        }
+    }
+    return 0;
+}
+
+void cSpecies::AddSpecies(const CSPECIESNODE& node) {
+    m_species.push_back(node);
+    m_bDirty = true;
+}
+
+void cSpecies::DeleteSpecies(iterator position) {
+    m_bDirty = true;
+    m_species.erase(position);
+}
+
+void cSpecies::PurgeProjectSpecies() {
+    for (iterator it = m_species.begin(); it != m_species.end();) {
+        iterator next = std::next(it);
+        if ((it->nFlags & SPECIES_PROJECT) != 0) {
+            DeleteSpecies(it);
+        }
+        it = next;
+    }
+}
+
+// Every user species is written, however many there are: the value is a list of strings and has
+// no size of its own to keep within.
+void cSpecies::SaveCustomSpecies() {
+    if (!m_bDirty) {
+        return;
+    }
+    std::vector<std::string> strings;
+    for (const CSPECIESNODE& node : m_species) {
+        if ((node.nFlags & SPECIES_CUSTOM) != 0) {
+            strings.push_back(FormatCustomSpecies(node));
+        }
+    }
+    m_store.CreateKey(platform::kMakerKey);
+    if (!m_store.CreateKey(platform::kProgramKey)) {
+        return;
+    }
+    if (m_store.SetValue(platform::kProgramKey, kCustomSpeciesValue,
+                         platform::RegistryValue::MakeMultiText(std::move(strings)))) {
+        m_bDirty = false;
+    }
+}
+
+// Malformed data never stops the start-up: it ends the reading, keeping what was read before it.
+void cSpecies::LoadCustomSpecies() {
+    std::optional<platform::RegistryValue> value =
+        m_store.QueryValue(platform::kProgramKey, kCustomSpeciesValue);
+    if (!value) {
+        return;
+    }
+    for (const std::string& text : StoredStrings(*value)) {
+        const std::size_t tab = text.find('\t');
+        if (text.empty() || tab == std::string::npos || tab + 1 == text.size()) {
+            break;
+        }
+        const std::string name = text.substr(0, tab);
+        const std::string_view rest = std::string_view(text).substr(tab + 1);
+        if (rest.front() != 'D') {
+            m_species.emplace_back(name.c_str(), ParseColor(rest), SPECIES_CUSTOM, 0);
+            continue;
+        }
+        const std::size_t pathTab = rest.find('\t');
+        const std::size_t widthTab =
+            pathTab == std::string_view::npos ? pathTab : rest.find('\t', pathTab + 1);
+        const std::size_t heightTab =
+            widthTab == std::string_view::npos ? widthTab : rest.find('\t', widthTab + 1);
+        if (heightTab == std::string_view::npos) {
+            break;
+        }
+        const std::string path(rest.substr(pathTab + 1, widthTab - pathTab - 1));
+        // An image that has gone away leaves its species out; the next save forgets it.
+        if (access(path.c_str(), R_OK) != 0) {
+            continue;
+        }
+        m_species.emplace_back(
+            name.c_str(), ParseColor(rest.substr(1)), SPECIES_CUSTOM, path.c_str(),
+            numtext::ParseLeadingDouble(rest.substr(widthTab + 1, heightTab - widthTab - 1)),
+            numtext::ParseLeadingDouble(rest.substr(heightTab + 1)));
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "platform/gdi/gdi_types.h"
+#include "platform/registry.h"
+
+// One row of the built-in wood table: its colour and the id of its texture in the texture
+// library (0 for none).
+struct SpeciesRow {
+    const char* pszName;
+    COLORREF crColor;
+    int nBitmapId;
+};
+
+// An old species name that older project files may hold, and the name that replaces it.
+struct SpeciesAlias {
+    const char* pszOld;
+    const char* pszNew;
+};
+
+// In this order the built-in species appear in every list of species.
+extern const std::array<SpeciesRow, 65> kBuiltInSpecies;
+extern const std::array<SpeciesAlias, 4> kSpeciesAliases;
+
+// The new name for an old species name (compared exactly), or nullptr when it has none.
+const char* LookupSpeciesAlias(const char* name);
+
+// The catalogue of wood species: the built-in ones, the user's own (kept in the store's
+// "CustomSpecies" value) and those that belong to the open project only.
+//
+// Other code walks m_species directly, appends nodes to it and edits nodes in place; whoever
+// changes the list calls SetDirty() so that the user's species are saved. Species are removed
+// only through DeleteSpecies, which is also where cached drawing objects of a species are let go.
+class cSpecies {
+public:
+    static constexpr std::uint8_t SPECIES_CUSTOM = 1;   // the user's own, saved in the store
+    static constexpr std::uint8_t SPECIES_PROJECT = 2;  // the open project's only, never saved
+
+    struct CSPECIESNODE {
+        // An untextured user species with no name and colour 0.
+        CSPECIESNODE();
+        // An untextured species; a null name is stored as an empty one.
+        CSPECIESNODE(const char* name, COLORREF color, std::uint8_t flags, int bitmapId);
+        // A species drawn with an image file; width and height are the inches that one copy
+        // of the image covers, 0 to stretch it over the segment.
+        CSPECIESNODE(const char* name, COLORREF color, std::uint8_t flags, const char* texturePath,
+                     double width, double height);
+
+        void Init(const char* name, COLORREF color, std::uint8_t flags, int bitmapId);
+
+        std::uint8_t nFlags = SPECIES_CUSTOM;
+        bool bTextured = false;
+        std::string strName;
+        int nBitmapId = 0;
+        COLORREF crColor = 0;
+        std::string strTexturePath;
+        double dWidth = 1.0;
+        double dHeight = 1.0;
+    };
+
+    using SpeciesList = std::list<CSPECIESNODE>;
+    using iterator = SpeciesList::iterator;
+    using const_iterator = SpeciesList::const_iterator;
+
+    // Reads the program's own store.
+    cSpecies();
+    // Reads the user's species from the given store and saves them there.
+    explicit cSpecies(platform::Registry& store);
+    // Saves the user's species when they changed.
+    ~cSpecies();
+
+    cSpecies(const cSpecies&) = delete;
+    cSpecies& operator=(const cSpecies&) = delete;
+
+    // The first species whose name equals name, ignoring ASCII case; m_species.end() when none.
+    // A null name is looked up as an empty one.
+    iterator Find(const char* name);
+    const_iterator Find(const char* name) const;
+    bool Contains(const char* name) const { return Find(name) != m_species.end(); }
+
+    // The colour of Find(name); 0 (black) when there is none.
+    COLORREF GetColor(const char* name) const;
+    // The built-in texture id of the first species named exactly name (case counts); 0 when none.
+    int GetBitmapId(const char* name) const;
+
+    // Appends a species and marks the catalogue changed.
+    void AddSpecies(const CSPECIESNODE& node);
+    void DeleteSpecies(iterator position);
+    // Removes every species of the open project, as a new or opened project begins.
+    void PurgeProjectSpecies();
+
+    // Writes the user's species to the store when they changed since the last save. When the
+    // store cannot be written the catalogue stays changed, so a later save tries again.
+    void SaveCustomSpecies();
+
+    void SetDirty() { m_bDirty = true; }
+    bool IsDirty() const { return m_bDirty; }
+
+    SpeciesList m_species;
+
+private:
+    // Appends the user's species held in the store.
+    void LoadCustomSpecies();
+
+    platform::Registry& m_store;
+    bool m_bDirty = false;
+};
+
+extern cSpecies g_species;

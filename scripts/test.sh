@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
+# every test headless. Tests get a private HOME and config folder so they never touch the user's.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+scripts/deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+preset=${TORNIVO_TEST_PRESET:-debug}
+
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs"
+
+sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tornivo-test.XXXXXX")
+trap 'rm -rf "$sandbox"' EXIT
+mkdir -p "$sandbox/home" "$sandbox/config" "$sandbox/tmp"
+
+export HOME="$sandbox/home"
+export XDG_CONFIG_HOME="$sandbox/config"
+export TMPDIR="$sandbox/tmp"
+export QT_QPA_PLATFORM=offscreen
+
+ctest --preset "$preset" -j "$jobs"

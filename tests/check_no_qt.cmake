@@ -1,0 +1,12 @@
+# Fails when a file of model/ or document/ includes a Qt header.
+file(GLOB_RECURSE files ${ROOT}/model/*.h ${ROOT}/model/*.cpp ${ROOT}/document/*.h ${ROOT}/document/*.cpp)
+set(offenders "")
+foreach(f IN LISTS files)
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")
+  if(lines)
+    list(APPEND offenders "${f}: ${lines}")
+  endif()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "Qt included below the view layer:\n${offenders}")
+endif()
