@@ -1,0 +1,133 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+std::string ErrorText(int errorNumber) {
+    return std::generic_category().message(errorNumber);
+}
+
+File::~File() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+File::File(File&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_errno(std::exchange(other.m_errno, 0)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = std::exchange(other.m_fd, -1);
+        m_errno = std::exchange(other.m_errno, 0);
+    }
+    return *this;
+}
+
+void File::Fail() {
+    m_errno = errno;
+}
+
+bool File::OpenWith(const std::string& path, int flags, unsigned mode) {
+    Close();
+    m_errno = 0;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        Fail();
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+bool File::OpenForReading(const std::string& path) {
+    return OpenWith(path, O_RDONLY, 0);
+}
+
+bool File::Create(const std::string& path) {
+    return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+}
+
+bool File::CreateNew(const std::string& path) {
+    return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+}
+
+int File::Release() {
+    return std::exchange(m_fd, -1);
+}
+
+std::ptrdiff_t File::Read(void* buffer, std::size_t count) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        Fail();
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = ::read(m_fd, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        Fail();
+    }
+    return n;
+}
+
+std::ptrdiff_t File::Write(const std::uint8_t* bytes, std::size_t count) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        Fail();
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = ::write(m_fd, bytes, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        Fail();
+    }
+    return n;
+}
+
+bool File::Sync() {
+    if (m_fd < 0) {
+        errno = EBADF;
+        Fail();
+        return false;
+    }
+    if (::fsync(m_fd) != 0) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
+bool File::Close() {
+    if (m_fd < 0) {
+        return true;
+    }
+    // The descriptor is gone even when close reports an error, so it is never retried.
+    int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && errno != EINTR) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
+std::string File::LastError() const {
+    return m_errno == 0 ? std::string() : ErrorText(m_errno);
+}
+
+}  // namespace platform
