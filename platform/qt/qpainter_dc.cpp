@@ -1,0 +1,565 @@
+#include "platform/qt/qpainter_dc.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QPrinter>
+#include <QScreen>
+#include <QString>
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+QColor ToQColor(COLORREF c) {
+    return QColor(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)),
+                  static_cast<int>(GetBValue(c)));
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Fonts are made and measured once per paint device and description.
+class QtMeasurer : public TextMeasurer {
+public:
+    explicit QtMeasurer(const QPaintDevice* device = nullptr) : m_device(device) {}
+
+    FontMetrics Metrics(const DeviceFont& font) const override { return Find(font).metrics; }
+
+    int Width(const DeviceFont& font, std::string_view text) const override {
+        return Find(font).fm.horizontalAdvance(FromUtf8(text));
+    }
+
+    const QFont& Font(const DeviceFont& font) const { return Find(font).font; }
+
+private:
+    struct Entry {
+        QFont font;
+        QFontMetrics fm;
+        FontMetrics metrics;
+    };
+
+    const Entry& Find(const DeviceFont& font) const {
+        auto it = m_cache.find(font);
+        if (it == m_cache.end()) {
+            QFont qfont = MakeFont(font);
+            QFontMetrics fm(qfont, m_device);
+            it = m_cache.emplace(font, Entry{qfont, fm, {fm.ascent(), fm.descent()}}).first;
+        }
+        return it->second;
+    }
+
+    QFont MakeFont(const DeviceFont& font) const {
+        QFont qfont;
+        qfont.setFamilies({FontFamilyFor(font.face)});
+        const int weight = std::clamp((font.weight + 50) / 100 * 100, 100, 900);
+        qfont.setWeight(static_cast<QFont::Weight>(weight));
+        qfont.setItalic(font.italic);
+        qfont.setUnderline(font.underline);
+        qfont.setStrikeOut(font.strikeOut);
+        int pixels = std::max(1, std::abs(font.height));
+        qfont.setPixelSize(pixels);
+        if (font.height > 0) {
+            // A cell height: find the character size whose ascent and descent fill it.
+            QFontMetricsF fm(qfont, m_device);
+            const double cell = fm.ascent() + fm.descent();
+            if (cell > 0) {
+                pixels = std::max(1, qRound(pixels * static_cast<double>(pixels) / cell));
+                qfont.setPixelSize(pixels);
+            }
+        }
+        return qfont;
+    }
+
+    const QPaintDevice* m_device;
+    mutable std::map<DeviceFont, Entry> m_cache;
+};
+
+QPainterPath PathOf(const RegionShape& region) {
+    QPainterPath path;
+    if (region.op == 0) {
+        if (region.isRect) {
+            path.addRect(QRectF(region.rect.left, region.rect.top,
+                                region.rect.right - region.rect.left,
+                                region.rect.bottom - region.rect.top));
+        } else if (region.polygon.size() >= 3) {
+            QPolygonF polygon;
+            for (const POINT& p : region.polygon) {
+                polygon << QPointF(p.x, p.y);
+            }
+            path.addPolygon(polygon);
+            path.closeSubpath();
+            path.setFillRule(region.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        }
+        return path;
+    }
+    const QPainterPath a = PathOf(*region.a);
+    const QPainterPath b = PathOf(*region.b);
+    switch (region.op) {
+        case RGN_AND:
+            return a.intersected(b);
+        case RGN_OR:
+            return a.united(b);
+        case RGN_DIFF:
+            return a.subtracted(b);
+        case RGN_XOR:
+            return a.united(b).subtracted(a.intersected(b));
+        default:
+            return path;
+    }
+}
+
+// Shrinks by combining every source pixel that falls on a target pixel, bitwise AND (dark
+// lines survive) or OR (light ones do), as stretching has always done in those modes.
+QImage Reduce(const QImage& image, int width, int height, bool keepDark) {
+    const int sw = image.width();
+    const int sh = image.height();
+    width = std::min(width, sw);
+    height = std::min(height, sh);
+    QImage out(width, height, QImage::Format_RGB32);
+    for (int j = 0; j < height; ++j) {
+        const int y0 = static_cast<int>(std::int64_t{j} * sh / height);
+        const int y1 = std::max(y0 + 1, static_cast<int>(std::int64_t{j + 1} * sh / height));
+        auto* target = reinterpret_cast<QRgb*>(out.scanLine(j));
+        for (int i = 0; i < width; ++i) {
+            const int x0 = static_cast<int>(std::int64_t{i} * sw / width);
+            const int x1 = std::max(x0 + 1, static_cast<int>(std::int64_t{i + 1} * sw / width));
+            QRgb value = keepDark ? 0xFFFFFFFFu : 0xFF000000u;
+            for (int y = y0; y < y1; ++y) {
+                const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = x0; x < x1; ++x) {
+                    value = keepDark ? (value & source[x]) : (value | source[x]);
+                }
+            }
+            target[i] = value | 0xFF000000u;
+        }
+    }
+    return out;
+}
+
+class QPainterBackend : public DcBackend {
+public:
+    // Paints on a device it does not own.
+    QPainterBackend(QPaintDevice* device, DeviceCaps caps, QPrinter* printer = nullptr)
+        : m_printer(printer), m_caps(caps), m_measurer(device) {
+        Begin(device);
+    }
+
+    // A memory device: paints into the selected bitmap's pixels.
+    explicit QPainterBackend(DeviceCaps caps) : m_caps(caps) {}
+
+    ~QPainterBackend() override {
+        if (m_painter.isActive()) {
+            m_painter.end();
+        }
+    }
+
+    bool Started() const { return m_painter.isActive(); }
+
+    DeviceCaps Caps() const override { return m_caps; }
+
+    std::unique_ptr<DcBackend> CreateCompatible() override {
+        DeviceCaps caps = m_caps;
+        caps.printing = false;
+        return std::make_unique<QPainterBackend>(caps);
+    }
+
+    const TextMeasurer& Measurer() const override { return m_measurer; }
+
+    void SelectBitmap(std::shared_ptr<DibPixels> pixels) override {
+        if (m_painter.isActive()) {
+            m_painter.end();
+        }
+        m_image.reset();
+        m_pixels = std::move(pixels);
+        if (m_pixels && m_pixels->width > 0 && m_pixels->height > 0) {
+            m_image = std::make_unique<QImage>(
+                reinterpret_cast<uchar*>(m_pixels->bits.data()), m_pixels->width, m_pixels->height,
+                static_cast<qsizetype>(m_pixels->width) * 4, QImage::Format_RGB32);
+            Begin(m_image.get());
+        }
+    }
+
+    void SetClip(std::shared_ptr<const RegionShape> clip) override {
+        m_clip = std::move(clip);
+        m_clipPath = m_clip ? PathOf(*m_clip) : QPainterPath();
+        ApplyClip();
+    }
+
+    void NewPage() override {
+        if (m_printer != nullptr && m_painter.isActive()) {
+            m_printer->newPage();
+        }
+    }
+
+    void Polyline(const POINT* points, int count, const DeviceState& state) override {
+        if (!Started() || state.penStyle == PS_NULL) {
+            return;
+        }
+        UsePen(state);
+        m_painter.drawPolyline(ToPolygon(points, count));
+    }
+
+    void Polygon(const POINT* points, int count, const DeviceState& state) override {
+        if (!Started()) {
+            return;
+        }
+        UsePen(state);
+        UseBrush(*state.brush, state);
+        m_painter.drawPolygon(ToPolygon(points, count),
+                              state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+
+    void Ellipse(const RECT& box, const DeviceState& state) override {
+        if (!Started()) {
+            return;
+        }
+        UsePen(state);
+        UseBrush(*state.brush, state);
+        m_painter.drawEllipse(BoxOf(box));
+    }
+
+    void Arc(const RECT& box, double startDegrees, double sweepDegrees,
+             const DeviceState& state) override {
+        if (!Started() || state.penStyle == PS_NULL) {
+            return;
+        }
+        UsePen(state);
+        m_painter.setBrush(Qt::NoBrush);
+        QPainterPath path;
+        path.arcMoveTo(BoxOf(box), startDegrees);
+        path.arcTo(BoxOf(box), startDegrees, sweepDegrees);
+        m_painter.drawPath(path);
+    }
+
+    void RoundRect(const RECT& box, int ellipseWidth, int ellipseHeight,
+                   const DeviceState& state) override {
+        if (!Started()) {
+            return;
+        }
+        UsePen(state);
+        UseBrush(*state.brush, state);
+        m_painter.drawRoundedRect(BoxOf(box), ellipseWidth / 2.0, ellipseHeight / 2.0);
+    }
+
+    void FillRect(const RECT& rect, const BrushSpec& brush, const DeviceState& state) override {
+        if (!Started()) {
+            return;
+        }
+        UsePen(state);
+        m_painter.setPen(Qt::NoPen);
+        UseBrush(brush, state);
+        m_painter.drawRect(
+            QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    }
+
+    void GradientRect(const RECT& rect, POINT p0, COLORREF from, POINT p1, COLORREF to,
+                      bool vertical) override {
+        if (!Started()) {
+            return;
+        }
+        QLinearGradient gradient(vertical ? QPointF(0, p0.y) : QPointF(p0.x, 0),
+                                 vertical ? QPointF(0, p1.y) : QPointF(p1.x, 0));
+        gradient.setColorAt(0, ToQColor(from));
+        gradient.setColorAt(1, ToQColor(to));
+        m_painter.fillRect(
+            QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), gradient);
+    }
+
+    void Text(POINT topLeft, std::string_view text, const DeviceFont& font, const RECT* clip,
+              const DeviceState& state) override {
+        if (!Started()) {
+            return;
+        }
+        const FontMetrics metrics = m_measurer.Metrics(font);
+        m_painter.save();
+        if (clip != nullptr) {
+            m_painter.setClipRect(
+                QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top),
+                m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
+        m_painter.setBackgroundMode(Qt::TransparentMode);
+        if (state.bkMode == OPAQUE) {
+            m_painter.fillRect(
+                QRect(topLeft.x, topLeft.y, m_measurer.Width(font, text), metrics.Height()),
+                ToQColor(state.bkColor));
+        }
+        m_painter.setFont(m_measurer.Font(font));
+        m_painter.setPen(ToQColor(state.textColor));
+        m_painter.drawText(QPoint(topLeft.x, topLeft.y + metrics.ascent), FromUtf8(text));
+        m_painter.restore();
+    }
+
+    bool StretchBlt(const BltRect& dst, const DibPixels& src, const BltRect& srcRect,
+                    std::uint32_t rop, int stretchMode) override {
+        if (rop != SRCCOPY) {
+            return false;
+        }
+        if (!Started() || src.width <= 0 || src.height <= 0) {
+            return true;
+        }
+        const QImage whole(reinterpret_cast<const uchar*>(src.bits.data()), src.width, src.height,
+                           static_cast<qsizetype>(src.width) * 4, QImage::Format_RGB32);
+        const QRect from = QRect(srcRect.x, srcRect.y, srcRect.width, srcRect.height).normalized();
+        const QRect to = QRect(dst.x, dst.y, dst.width, dst.height).normalized();
+        const bool mirrorX = (dst.width < 0) != (srcRect.width < 0);
+        const bool mirrorY = (dst.height < 0) != (srcRect.height < 0);
+        QImage part = whole.copy(from);
+        if (mirrorX || mirrorY) {
+            part = part.mirrored(mirrorX, mirrorY);
+        }
+        const bool shrinks = to.width() < part.width() || to.height() < part.height();
+        if (shrinks && (stretchMode == BLACKONWHITE || stretchMode == WHITEONBLACK)) {
+            part = Reduce(part, to.width(), to.height(), stretchMode == BLACKONWHITE);
+        }
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, stretchMode == HALFTONE);
+        m_painter.drawImage(to, part);
+        return true;
+    }
+
+private:
+    void Begin(QPaintDevice* device) {
+        if (device == nullptr || !m_painter.begin(device)) {
+            return;
+        }
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+        m_hasPen = false;
+        ApplyClip();
+    }
+
+    void ApplyClip() {
+        if (!m_painter.isActive()) {
+            return;
+        }
+        if (m_clip) {
+            m_painter.setClipPath(m_clipPath);
+        } else {
+            m_painter.setClipping(false);
+        }
+    }
+
+    static QPolygon ToPolygon(const POINT* points, int count) {
+        QPolygon polygon(count);
+        for (int i = 0; i < count; ++i) {
+            polygon.setPoint(i, points[i].x, points[i].y);
+        }
+        return polygon;
+    }
+
+    static QRectF BoxOf(const RECT& box) {
+        return QRectF(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    }
+
+    void UsePen(const DeviceState& state) {
+        const auto key = std::make_tuple(state.penStyle, state.penWidth, state.penColor);
+        if (!m_hasPen || key != m_penKey) {
+            m_pen = PenOf(state);
+            m_penKey = key;
+            m_hasPen = true;
+        }
+        m_painter.setPen(m_pen);
+        m_painter.setBackgroundMode(state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+        m_painter.setBackground(ToQColor(state.bkColor));
+    }
+
+    static QPen PenOf(const DeviceState& state) {
+        if (state.penStyle == PS_NULL) {
+            return QPen(Qt::NoPen);
+        }
+        QPen pen(ToQColor(state.penColor));
+        pen.setWidth(state.penWidth);
+        if (state.penWidth <= 1) {
+            // Thin lines leave out their last pixel, as they always have.
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            // Dash lengths in pixels, as thin styled lines have always been drawn.
+            switch (state.penStyle) {
+                case PS_DASH:
+                    pen.setDashPattern({18, 6});
+                    break;
+                case PS_DOT:
+                    pen.setDashPattern({3, 3});
+                    break;
+                case PS_DASHDOT:
+                    pen.setDashPattern({9, 6, 3, 6});
+                    break;
+                case PS_DASHDOTDOT:
+                    pen.setDashPattern({9, 3, 3, 3, 3, 3});
+                    break;
+                default:
+                    break;
+            }
+        } else {
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+        }
+        return pen;
+    }
+
+    void UseBrush(const BrushSpec& brush, const DeviceState& state) {
+        m_painter.setBrush(BrushOf(brush));
+        m_painter.setBrushOrigin(state.brushOrg.x, state.brushOrg.y);
+    }
+
+    QBrush BrushOf(const BrushSpec& brush) {
+        switch (brush.style) {
+            case BS_SOLID:
+                return QBrush(ToQColor(brush.color));
+            case BS_HATCHED: {
+                static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                         Qt::FDiagPattern, Qt::BDiagPattern,
+                                                         Qt::CrossPattern, Qt::DiagCrossPattern};
+                return QBrush(ToQColor(brush.color), hatches[std::clamp(brush.hatch, 0, 5)]);
+            }
+            case BS_PATTERN:
+                return PatternBrush(brush.pattern);
+            default:
+                return QBrush(Qt::NoBrush);
+        }
+    }
+
+    // Kept per pattern so a paint selecting the same texture many times converts it once.
+    QBrush PatternBrush(const std::shared_ptr<const DibPixels>& pattern) {
+        if (!pattern || pattern->width <= 0 || pattern->height <= 0) {
+            return QBrush(Qt::NoBrush);
+        }
+        auto it = m_patterns.find(pattern.get());
+        if (it == m_patterns.end()) {
+            const QImage image(reinterpret_cast<const uchar*>(pattern->bits.data()), pattern->width,
+                               pattern->height, static_cast<qsizetype>(pattern->width) * 4,
+                               QImage::Format_RGB32);
+            it = m_patterns.emplace(pattern.get(), std::make_pair(pattern, QBrush(image.copy())))
+                     .first;
+        }
+        return it->second.second;
+    }
+
+    // Painted-on pixels first, so the painter ends before they go.
+    std::shared_ptr<DibPixels> m_pixels;
+    std::unique_ptr<QImage> m_image;
+    QPrinter* m_printer = nullptr;
+    DeviceCaps m_caps;
+    QtMeasurer m_measurer;
+    std::shared_ptr<const RegionShape> m_clip;
+    QPainterPath m_clipPath;
+    bool m_hasPen = false;
+    std::tuple<int, int, COLORREF> m_penKey;
+    QPen m_pen;
+    std::map<const DibPixels*, std::pair<std::shared_ptr<const DibPixels>, QBrush>> m_patterns;
+    QPainter m_painter;
+};
+
+std::unique_ptr<CDC> MakeDC(std::unique_ptr<QPainterBackend> backend) {
+    if (!backend->Started()) {
+        return nullptr;
+    }
+    return std::make_unique<CDC>(std::move(backend));
+}
+
+}  // namespace
+
+std::unique_ptr<CDC> CreateImageDC(QImage& image, int dpi) {
+    DeviceCaps caps;
+    caps.width = image.width();
+    caps.height = image.height();
+    caps.dpiX = caps.dpiY = std::max(dpi, 1);
+    return MakeDC(std::make_unique<QPainterBackend>(&image, caps));
+}
+
+std::unique_ptr<CDC> CreatePaintDeviceDC(QPaintDevice& device) {
+    DeviceCaps caps;
+    caps.width = device.width();
+    caps.height = device.height();
+    caps.dpiX = std::max(device.logicalDpiX(), 1);
+    caps.dpiY = std::max(device.logicalDpiY(), 1);
+    return MakeDC(std::make_unique<QPainterBackend>(&device, caps));
+}
+
+std::unique_ptr<CDC> CreatePrinterDC(QPrinter& printer) {
+    const int resolution = std::max(printer.resolution(), 1);
+    const QPageLayout layout = printer.pageLayout();
+    const QRect paper = layout.fullRectPixels(resolution);
+    const QRect printable = layout.paintRectPixels(resolution);
+    DeviceCaps caps;
+    caps.width = printable.width();
+    caps.height = printable.height();
+    caps.dpiX = caps.dpiY = resolution;
+    caps.physicalWidth = paper.width();
+    caps.physicalHeight = paper.height();
+    caps.offsetX = printable.left();
+    caps.offsetY = printable.top();
+    caps.printing = true;
+    return MakeDC(std::make_unique<QPainterBackend>(&printer, caps, &printer));
+}
+
+void InstallScreenDevice() {
+    CDC::SetScreenDevice([]() -> std::unique_ptr<DcBackend> {
+        DeviceCaps caps;
+        caps.width = 1920;
+        caps.height = 1080;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            caps.width = screen->size().width();
+            caps.height = screen->size().height();
+            caps.dpiX = std::max(qRound(screen->logicalDotsPerInchX()), 1);
+            caps.dpiY = std::max(qRound(screen->logicalDotsPerInchY()), 1);
+        }
+        return std::make_unique<QPainterBackend>(caps);
+    });
+}
+
+std::shared_ptr<const TextMeasurer> CreateQtTextMeasurer() {
+    return std::make_shared<const QtMeasurer>();
+}
+
+QString FontFamilyFor(std::string_view face) {
+    const QString name = FromUtf8(face).trimmed();
+    if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Liberation Sans");
+    }
+    return QStringLiteral("DejaVu Sans");
+}
+
+QImage ImageFromBitmap(const CBitmap& bitmap) {
+    const DibPixels* pixels = bitmap.Pixels();
+    if (pixels == nullptr) {
+        return QImage();
+    }
+    return QImage(reinterpret_cast<const uchar*>(pixels->bits.data()), pixels->width,
+                  pixels->height, static_cast<qsizetype>(pixels->width) * 4, QImage::Format_RGB32)
+        .copy();
+}
+
+bool BitmapFromImage(const QImage& image, CBitmap* bitmap) {
+    if (bitmap == nullptr || image.isNull()) {
+        return false;
+    }
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+    }
+    std::vector<std::uint32_t> bits(static_cast<std::size_t>(opaque.width()) * opaque.height());
+    for (int y = 0; y < opaque.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
+        std::copy(row, row + opaque.width(),
+                  bits.begin() + static_cast<std::ptrdiff_t>(y) * opaque.width());
+    }
+    return bitmap->CreateBitmap(opaque.width(), opaque.height(), bits.data());
+}
+
+}  // namespace platform
