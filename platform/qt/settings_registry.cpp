@@ -169,9 +169,5 @@ bool SettingsRegistry::DeleteValue(std::string_view key, std::string_view name) 
     return m_settings->status() == QSettings::NoError;
 }
 
-Registry& ProgramRegistry() {
-    static SettingsRegistry registry(SettingsRegistry::DefaultFilePath());
-    return registry;
-}
 
 }  // namespace platform

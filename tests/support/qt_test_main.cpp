@@ -1,5 +1,5 @@
-// The platform tests' entry point: one QApplication for the tests that paint (images,
-// printers), made only when tests run, so listing them needs no display.
+// Entry point of the test programs that paint (images, printers, widgets): one QApplication,
+// made only when tests run, so listing them needs no display.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +14,7 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         static int argc = 1;
-        static char name[] = "tornivo_platform_tests";
+        static char name[] = "tornivo_tests";
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
     }
