@@ -81,6 +81,14 @@ inline constexpr unsigned IDS_XML_CUSTOM_SPECIES = 24898;
 inline constexpr unsigned IDS_XML_AUTO_REPEAT = 24992;
 inline constexpr unsigned IDS_XML_VERT_SPECIES = 24993;
 
+// Categories of the project tree.
+inline constexpr unsigned IDS_PLANS = 24899;
+inline constexpr unsigned IDS_SUPPORTING_FILES = 24900;
+inline constexpr unsigned IDS_PHOTOS = 24901;
+
+// The Notes edit's own prompt, which is no note.
+inline constexpr unsigned IDS_NOTES_PROMPT = 24930;
+
 // Ring types: the type id of a row is the id of its display name.
 inline constexpr unsigned IDS_RING_DISK = 24920;
 inline constexpr unsigned IDS_RING_FLAT = 24921;

@@ -23,3 +23,8 @@ export TMPDIR="$sandbox/tmp"
 export QT_QPA_PLATFORM=offscreen
 
 ctest --preset "$preset" -j "$jobs"
+
+# A short fuzzing run of the project reader, when the compiler for it is at hand.
+if command -v clang++ >/dev/null 2>&1; then
+  scripts/fuzz.sh 30
+fi

@@ -1,0 +1,87 @@
+#pragma once
+
+// What the project-file benchmarks share: random file contents, a scratch folder and archives
+// over memory that neither copy the bytes up front nor keep what is written.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/archive.h"
+
+namespace bench {
+
+// Incompressible bytes, as a photo's are, made quickly.
+inline std::string RandomBytes(std::size_t count, std::uint64_t seed) {
+    std::string bytes(count, '\0');
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (std::size_t i = 0; i < count; i += 8) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::memcpy(bytes.data() + i, &state, std::min<std::size_t>(8, count - i));
+    }
+    return bytes;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A folder of the run's own in the temporary area, removed with its contents.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string templ =
+            (std::filesystem::temp_directory_path() / "tornivo-bench.XXXXXX").string();
+        if (mkdtemp(templ.data()) != nullptr) {
+            m_path = templ;
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Loading: reads from bytes it does not own. Storing: counts what it is given and drops it.
+class SpanArchive : public platform::Archive {
+public:
+    SpanArchive(const std::string& bytes) : m_bytes(&bytes), m_storing(false) {}
+    SpanArchive() : m_storing(true) {}
+
+    bool IsStoring() const override { return m_storing; }
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, m_bytes->size() - m_position);
+        std::memcpy(buffer, m_bytes->data() + m_position, n);
+        m_position += n;
+        return n;
+    }
+    void Write(const void* buffer, std::size_t count) override {
+        m_last = count > 0 ? static_cast<const std::uint8_t*>(buffer)[count - 1] : 0;
+        m_written += count;
+    }
+    std::size_t Written() const { return m_written; }
+
+private:
+    const std::string* m_bytes = nullptr;
+    bool m_storing;
+    std::size_t m_position = 0;
+    std::size_t m_written = 0;
+    std::uint8_t m_last = 0;
+};
+
+}  // namespace bench

@@ -1,0 +1,318 @@
+// Reading and writing a project with 20 MB of photos, plain and compressed, each beside its
+// limit: the work on the same bytes that no reader or writer can avoid. Reading's limit is
+// inflate, expat with handlers that do nothing but feed the photos' text to the base64 decoder,
+// and the decoding itself; writing's limit is base64 encoding of the photos and, compressed,
+// deflate at level 9 of that text. At the end the ratios are printed against their targets.
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "document/base64_codec.h"
+#include "document/ostrand_doc.h"
+#include "document/project_file.h"
+
+namespace {
+
+constexpr int kPhotoCount = 10;
+constexpr std::size_t kPhotoBytes = 2 * 1024 * 1024;
+constexpr std::size_t kPiece = 64 * 1024;
+
+class NullSink : public platform::ByteSink {
+public:
+    std::ptrdiff_t Write(const std::uint8_t* bytes, std::size_t count) override {
+        benchmark::DoNotOptimize(bytes);
+        return static_cast<std::ptrdiff_t>(count);
+    }
+};
+
+struct Project {
+    bench::ScratchFolder folder;
+    std::vector<std::string> photos;
+    COstrandDoc source;
+    std::string plain;
+    std::string compressed;
+
+    Project() {
+        source.OnNewDocument();
+        for (int i = 0; i < kPhotoCount; ++i) {
+            photos.push_back(bench::RandomBytes(kPhotoBytes, static_cast<std::uint64_t>(i + 1)));
+            const std::string path = folder / ("photo" + std::to_string(i) + ".jpg");
+            bench::WriteFile(path, photos.back());
+            source.m_photos.push_back({"photo" + std::to_string(i) + ".jpg", path});
+        }
+        plain = Save(0);
+        compressed = Save(1);
+    }
+
+    std::string Save(int compress) {
+        source.m_bCompress = compress;
+        platform::MemoryArchive out;
+        source.Serialize(out);
+        return std::string(out.Data().begin(), out.Data().end());
+    }
+};
+
+Project& TheProject() {
+    static Project project;
+    return project;
+}
+
+// --- One run of each ---
+
+void ReadProjectOnce(COstrandDoc& doc, const std::string& bytes) {
+    doc.DeleteContents();
+    bench::SpanArchive in(bytes);
+    benchmark::DoNotOptimize(project_file::ReadProject(doc, in));
+}
+
+struct LimitParse {
+    CBase64Decoder decoder;
+    NullSink sink;
+    bool embedded = false;
+};
+
+void XMLCALL LimitStart(void* context, const XML_Char* name, const XML_Char**) {
+    auto& parse = *static_cast<LimitParse*>(context);
+    if (std::strcmp(name, "Photo") == 0) {
+        parse.decoder.Begin(parse.sink);
+        parse.embedded = true;
+    }
+}
+
+void XMLCALL LimitEnd(void* context, const XML_Char*) {
+    auto& parse = *static_cast<LimitParse*>(context);
+    if (parse.embedded) {
+        parse.decoder.Flush();
+        parse.embedded = false;
+    }
+}
+
+void XMLCALL LimitText(void* context, const XML_Char* text, int count) {
+    auto& parse = *static_cast<LimitParse*>(context);
+    if (parse.embedded) {
+        parse.decoder.Decode(text, static_cast<std::size_t>(count));
+    }
+}
+
+void ReadLimitOnce(const std::string& bytes, bool compressed) {
+    static std::vector<char> block(kPiece);
+    LimitParse parse;
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &parse);
+    XML_SetElementHandler(parser, LimitStart, LimitEnd);
+    XML_SetCharacterDataHandler(parser, LimitText);
+    if (!compressed) {
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+            const std::size_t n = std::min(kPiece, bytes.size() - at);
+            XML_Parse(parser, bytes.data() + at, static_cast<int>(n), XML_FALSE);
+        }
+    } else {
+        z_stream z{};
+        inflateInit(&z);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + 2));
+        z.avail_in = static_cast<uInt>(bytes.size() - 2);
+        int result;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(block.data());
+            z.avail_out = static_cast<uInt>(block.size());
+            result = inflate(&z, Z_NO_FLUSH);
+            XML_Parse(parser, block.data(), static_cast<int>(block.size() - z.avail_out),
+                      XML_FALSE);
+        } while (result == Z_OK);
+        inflateEnd(&z);
+    }
+    XML_Parse(parser, "", 0, XML_TRUE);
+    XML_ParserFree(parser);
+}
+
+std::size_t WriteProjectOnce(Project& project, bool compressed) {
+    project.source.m_bCompress = compressed ? 1 : 0;
+    bench::SpanArchive out;
+    project.source.Serialize(out);
+    return out.Written();
+}
+
+struct LimitWrite {
+    bool compressed;
+    z_stream z{};
+    std::vector<Bytef> block = std::vector<Bytef>(kPiece);
+    std::size_t written = 0;
+
+    void Deflate(const char* text, std::size_t count, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text));
+        z.avail_in = static_cast<uInt>(count);
+        int result;
+        do {
+            z.next_out = block.data();
+            z.avail_out = static_cast<uInt>(block.size());
+            result = deflate(&z, flush);
+            written += block.size() - z.avail_out;
+            benchmark::DoNotOptimize(block.data());
+        } while (z.avail_out == 0 && result != Z_STREAM_END);
+    }
+};
+
+void WriteLimitOnce(Project& project, bool compressed) {
+    LimitWrite limit{compressed};
+    if (compressed) {
+        deflateInit(&limit.z, 9);
+    }
+    auto sink = [](const char* text, std::size_t count, void* context) {
+        auto& l = *static_cast<LimitWrite*>(context);
+        if (l.compressed) {
+            l.Deflate(text, count, Z_NO_FLUSH);
+        } else {
+            benchmark::DoNotOptimize(text);
+            l.written += count;
+        }
+    };
+    CBase64Encoder encoder;
+    for (const std::string& photo : project.photos) {
+        encoder.Begin(sink, &limit);
+        encoder.Encode(reinterpret_cast<const std::uint8_t*>(photo.data()), photo.size());
+        encoder.Finish();
+    }
+    if (compressed) {
+        limit.Deflate(nullptr, 0, Z_FINISH);
+        deflateEnd(&limit.z);
+    }
+    benchmark::DoNotOptimize(limit.written);
+}
+
+// --- Side by side ---
+
+// Processor time of the process (system calls included): other work on the machine changes it
+// far less than the clock does.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Measured, typename Limit>
+void SideBySide(benchmark::State& state, std::size_t bytes, Measured measured, Limit limit) {
+    double measuredTotal = 0;
+    double limitTotal = 0;
+    bool limitFirst = false;
+    for (auto _ : state) {
+        // Taken in turns, so that a drift of the machine's speed falls on both alike.
+        double spent[2];
+        for (int k = 0; k < 2; ++k) {
+            const bool isLimit = (k == 0) == limitFirst;
+            const double start = CpuSeconds();
+            if (isLimit) {
+                limit();
+            } else {
+                measured();
+            }
+            spent[isLimit ? 1 : 0] = CpuSeconds() - start;
+        }
+        limitFirst = !limitFirst;
+        measuredTotal += spent[0];
+        limitTotal += spent[1];
+        state.SetIterationTime(spent[0]);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["limit_ms"] = limitTotal / n * 1e3;
+    state.counters["ratio"] = limitTotal > 0 ? measuredTotal / limitTotal : 0.0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes));
+}
+
+void Read(benchmark::State& state, bool compressed) {
+    Project& project = TheProject();
+    const std::string& bytes = compressed ? project.compressed : project.plain;
+    COstrandDoc doc;
+    SideBySide(
+        state, bytes.size(), [&] { ReadProjectOnce(doc, bytes); },
+        [&] { ReadLimitOnce(bytes, compressed); });
+}
+
+void Write(benchmark::State& state, bool compressed) {
+    Project& project = TheProject();
+    const std::size_t bytes = WriteProjectOnce(project, compressed);
+    SideBySide(
+        state, bytes, [&] { WriteProjectOnce(project, compressed); },
+        [&] { WriteLimitOnce(project, compressed); });
+}
+
+BENCHMARK_CAPTURE(Read, plain, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Read, compressed, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Write, plain, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Write, compressed, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Prints the usual table, then each measurement against its limit and target.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // With repetitions, the median counts.
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration && m_medians.count(name) == 0) || median) {
+                m_results[name] = {run.GetAdjustedRealTime(), run.counters.at("limit_ms"),
+                                   run.counters.at("ratio")};
+                if (median) {
+                    m_medians[name] = true;
+                }
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nProcessor time per run, against the limit:\n");
+        Compare("Read/plain", 1.5);
+        Compare("Read/compressed", 1.5);
+        Compare("Write/plain", 1.3);
+        Compare("Write/compressed", 1.3);
+        std::fflush(stdout);
+    }
+
+    bool Met() const { return m_bMet; }
+
+private:
+    struct Result {
+        double ms;
+        double limitMs;
+        double ratio;
+    };
+
+    void Compare(const std::string& name, double target) {
+        const auto found = m_results.find(name);
+        if (found == m_results.end()) {
+            return;
+        }
+        const Result& r = found->second;
+        const bool ok = r.ratio <= target;
+        std::printf("%-18s %8.1f ms  limit %8.1f ms  ratio %.2fx  (target %.1fx) %s\n",
+                    name.c_str(), r.ms, r.limitMs, r.ratio, target, ok ? "ok" : "ABOVE TARGET");
+        m_bMet = m_bMet && ok;
+    }
+
+    std::map<std::string, Result> m_results;
+    std::map<std::string, bool> m_medians;
+    bool m_bMet = true;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.Met() ? 0 : 2;
+}

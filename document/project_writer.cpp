@@ -1,0 +1,536 @@
+// Writing the project file: the XML text piece by piece, straight to the archive or through
+// deflate behind the marker, with attached files streamed in as base64.
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "document/ostrand_doc.h"
+#include "document/project_file.h"
+#include "model/model_text.h"
+#include "model/number_text.h"
+#include "platform/archive.h"
+#include "platform/temp_files.h"
+#include "platform/ui.h"
+#include "resources/string_ids.h"
+#include "resources/string_table.h"
+
+namespace project_file {
+namespace {
+
+// Pieces gathered before they go to the archive or the compressor, and the compressor's output
+// block. Neither changes a byte of the file; larger blocks only mean fewer calls.
+constexpr std::size_t kStageSize = 64 * 1024;
+constexpr std::size_t kOutputBlock = 64 * 1024;
+constexpr std::size_t kFilePiece = 256 * 1024;
+constexpr std::size_t kDirectPiece = 4096;
+
+alloc_func g_zalloc = Z_NULL;
+free_func g_zfree = Z_NULL;
+
+[[noreturn]] void ThrowZlibError(const char* what, int result) {
+    throw platform::FileException(
+        platform::FileException::Generic,
+        platform::FormatMessage("%s error: %d", {what, std::to_string(result)}));
+}
+
+void Tell(std::string_view format, const std::vector<std::string>& args) {
+    platform::CurrentUi().MessageBox(platform::FormatMessage(format, args), platform::MB_OK);
+}
+
+std::string Number(long long value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Colours are written as the signed 32-bit number they have always been.
+std::string ColorText(COLORREF color) {
+    return Number(static_cast<std::int32_t>(color));
+}
+
+std::string Fixed(double value) {
+    return numtext::FormatFixed(value, 6);
+}
+
+std::string Name(unsigned id) {
+    return std::string(res::LoadString(id));
+}
+
+// Element content.
+std::string Text(const char* text) {
+    return EscapeXmlText(MakeXmlSafe(EmptyIfNull(text)));
+}
+std::string Text(const std::string& text) {
+    return Text(text.c_str());
+}
+
+// Attribute values: the parser turns a raw TAB, line feed or carriage return in a value into a
+// space, so those are written as references to come back as they were.
+std::string Attribute(const std::string& text) {
+    std::string escaped = Text(text);
+    if (escaped.find_first_of("\t\n\r") == std::string::npos) {
+        return escaped;
+    }
+    std::string out;
+    out.reserve(escaped.size() + 16);
+    for (const char c : escaped) {
+        switch (c) {
+            case '\t':
+                out += "&#9;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+std::string Attribute(const char* text) {
+    return Attribute(std::string(EmptyIfNull(text)));
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// The text of the file, written to the archive directly or deflated at level 9.
+class ProjectTextWriter {
+public:
+    ProjectTextWriter(platform::Archive& ar, bool compress) : m_ar(ar), m_bCompress(compress) {
+        m_stage.resize(kStageSize);
+        if (!m_bCompress) {
+            return;
+        }
+        m_z.zalloc = g_zalloc;
+        m_z.zfree = g_zfree;
+        m_z.opaque = Z_NULL;
+        const int result = deflateInit(&m_z, 9);
+        if (result != Z_OK) {
+            ThrowZlibError("deflateInit", result);
+        }
+        m_bStreamOpen = true;
+        m_block.resize(kOutputBlock);
+        m_ar.Write(kCompressMarker, sizeof kCompressMarker);
+    }
+
+    ~ProjectTextWriter() {
+        if (m_bStreamOpen) {
+            deflateEnd(&m_z);
+        }
+    }
+
+    ProjectTextWriter(const ProjectTextWriter&) = delete;
+    ProjectTextWriter& operator=(const ProjectTextWriter&) = delete;
+
+    // Pieces of any length are written whole.
+    void WriteProjectText(std::string_view text) {
+        // Large pieces (the encoder's) need no gathering: they go on as they are.
+        if (text.size() >= kDirectPiece) {
+            FlushStage();
+            Emit(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            return;
+        }
+        if (m_nStaged + text.size() > kStageSize) {
+            FlushStage();
+        }
+        std::memcpy(m_stage.data() + m_nStaged, text.data(), text.size());
+        m_nStaged += text.size();
+    }
+
+    // The encoder's sink.
+    static void WriteEncodedText(const char* text, std::size_t count, void* context) {
+        static_cast<ProjectTextWriter*>(context)->WriteProjectText(std::string_view(text, count));
+    }
+
+    void Finish() {
+        FlushStage();
+        if (!m_bCompress) {
+            return;
+        }
+        Deflate(nullptr, 0, Z_FINISH);
+        m_bStreamOpen = false;
+        const int result = deflateEnd(&m_z);
+        if (result != Z_OK) {
+            ThrowZlibError("deflateEnd", result);
+        }
+    }
+
+private:
+    void FlushStage() {
+        if (m_nStaged > 0) {
+            const std::size_t count = m_nStaged;
+            m_nStaged = 0;
+            Emit(m_stage.data(), count);
+        }
+    }
+
+    void Emit(const std::uint8_t* bytes, std::size_t count) {
+        if (m_bCompress) {
+            Deflate(bytes, count, Z_NO_FLUSH);
+        } else {
+            m_ar.Write(bytes, count);
+        }
+    }
+
+    void Deflate(const std::uint8_t* bytes, std::size_t count, int flush) {
+        m_z.next_in = const_cast<Bytef*>(bytes);
+        m_z.avail_in = static_cast<uInt>(count);
+        for (;;) {
+            m_z.next_out = m_block.data();
+            m_z.avail_out = static_cast<uInt>(m_block.size());
+            const int result = deflate(&m_z, flush);
+            if (result < 0 && result != Z_BUF_ERROR) {
+                ThrowZlibError("deflate", result);
+            }
+            const std::size_t produced = m_block.size() - m_z.avail_out;
+            if (produced > 0) {
+                m_ar.Write(m_block.data(), produced);
+            }
+            if (flush == Z_FINISH) {
+                if (result == Z_STREAM_END) {
+                    return;
+                }
+                if (result == Z_BUF_ERROR && produced == 0) {
+                    ThrowZlibError("deflate", result);  // no progress: it would never end
+                }
+            } else if (m_z.avail_out != 0) {
+                return;  // all input taken and nothing more pending
+            }
+        }
+    }
+
+    platform::Archive& m_ar;
+    bool m_bCompress;
+    z_stream m_z{};
+    bool m_bStreamOpen = false;
+    std::vector<std::uint8_t> m_stage;
+    std::size_t m_nStaged = 0;
+    std::vector<std::uint8_t> m_block;
+};
+
+class ProjectWriter {
+public:
+    ProjectWriter(COstrandDoc& doc, platform::Archive& ar)
+        : m_doc(doc), m_out(ar, doc.m_bCompress != 0), m_piece(kFilePiece) {}
+
+    void Write() {
+        Put("<?xml version=\"1.0\"?>\n");
+        Put("<TornivoProject>\n");
+        WriteProjectProperties();
+        WriteSponsor();
+        WriteSpeciesImages();
+        WriteSplineXml();
+        WritePlans();
+        WriteAttachments(m_doc.m_supportingFiles, "Instruction");
+        WriteAttachments(m_doc.m_photos, "Photo");
+        WriteThreeDProfile();
+        Put("</TornivoProject>\n");
+        m_out.Finish();
+    }
+
+private:
+    void Put(std::string_view text) { m_out.WriteProjectText(text); }
+
+    void WriteProjectProperties() {
+        const std::string properties = Name(res::IDS_XML_PROJECT_PROPERTIES);
+        Put("<" + properties + ">\n");
+        auto textElement = [this](unsigned id, const std::string& text) {
+            if (!text.empty()) {
+                const std::string name = Name(id);
+                Put("\t<" + name + ">" + Text(text) + "</" + name + ">\n");
+            }
+        };
+        textElement(res::IDS_XML_COMMENT, m_doc.m_strComment);
+        textElement(res::IDS_XML_AUTHOR, m_doc.m_strAuthor);
+        textElement(res::IDS_XML_VERT_SPECIES, m_doc.m_strVertSpecies);
+        const std::string autoCalc = Name(res::IDS_XML_AUTO_CALC_OPEN_SEG);
+        Put("\t<" + autoCalc + " percent=\"" + Number(m_doc.m_nOpenSegPercent) + "\">" +
+            Number(m_doc.m_bAutoCalcOpenSeg ? 1 : 0) + "</" + autoCalc + ">\n");
+        const std::string autoRepeat = Name(res::IDS_XML_AUTO_REPEAT);
+        Put("\t<" + autoRepeat + " count=\"" + Number(m_doc.m_nRepeatCount) + "\">" +
+            Number(m_doc.m_bAutoRepeat) + "</" + autoRepeat + ">\n");
+        Put("</" + properties + ">\n");
+    }
+
+    void WriteSponsor() {
+        if (m_doc.m_strSponsorPicturePath.empty()) {
+            return;
+        }
+        const std::string sponsor = Name(res::IDS_XML_SPONSOR);
+        const std::string name = Name(res::IDS_XML_NAME);
+        const std::string url = Name(res::IDS_XML_URL);
+        const std::string picture = Name(res::IDS_XML_PICTURE);
+        Put("<" + sponsor + ">\n");
+        Put("\t<" + name + ">" + Text(m_doc.m_strSponsorName) + "</" + name + ">\n");
+        Put("\t<" + url + ">" + Text(m_doc.m_strSponsorUrl) + "</" + url + ">\n");
+        if (!WriteEmbeddedFile(
+                m_doc.m_strSponsorPicturePath,
+                "\t<" + picture + " name=\"" + Attribute(m_doc.m_strSponsorPictureName) + "\">",
+                "</" + picture + ">\n")) {
+            Tell("Unable to open Sponsor picture %s.  Discarding.",
+                 {m_doc.m_strSponsorPicturePath});
+        }
+        Put("</" + sponsor + ">\n");
+    }
+
+    // The segments 1 ... count of a row whose records hold a species of their own, in order.
+    // Only records that exist are looked at: a count read from a file can be huge.
+    static std::vector<std::pair<int, const char*>> OwnSpecies(CSegment& segment, int count) {
+        std::vector<std::pair<int, const char*>> own;
+        for (const auto& record : segment.GetIndividualSegments()) {
+            if (record->m_nNumber >= 1 && record->m_nNumber <= count &&
+                record->GetSpecies() != nullptr) {
+                own.emplace_back(record->m_nNumber, record->GetSpecies());
+            }
+        }
+        std::sort(own.begin(), own.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return own;
+    }
+
+    // Every textured species that a segment uses, once, with its image, in the order the
+    // segments meet them.
+    void WriteSpeciesImages() {
+        const std::string customSpecies = Name(res::IDS_XML_CUSTOM_SPECIES);
+        Put("<" + customSpecies + ">\n");
+        std::set<std::string> handled;
+        auto handle = [&](const char* speciesName) {
+            const auto found = g_species.Find(speciesName);
+            if (found == g_species.m_species.end() || !found->bTextured ||
+                !handled.insert(found->strName).second) {
+                return;
+            }
+            // The node's own image file; a species without one has no image to carry.
+            if (found->strTexturePath.empty()) {
+                return;
+            }
+            const std::string start = "\t<Species name=\"" + Attribute(found->strName) +
+                                      "\" RGB=\"" + ColorText(found->crColor) + "\" cx=\"" +
+                                      Fixed(found->dWidth) + "\" cy=\"" + Fixed(found->dHeight) +
+                                      "\">";
+            if (!WriteEmbeddedFile(found->strTexturePath, start, "\t</Species>\n")) {
+                Tell("Unable to open %s.  Discarding.", {found->strTexturePath});
+            }
+        };
+        for (CPlan* plan = m_doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
+            for (CRowCollection* row = plan->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+                CSegment* segment = row->m_pSegment.get();
+                if (segment == nullptr) {
+                    continue;
+                }
+                const int count = segment->GetSegmentCount();
+                int next = 1;  // the first segment not looked at yet
+                for (const auto& [number, species] : OwnSpecies(*segment, count)) {
+                    if (number > next) {
+                        handle(segment->GetSpecies());
+                    }
+                    handle(species);
+                    next = number + 1;
+                }
+                if (next <= count) {
+                    handle(segment->GetSpecies());
+                }
+            }
+        }
+        Put("</" + customSpecies + ">\n");
+    }
+
+    void WriteSplineXml() {
+        if (!m_doc.HasProfile()) {
+            return;
+        }
+        Put("<Spline nodes=\"" + Number(m_doc.m_nProfileNodes) + "\" steps=\"" +
+            Number(m_doc.m_nProfileSteps) + "\" height=\"" + Fixed(m_doc.m_dProfileHeight) +
+            "\" diameter=\"" + Fixed(m_doc.m_dProfileDiameter) + "\" dpi=\"" +
+            Fixed(m_doc.m_dProfileScale) + "\">\n");
+        for (const PROFILENODE& node : m_doc.m_profile) {
+            Put("\t<Point x=\"" + Number(node.x) + "\" y=\"" + Number(node.y) + "\" anchor=\"" +
+                Number(node.anchor) + "\"/>\n");
+        }
+        Put("</Spline>\n");
+    }
+
+    void WritePlans() {
+        const std::string species = Name(res::IDS_XML_SPECIES);
+        const std::string segmentName = Name(res::IDS_XML_SEGMENT);
+        const std::string_view notesPrompt = res::LoadString(res::IDS_NOTES_PROMPT);
+        for (CPlan* plan = m_doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
+            Put("<Plan name=\"" + Attribute(plan->m_strName) + "\" number=\"" +
+                Number(plan->GetRowCount()) + "\">\n");
+            std::int16_t number = 0;
+            for (CRowCollection* row = plan->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+                number = static_cast<std::int16_t>(number + 1);
+                CSegment* segment = row->m_pSegment.get();
+                const RINGTYPE& type = RingTypeEntry(row->m_nType);
+                if (segment == nullptr || type.pDims == nullptr) {
+                    continue;  // a row without a ring type has nothing to write
+                }
+                const std::string ringName = Name(type.nXmlTagId);
+                const std::string ringSpecies = EmptyIfNull(segment->GetSpecies());
+                Put("\t<Row number=\"" + Number(number) + "\">\n");
+                Put("\t\t<" + ringName + ">\n");
+                for (const auto& [n, own] : OwnSpecies(*segment, segment->GetSegmentCount())) {
+                    if (ringSpecies != own) {
+                        Put("\t\t\t<" + segmentName + " num=\"" + Number(n) + "\" species=\"" +
+                            Attribute(own) + "\"/>\n");
+                    }
+                }
+                for (int k = 0; k < kRowValueCount && type.pDims[k].nLabelId != 0; ++k) {
+                    const std::string dimension = Name(type.pDims[k].nXmlTagId);
+                    std::string piece = "\t\t\t<" + dimension;
+                    if (type.pDims[k].nLabelId == res::IDS_SPECIES) {
+                        const auto found = g_species.Find(ringSpecies.c_str());
+                        if (found != g_species.m_species.end() &&
+                            (found->nFlags & cSpecies::SPECIES_CUSTOM) != 0) {
+                            piece += " RGB=\"" + ColorText(found->crColor) + "\"";
+                        }
+                        piece += ">" + Text(ringSpecies);
+                    } else {
+                        piece += ">" + Fixed(row->m_dValues[k]);
+                    }
+                    piece += "</" + dimension + ">\n";
+                    Put(piece);
+                }
+                const char* notes = row->GetNotes();
+                if (notes != nullptr && *notes != '\0' && !EqualsIgnoringCase(notes, notesPrompt)) {
+                    Put("\t\t\t<Notes>" + Text(notes) + "</Notes>\n");
+                }
+                Put("\t\t</" + ringName + ">\n");
+                Put("\t</Row>\n");
+            }
+            Put("</Plan>\n");
+        }
+    }
+
+    void WriteAttachments(const std::list<ATTACHMENTSSTRUCT>& attachments, const char* element) {
+        const std::string name = element;
+        for (const ATTACHMENTSSTRUCT& attachment : attachments) {
+            if (!WriteEmbeddedFile(
+                    attachment.m_strPath,
+                    "<" + name + " name=\"" + Attribute(attachment.m_strName) + "\">",
+                    "</" + name + ">\n")) {
+                Tell("Unable to open %s at %s.  Discarding.",
+                     {attachment.m_strName, attachment.m_strPath});
+            }
+        }
+    }
+
+    void WriteThreeDProfile() {
+        if (!m_doc.HasProfile()) {
+            return;
+        }
+        Put("<ThreeDProfile>\n");
+        for (const PROFILENODE& node : m_doc.m_profile) {
+            Put("\t<Point x=\"" + Number(node.x) + "\" y=\"" + Number(node.y) + "\" anchor=\"" +
+                Number(node.anchor) + "\"/>\n");
+        }
+        Put("</ThreeDProfile>\n");
+    }
+
+    // The element's start, the file as base64 and the element's end; nothing when the file
+    // cannot be opened. A read error ends the data early, as the end of the file would.
+    bool WriteEmbeddedFile(const std::string& path, const std::string& start,
+                           std::string_view end) {
+        platform::File file;
+        if (path.empty() || !platform::FileExists(path) || !file.OpenForReading(path)) {
+            return false;
+        }
+        Put(start);
+        m_encoder.Begin(&ProjectTextWriter::WriteEncodedText, &m_out);
+        for (;;) {
+            const std::ptrdiff_t got = file.Read(m_piece.data(), m_piece.size());
+            if (got <= 0) {
+                break;
+            }
+            m_encoder.Encode(m_piece.data(), static_cast<std::size_t>(got));
+        }
+        m_encoder.Finish();
+        file.Close();
+        Put(end);
+        return true;
+    }
+
+    COstrandDoc& m_doc;
+    ProjectTextWriter m_out;
+    CBase64Encoder m_encoder;
+    std::vector<std::uint8_t> m_piece;
+};
+
+}  // namespace
+
+void WriteProject(COstrandDoc& doc, platform::Archive& ar) {
+    platform::WaitCursor wait;
+    ProjectWriter(doc, ar).Write();
+}
+
+void SetCompressorAllocator(alloc_func allocate, free_func release) {
+    g_zalloc = allocate;
+    g_zfree = release;
+}
+
+std::string MakeXmlSafe(std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 0x20 && u < 0x80) || c == '\t' || c == '\n' || c == '\r';
+    });
+    if (plain) {
+        return std::string(text);
+    }
+    std::string mended;
+    Utf8Mender mender;
+    auto append = [](const char* bytes, std::size_t count, void* context) {
+        static_cast<std::string*>(context)->append(bytes, count);
+    };
+    mender.Mend(text.data(), text.size(), append, &mended);
+    mender.Finish(append, &mended);
+
+    std::string safe;
+    safe.reserve(mended.size());
+    for (std::size_t i = 0; i < mended.size(); ++i) {
+        const auto u = static_cast<unsigned char>(mended[i]);
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r') {
+            continue;
+        }
+        // U+FFFE and U+FFFF are no characters at all to the parser.
+        if (u == 0xEF && i + 2 < mended.size() &&
+            static_cast<unsigned char>(mended[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(mended[i + 2]) & 0xFE) == 0xBE) {
+            i += 2;
+            continue;
+        }
+        safe += mended[i];
+    }
+    return safe;
+}
+
+}  // namespace project_file
+
+std::string EscapeXmlText(std::string text) {
+    static constexpr std::pair<char, std::string_view> kReplacements[] = {
+        {'&', "&amp;"}, {'<', "&lt;"}, {'"', "&quot;"}, {'>', "&gt;"}};
+    if (text.find_first_of("&<\">") == std::string::npos) {
+        return text;
+    }
+    for (const auto& [from, to] : kReplacements) {
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, 1, to);
+        }
+    }
+    return text;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the optimised preset and runs the benchmarks: the project file's reading and writing
+# beside their limits, then the peak memory of saving and opening a 200 MB project. Extra
+# arguments go to the benchmark program (e.g. --benchmark_filter=Read).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs" --target tornivo_project_io_bench tornivo_project_read_memory
+
+sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tornivo-bench.XXXXXX")
+trap 'rm -rf "$sandbox"' EXIT
+mkdir -p "$sandbox/home" "$sandbox/config"
+export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" TMPDIR="$sandbox"
+
+status=0
+build/default/bench/tornivo_project_io_bench --benchmark_min_time=1 "$@" || status=$?
+echo
+build/default/bench/tornivo_project_read_memory || status=$?
+exit "$status"
