@@ -10,6 +10,8 @@
 #include "model/individual_segment.h"
 #include "model/quad.h"
 
+class CDC;
+class CPen;
 class CRowCollection;
 class DimensionInputs;
 
@@ -52,6 +54,23 @@ public:
     virtual bool IsSegmented() const;
     virtual unsigned GetTypeNameId() const = 0;
 
+    // Vessel view: stores outline (the band's corners in the caller's units) and, when bFull,
+    // draws the band's segments around the vessel turned by nRotation degrees, leaving each
+    // visible segment's quads for hit tests. nRow is the row's 1-based number in its plan: odd
+    // rows are offset by half a segment.
+    virtual void DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, bool bFull);
+    // Ring view, in 0.001-inch units with y growing upwards: the ring seen from above at true
+    // size with its top-left corner at (x, y). Leaves each segment's polygon in device
+    // coordinates. Returns how far the drawing reaches down (and across); 0 when the ring
+    // cannot be drawn.
+    virtual int DrawRing(CDC* pDC, int nRow, int x, int y, bool bFill);
+    // The centering-hole mark around (cx, cy) with pen; leaves pen and a hollow brush selected.
+    static void DrawCentreMark(CDC* pDC, int cx, int cy, CPen* pen);
+
+    // Rings with more segments than this are drawn as one band: nobody cuts them, and drawing
+    // each segment (and making its record) would stall every paint.
+    static constexpr int kMaxDrawnSegments = 1000;
+
     const char* GetSpecies() const { return m_pszSpecies ? m_pszSpecies->c_str() : nullptr; }
     void SetSpecies(const char* name);
     const char* GetVertSpecies() const {
@@ -86,7 +105,17 @@ public:
     bool m_bDrawn = false;     // the last vessel drawing drew the band
     bool m_bSelected = false;  // row selection
 
+protected:
+    enum class RingSpacers { kVertical, kSpokes };
+    // The ring view of a ring of trapezoids, with its spacers drawn as vertical spacers at one
+    // end of each segment or as half spokes at both ends.
+    int DrawSegmentedRing(CDC* pDC, int nRow, int x, int y, bool bFill, RingSpacers spacers);
+
 private:
+    // Clears what earlier drawings left in the records numbered above `above`: all three drawn
+    // flags for the vessel view, m_bDrawn alone for the ring view.
+    void ClearDrawnFlags(int above, bool vessel);
+
     std::optional<std::string> m_pszSpecies;
     std::optional<std::string> m_pszVertSpecies;
     std::vector<std::unique_ptr<CIndividualSegment>> m_segments;

@@ -20,6 +20,10 @@ public:
     void SetUpperOutsideDiameter(double diameter) override;
     double GetUpperInsideDiameter() const override;
     unsigned GetTypeNameId() const override;
+
+    // The disk's side as one piece whose grain turns with the vessel; no segment records.
+    void DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, bool bFull) override;
+    int DrawRing(CDC* pDC, int nRow, int x, int y, bool bFill) override;
 };
 
 class CFlatSegment : public CSegment {
@@ -63,6 +67,8 @@ public:
     explicit CWheelSegment(CRowCollection* row);
 
     unsigned GetTypeNameId() const override;
+    // Spokes in place of vertical spacers: half a spoke at each end of every segment.
+    int DrawRing(CDC* pDC, int nRow, int x, int y, bool bFill) override;
 };
 
 class CStaveSegment : public CSegment {
@@ -112,6 +118,9 @@ public:
     void SetUpperOutsideDiameter(double diameter) override;
     double GetUpperInsideDiameter() const override;
     unsigned GetTypeNameId() const override;
+
+    // One solid ring of veneer with division lines; no segment records.
+    int DrawRing(CDC* pDC, int nRow, int x, int y, bool bFill) override;
 };
 
 class CBlankSegment : public CSegment {
@@ -127,6 +136,9 @@ public:
     void SetUpperOutsideDiameter(double diameter) override;
     double GetUpperInsideDiameter() const override;
     unsigned GetTypeNameId() const override;
+
+    // A space draws nothing; the band's outline is kept for hit tests.
+    void DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, bool bFull) override;
 };
 
 // The ring object of a ring type id, bound to row; nullptr for an id that is no ring type.

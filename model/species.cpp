@@ -14,6 +14,7 @@
 
 #include "model/model_text.h"
 #include "model/number_text.h"
+#include "model/settings.h"
 
 namespace {
 
@@ -266,7 +267,89 @@ void cSpecies::AddSpecies(const CSPECIESNODE& node) {
     m_bDirty = true;
 }
 
+CBrush* cSpecies::GetBrush(const char* name) {
+    int id = GetBitmapId(name);
+    COLORREF color = 0;
+    if (id == 0 || g_settings.m_nDisplayQuality == 0) {
+        color = GetColor(name);
+        id = 0;
+    }
+    for (SPECIESBRUSH& entry : m_brushCache) {
+        if (entry.nBitmapId == id && (id != 0 || entry.crColor == color)) {
+            return entry.pBrush.get();
+        }
+    }
+    std::rotate(m_brushCache.rbegin(), m_brushCache.rbegin() + 1, m_brushCache.rend());
+    SPECIESBRUSH& entry = m_brushCache.front();
+    entry.pBrush = std::make_unique<CBrush>();
+    entry.nBitmapId = id;
+    entry.crColor = color;
+    if (id != 0) {
+        CTextureBitmap texture;
+        if (texture.LoadFromLibrary(static_cast<unsigned>(id))) {
+            entry.pBrush->CreatePatternBrush(&texture);
+        }
+    }
+    // Also where the texture library is missing: the wood's colour rather than no fill.
+    if (entry.pBrush->GetSafeHandle() == nullptr) {
+        entry.pBrush->CreateSolidBrush(id != 0 ? GetColor(name) : color);
+    }
+    return entry.pBrush.get();
+}
+
+CTextureBitmap* cSpecies::GetTexture(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const bool allTextures = g_settings.m_nDisplayQuality == 2;
+    for (SPECIESTEXTURE& entry : m_textureCache) {
+        if (!entry.strName.empty() && entry.strName == name && (entry.bTextured || allTextures)) {
+            return entry.pBitmap->GetSafeHandle() != nullptr ? entry.pBitmap.get() : nullptr;
+        }
+    }
+    const_iterator found = Find(name);
+    if (found == m_species.end()) {
+        return nullptr;
+    }
+    const bool hasTexture =
+        found->bTextured ? !found->strTexturePath.empty() : found->nBitmapId != 0;
+    if (!(allTextures || found->bTextured) || !hasTexture) {
+        return nullptr;
+    }
+    std::rotate(m_textureCache.rbegin(), m_textureCache.rbegin() + 1, m_textureCache.rend());
+    SPECIESTEXTURE& entry = m_textureCache.front();
+    entry.pBitmap = std::make_unique<CTextureBitmap>();
+    entry.strName = name;
+    entry.bTextured = found->bTextured;
+    CTextureBitmap& texture = *entry.pBitmap;
+    if (found->bTextured) {
+        if (!texture.LoadFromFile(found->strTexturePath.c_str())) {
+            return nullptr;
+        }
+        if (found->dWidth == 0.0 || found->dHeight == 0.0) {
+            texture.m_bStretch = true;
+        } else {
+            texture.SetSizeInInches(found->dWidth, found->dHeight);
+        }
+    } else if (!texture.LoadFromLibrary(static_cast<unsigned>(found->nBitmapId))) {
+        return nullptr;
+    }
+    return &texture;
+}
+
+void cSpecies::ForgetTexture(const char* name) {
+    const std::string_view forgotten = EmptyIfNull(name);
+    for (SPECIESTEXTURE& entry : m_textureCache) {
+        if (entry.strName == forgotten) {
+            entry.strName.clear();
+        }
+    }
+}
+
 void cSpecies::DeleteSpecies(iterator position) {
+    if (position->bTextured) {
+        ForgetTexture(position->strName.c_str());
+    }
     m_bDirty = true;
     m_species.erase(position);
 }

@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
+#include "model/texture_bitmap.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/registry.h"
 
@@ -87,6 +90,19 @@ public:
     // The built-in texture id of the first species named exactly name (case counts); 0 when none.
     int GetBitmapId(const char* name) const;
 
+    // What to fill a segment of the species with, by the display quality of g_settings: at 0 a
+    // solid brush of its colour; at 1 and 2 a pattern brush of its built-in texture (the name
+    // must match exactly), else of its colour. A name not in the catalogue is black. Species of
+    // one colour share a brush. Owned by the catalogue: valid until three other brushes have
+    // been asked for.
+    CBrush* GetBrush(const char* name);
+    // The species' own image, at every display quality, or its built-in texture at display
+    // quality 2; null when it is to be filled with GetBrush instead (also when its image cannot
+    // be read). Owned by the catalogue: valid until three other textures have been made.
+    CTextureBitmap* GetTexture(const char* name);
+    // Stops handing out the cached texture made under name, for a species whose image changed.
+    void ForgetTexture(const char* name);
+
     // Appends a species and marks the catalogue changed.
     void AddSpecies(const CSPECIESNODE& node);
     void DeleteSpecies(iterator position);
@@ -103,11 +119,31 @@ public:
     SpeciesList m_species;
 
 private:
+    // Brushes and textures most recently made, newest first.
+    static constexpr int kCacheSize = 3;
+    // No species has this bitmap id: the entry holds nothing.
+    static constexpr int kNoBitmapId = 999999999;
+
+    struct SPECIESBRUSH {
+        std::unique_ptr<CBrush> pBrush;
+        int nBitmapId = kNoBitmapId;
+        COLORREF crColor = 0;  // only for nBitmapId 0
+    };
+
+    struct SPECIESTEXTURE {
+        // Holds no bitmap when loading failed, so the failure is not retried on every paint.
+        std::unique_ptr<CTextureBitmap> pBitmap;
+        std::string strName;  // empty: the entry answers to no name
+        bool bTextured = false;
+    };
+
     // Appends the user's species held in the store.
     void LoadCustomSpecies();
 
     platform::Registry& m_store;
     bool m_bDirty = false;
+    std::array<SPECIESBRUSH, kCacheSize> m_brushCache;
+    std::array<SPECIESTEXTURE, kCacheSize> m_textureCache;
 };
 
 extern cSpecies g_species;

@@ -86,6 +86,10 @@ inline constexpr unsigned IDS_PLANS = 24899;
 inline constexpr unsigned IDS_SUPPORTING_FILES = 24900;
 inline constexpr unsigned IDS_PHOTOS = 24901;
 
+// The cutting summary's legend and title.
+inline constexpr unsigned IDS_SUMMARY_LEGEND = 24909;
+inline constexpr unsigned IDS_CUTTING_SUMMARY = 24916;
+
 // The Notes edit's own prompt, which is no note.
 inline constexpr unsigned IDS_NOTES_PROMPT = 24930;
 

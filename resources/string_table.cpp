@@ -75,6 +75,10 @@ constexpr std::array kStrings = {
     StringEntry{24899, "Plans"},
     StringEntry{24900, "Supporting Files"},
     StringEntry{24901, "Photos"},
+    StringEntry{24909,
+                "od = Outside Diameter, id = Inside Diameter, uod = Upper Outside Diameter, lod = "
+                "Lower Outside Diameter"},
+    StringEntry{24916, "Cutting Summary"},
     StringEntry{24920, "Disk"},
     StringEntry{24921, "Flat"},
     StringEntry{24922, "Open Segment"},

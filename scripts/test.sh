@@ -22,9 +22,11 @@ export XDG_CONFIG_HOME="$sandbox/config"
 export TMPDIR="$sandbox/tmp"
 export QT_QPA_PLATFORM=offscreen
 
-ctest --preset "$preset" -j "$jobs"
-
-# A short fuzzing run of the project reader, when the compiler for it is at hand.
+# A short fuzzing run of the project reader, when the compiler for it is at hand. It runs
+# before the tests so that their summary closes the output.
 if command -v clang++ >/dev/null 2>&1; then
-  scripts/fuzz.sh 30
+  scripts/fuzz.sh 30 > "$sandbox/fuzz.log" 2>&1 || { cat "$sandbox/fuzz.log"; exit 1; }
+  grep -E '^Done [0-9]+ runs' "$sandbox/fuzz.log" || true
 fi
+
+ctest --preset "$preset" -j "$jobs"

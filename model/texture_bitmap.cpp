@@ -1,0 +1,158 @@
+#include "model/texture_bitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "platform/gdi/image_file.h"
+#include "platform/texture_library.h"
+
+namespace {
+
+std::uint32_t ReadU32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::int32_t ReadI32(const unsigned char* p) {
+    return static_cast<std::int32_t>(ReadU32(p));
+}
+
+std::uint16_t ReadU16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// A packed 24-bit bitmap into out. The bytes are checked against their own header, so a damaged
+// library gives no texture rather than a read past its end.
+bool BitmapFromPackedDib(const unsigned char* dib, std::size_t size, CBitmap& out) {
+    constexpr std::size_t kHeaderSize = 40;
+    if (dib == nullptr || size < kHeaderSize) {
+        return false;
+    }
+    const std::uint32_t headerSize = ReadU32(dib);
+    const std::int32_t width = ReadI32(dib + 4);
+    const std::int32_t height = ReadI32(dib + 8);
+    const std::uint16_t planes = ReadU16(dib + 12);
+    const std::uint16_t bitCount = ReadU16(dib + 14);
+    const std::uint32_t compression = ReadU32(dib + 16);
+    const std::uint32_t colorsUsed = ReadU32(dib + 32);
+    if (headerSize < kHeaderSize || headerSize > size || planes != 1 || bitCount != 24 ||
+        compression != 0 || width <= 0 || height == 0 ||
+        height == std::numeric_limits<std::int32_t>::min()) {
+        return false;
+    }
+    const bool bottomUp = height > 0;
+    const std::int64_t rows = bottomUp ? height : -std::int64_t{height};
+    if (std::int64_t{width} * rows > CBitmap::kMaxPixels) {
+        return false;
+    }
+    const std::uint64_t stride = (std::uint64_t{static_cast<std::uint32_t>(width)} * 3 + 3) & ~3u;
+    const std::uint64_t offset = std::uint64_t{headerSize} + std::uint64_t{colorsUsed} * 4;
+    if (offset > size || stride * static_cast<std::uint64_t>(rows) > size - offset) {
+        return false;
+    }
+    // Nothing can fail after this, so out changes only on success.
+    if (!out.CreateBitmap(width, static_cast<int>(rows))) {
+        return false;
+    }
+    DibPixels& pixels = *out.Pixels();
+    for (std::int64_t row = 0; row < rows; ++row) {
+        const unsigned char* src = dib + offset + stride * static_cast<std::uint64_t>(row);
+        const int y = static_cast<int>(bottomUp ? rows - 1 - row : row);
+        for (int x = 0; x < width; ++x, src += 3) {
+            pixels.At(x, y) =
+                0xFF000000u | std::uint32_t{src[2]} << 16 | std::uint32_t{src[1]} << 8 | src[0];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CTextureBitmap::CTextureBitmap() = default;
+
+// The memory context goes with its member. Deleting it first would reset it to the stock
+// objects, which may already be gone when the catalogue's cache is freed at exit.
+CTextureBitmap::~CTextureBitmap() = default;
+
+bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
+    std::size_t size = 0;
+    const unsigned char* dib = platform::FindTextureResource(bitmapId & 0xFFFFu, &size);
+    if (dib == nullptr || !BitmapFromPackedDib(dib, size, *this)) {
+        return false;
+    }
+    m_pszPath.reset();
+    Loaded();
+    return true;
+}
+
+bool CTextureBitmap::LoadFromFile(const char* path) {
+    if (path == nullptr || !platform::LoadImageFile(path, *this)) {
+        return false;
+    }
+    m_pszPath = path;
+    Loaded();
+    return true;
+}
+
+void CTextureBitmap::Loaded() {
+    // The memory context shares the pixels it was given: let go of the replaced ones.
+    ReleaseMemDC();
+    UpdatePixelSize();
+    SetSizeInInches(m_sizePixels.cx / m_dPixelsPerInch, m_sizePixels.cy / m_dPixelsPerInch);
+}
+
+void CTextureBitmap::SetSizeInInches(double width, double height) {
+    m_dWidthInches = width;
+    m_dHeightInches = height;
+}
+
+void CTextureBitmap::GetSizeInInches(double* width, double* height) const {
+    if (width != nullptr) {
+        *width = m_dWidthInches;
+    }
+    if (height != nullptr) {
+        *height = m_dHeightInches;
+    }
+}
+
+void CTextureBitmap::UpdatePixelSize() {
+    BITMAP info;
+    if (GetBitmap(&info) != 0) {
+        m_sizePixels = {info.bmWidth, info.bmHeight};
+    } else {
+        m_sizePixels = {};
+    }
+}
+
+CDC* CTextureBitmap::GetMemDC(CDC* target) {
+    if (target == nullptr) {
+        return nullptr;
+    }
+    if (m_memDC.GetSafeHdc() != nullptr && m_hTargetDC == target->GetSafeHdc()) {
+        return &m_memDC;
+    }
+    ReleaseMemDC();
+    m_hTargetDC = target->GetSafeHdc();
+    if (!m_memDC.CreateCompatibleDC(target)) {
+        return nullptr;
+    }
+    m_pOldBitmap = m_memDC.SelectObject(static_cast<CBitmap*>(this));
+    if (m_pOldBitmap == nullptr) {
+        // Without a bitmap the context would only hold its blank default one.
+        ReleaseMemDC();
+        return nullptr;
+    }
+    return &m_memDC;
+}
+
+bool CTextureBitmap::ReleaseMemDC() {
+    if (m_memDC.GetSafeHdc() == nullptr) {
+        return false;
+    }
+    if (m_pOldBitmap != nullptr) {
+        m_memDC.SelectObject(m_pOldBitmap);
+    }
+    const bool deleted = m_memDC.DeleteDC();
+    m_pOldBitmap = nullptr;
+    return deleted;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdi_objects.h"
+
+// A wood texture: a bitmap with the real size, in inches, that one copy of it covers when tiled.
+// Built-in textures come from the texture library, the user's own from image files. The object
+// keeps a memory context with the bitmap selected for the most recent target, so repeated fills
+// into one target need no new context.
+class CTextureBitmap : public CBitmap {
+public:
+    static constexpr double kDefaultPixelsPerInch = 140.0;
+
+    CTextureBitmap();
+    ~CTextureBitmap() override;
+
+    // Loads built-in texture bitmapId (its low 16 bits) from the texture library, replacing any
+    // bitmap held before; the real size becomes pixels / 140. False, with the object unchanged,
+    // when the library has no such bitmap or cannot be opened.
+    virtual bool LoadFromLibrary(unsigned bitmapId);
+    // Loads an image file, replacing any bitmap held before; the real size becomes
+    // pixels / 140. False, with the object unchanged, when the file cannot be decoded.
+    bool LoadFromFile(const char* path);
+
+    void SetSizeInInches(double width, double height);
+    void GetSizeInInches(double* width, double* height) const;
+    SIZE GetPixelSize() const { return m_sizePixels; }
+    // Reads the pixel size of the bitmap held (0 × 0 without one).
+    void UpdatePixelSize();
+
+    // A memory context compatible with target holding the bitmap, made anew only when the
+    // target changes; null when none can be made. Valid until the next call or ReleaseMemDC.
+    CDC* GetMemDC(CDC* target);
+    // Deletes the memory context; false when there was none.
+    bool ReleaseMemDC();
+
+    // The image file the bitmap came from; null for a library bitmap or none.
+    const char* GetPath() const { return m_pszPath ? m_pszPath->c_str() : nullptr; }
+
+    double m_dPixelsPerInch = kDefaultPixelsPerInch;
+    // Stretch one copy over the outline's bounding box instead of tiling at true size.
+    bool m_bStretch = false;
+
+private:
+    // Takes the size from a newly held bitmap; the memory context still holds the old one.
+    void Loaded();
+
+    std::optional<std::string> m_pszPath;
+    SIZE m_sizePixels{};
+    CDC m_memDC;
+    CBitmap* m_pOldBitmap = nullptr;
+    const void* m_hTargetDC = nullptr;
+    // 0 × 0 until a bitmap is loaded or a size is set.
+    double m_dWidthInches = 0.0;
+    double m_dHeightInches = 0.0;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+
+// Makes LoadImageFile decode every format Qt reads, turned upright as the file says. Images
+// larger than 64 megapixels are refused before they are decoded.
+void InstallQtImageFileLoader();
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// The texture library of built-in wood bitmaps, opened on the first request and kept open for
+// the rest of the process. It is looked for beside the running executable, then in the
+// installed layout's <prefix>/lib/tornivo beside <prefix>/bin, then through the system's
+// library search. When it cannot be opened the user is told once, and every request finds
+// nothing from then on.
+
+// Opens exactly this file instead, for tests and tools. Only before the first request: later
+// calls change nothing and return false.
+bool SetTextureLibraryPath(const std::string& path);
+
+// The library's packed bitmap id (a BITMAPINFOHEADER followed by its rows), valid for the rest
+// of the process, and its size in bytes; null (size 0) when there is no such bitmap or no
+// library. size may be null.
+const unsigned char* FindTextureResource(unsigned id, std::size_t* size);
+
+}  // namespace platform

@@ -1,0 +1,214 @@
+// Texture bitmaps: a wood texture must come out of the library upright and at its true size
+// (140 pixels per inch), a reload must not leave the old bitmap behind in the memory context,
+// a failed load must not disturb what the object held, and a missing library must be reported
+// once, not on every paint.
+#include "model/texture_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "model/species.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/texture_library.h"
+#include "platform/ui.h"
+#include "texture_test_support.h"
+
+namespace {
+
+using platform::RecordingDC;
+using texture_test::FakeImageLoads;
+using texture_test::LibraryTextureSize;
+using texture_test::ScopedFakeImageLoader;
+using texture_test::TempFile;
+
+int CountNamed(const RecordingDC& dc, const char* name) {
+    return static_cast<int>(dc.CallsNamed(name).size());
+}
+
+TEST(TextureBitmap, StartsEmptyWithNoRealSize) {
+    CTextureBitmap texture;
+    EXPECT_EQ(texture.GetSafeHandle(), nullptr);
+    EXPECT_EQ(texture.GetPixelSize(), (SIZE{0, 0}));
+    double width = -1.0;
+    double height = -1.0;
+    texture.GetSizeInInches(&width, &height);
+    EXPECT_EQ(width, 0.0);
+    EXPECT_EQ(height, 0.0);
+    EXPECT_EQ(texture.m_dPixelsPerInch, 140.0);
+    EXPECT_FALSE(texture.m_bStretch);
+    EXPECT_EQ(texture.GetPath(), nullptr);
+    EXPECT_FALSE(texture.ReleaseMemDC());
+}
+
+TEST(TextureBitmap, LibraryTextureIsUprightAtOneHundredFortyPixelsPerInch) {
+    CTextureBitmap texture;
+    ASSERT_TRUE(texture.LoadFromLibrary(214));
+    const SIZE expected = LibraryTextureSize(214);
+    ASSERT_GT(expected.cx, 0);
+    ASSERT_GT(expected.cy, 0);
+    EXPECT_EQ(texture.GetPixelSize(), expected);
+    EXPECT_EQ(texture.GetSize(), expected);
+    double width = 0.0;
+    double height = 0.0;
+    texture.GetSizeInInches(&width, &height);
+    EXPECT_DOUBLE_EQ(width, expected.cx / 140.0);
+    EXPECT_DOUBLE_EQ(height, expected.cy / 140.0);
+    EXPECT_EQ(texture.GetPath(), nullptr);
+
+    // The library's rows run bottom-up: its last row is the picture's top row.
+    std::size_t size = 0;
+    const unsigned char* dib = platform::FindTextureResource(214, &size);
+    const std::size_t stride = (static_cast<std::size_t>(expected.cx) * 3 + 3) & ~std::size_t{3};
+    const unsigned char* top = dib + 40 + stride * static_cast<std::size_t>(expected.cy - 1);
+    EXPECT_EQ(texture.GetPixel(0, 0), RGB(top[2], top[1], top[0]));
+    EXPECT_EQ(texture.GetPixel(1, 0), RGB(top[5], top[4], top[3]));
+    const unsigned char* bottom = dib + 40;
+    EXPECT_EQ(texture.GetPixel(0, expected.cy - 1), RGB(bottom[2], bottom[1], bottom[0]));
+}
+
+TEST(TextureBitmap, OnlyTheLowSixteenBitsOfALibraryIdCount) {
+    CTextureBitmap plain;
+    CTextureBitmap high;
+    ASSERT_TRUE(plain.LoadFromLibrary(181));
+    ASSERT_TRUE(high.LoadFromLibrary(0x30000u + 181));
+    EXPECT_EQ(high.GetPixelSize(), plain.GetPixelSize());
+    EXPECT_EQ(high.Pixels()->bits, plain.Pixels()->bits);
+}
+
+TEST(TextureBitmap, UnknownLibraryIdLeavesTheObjectAsItWas) {
+    CTextureBitmap empty;
+    EXPECT_FALSE(empty.LoadFromLibrary(9999));
+    EXPECT_EQ(empty.GetSafeHandle(), nullptr);
+    EXPECT_EQ(empty.GetPixelSize(), (SIZE{0, 0}));
+
+    CTextureBitmap loaded;
+    ASSERT_TRUE(loaded.LoadFromLibrary(182));
+    const SIZE before = loaded.GetPixelSize();
+    EXPECT_FALSE(loaded.LoadFromLibrary(9999));
+    EXPECT_EQ(loaded.GetPixelSize(), before);
+    EXPECT_NE(loaded.GetSafeHandle(), nullptr);
+}
+
+TEST(TextureBitmap, ReloadReplacesTheBitmapAndTheMemoryContextHoldingIt) {
+    RecordingDC target;
+    CTextureBitmap texture;
+    ASSERT_TRUE(texture.LoadFromLibrary(214));
+    ASSERT_NE(texture.GetMemDC(&target), nullptr);
+
+    ASSERT_TRUE(texture.LoadFromLibrary(101));
+    const SIZE mesquite = LibraryTextureSize(101);
+    EXPECT_EQ(texture.GetPixelSize(), mesquite);
+    CDC* memDC = texture.GetMemDC(&target);
+    ASSERT_NE(memDC, nullptr);
+    // A context made anew, holding the new pixels rather than the replaced ones.
+    EXPECT_EQ(CountNamed(target, "CreateCompatibleDC"), 2);
+    ASSERT_NE(memDC->GetCurrentBitmap(), nullptr);
+    EXPECT_EQ(memDC->GetCurrentBitmap()->GetSize(), mesquite);
+}
+
+TEST(TextureBitmap, MemoryContextIsMadeAgainOnlyWhenTheTargetChanges) {
+    RecordingDC a;
+    RecordingDC b;
+    CTextureBitmap texture;
+    ASSERT_TRUE(texture.CreateBitmap(4, 2));
+    texture.UpdatePixelSize();
+
+    CDC* first = texture.GetMemDC(&a);
+    CDC* second = texture.GetMemDC(&b);
+    CDC* third = texture.GetMemDC(&b);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second, third);
+    EXPECT_EQ(CountNamed(a, "CreateCompatibleDC") + CountNamed(b, "CreateCompatibleDC"), 2);
+    EXPECT_EQ(CountNamed(b, "CreateCompatibleDC"), 1);
+    EXPECT_EQ(third->GetCurrentBitmap(), &texture);
+
+    EXPECT_TRUE(texture.ReleaseMemDC());
+    EXPECT_FALSE(texture.ReleaseMemDC());
+    EXPECT_EQ(texture.GetMemDC(nullptr), nullptr);
+}
+
+TEST(TextureBitmap, EmptyTextureGivesNoMemoryContext) {
+    RecordingDC target;
+    CTextureBitmap texture;
+    EXPECT_EQ(texture.GetMemDC(&target), nullptr);
+    EXPECT_FALSE(texture.ReleaseMemDC());
+}
+
+TEST(TextureBitmap, ImageFileSetsPathAndTrueSize) {
+    ScopedFakeImageLoader loader;
+    TempFile image("tornivo_texture_image", "fake 280 70");
+    CTextureBitmap texture;
+    ASSERT_TRUE(texture.LoadFromFile(image.Path().c_str()));
+    EXPECT_EQ(texture.GetPixelSize(), (SIZE{280, 70}));
+    EXPECT_STREQ(texture.GetPath(), image.Path().c_str());
+    double width = 0.0;
+    double height = 0.0;
+    texture.GetSizeInInches(&width, &height);
+    EXPECT_DOUBLE_EQ(width, 2.0);
+    EXPECT_DOUBLE_EQ(height, 0.5);
+}
+
+TEST(TextureBitmap, UnreadableImageFileLeavesTheObjectAsItWas) {
+    ScopedFakeImageLoader loader;
+    TempFile good("tornivo_texture_good", "fake 14 28");
+    TempFile bad("tornivo_texture_bad", "not a picture");
+    CTextureBitmap texture;
+    ASSERT_TRUE(texture.LoadFromFile(good.Path().c_str()));
+    texture.SetSizeInInches(3.0, 4.0);
+
+    const int loadsBefore = FakeImageLoads();
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const char* path : {bad.Path().c_str(), "/no/such/image.png", folder.c_str(),
+                             static_cast<const char*>(nullptr)}) {
+        EXPECT_FALSE(texture.LoadFromFile(path)) << (path ? path : "null");
+    }
+    // Only the regular file reached the decoder: no device, folder or missing file does.
+    EXPECT_EQ(FakeImageLoads(), loadsBefore + 1);
+    EXPECT_EQ(texture.GetPixelSize(), (SIZE{14, 28}));
+    EXPECT_STREQ(texture.GetPath(), good.Path().c_str());
+    double width = 0.0;
+    double height = 0.0;
+    texture.GetSizeInInches(&width, &height);
+    EXPECT_EQ(width, 3.0);
+    EXPECT_EQ(height, 4.0);
+}
+
+TEST(TextureBitmap, NoImageDecoderReadsNothing) {
+    TempFile image("tornivo_texture_nodecoder", "fake 4 4");
+    CTextureBitmap texture;
+    EXPECT_FALSE(texture.LoadFromFile(image.Path().c_str()));
+    EXPECT_EQ(texture.GetSafeHandle(), nullptr);
+}
+
+// Runs in a process of its own, where the library has not been opened yet.
+TEST(TextureLibraryDeathTest, MissingLibraryIsReportedOnceAndWoodFallsBackToItsColour) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::ScriptedUi ui;
+            platform::ScopedUi scoped(ui);
+            platform::SetTextureLibraryPath("/nonexistent/folder/libTVOTexture.so");
+            CTextureBitmap first;
+            CTextureBitmap second;
+            const bool loaded = first.LoadFromLibrary(214) || second.LoadFromLibrary(181);
+            texture_test::ScopedDisplayQuality quality(1);
+            CBrush* brush = g_species.GetBrush("Walnut");
+            const bool solidWalnut = brush != nullptr && brush->Spec().style == BS_SOLID &&
+                                     brush->Spec().color == RGB(152, 112, 107);
+            const bool pathLocked = !platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH);
+            for (const auto& message : ui.Messages()) {
+                std::cerr << "[" << message.text << "|" << message.style << "]";
+            }
+            std::cerr << (loaded ? " loaded" : " empty") << (solidWalnut ? " solid" : " other")
+                      << (pathLocked ? " locked" : " open") << std::endl;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[Unable to load libTVOTexture\\.so\\|16\\] empty solid locked");
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "texture_test_support.h"
+
+#include <cstdint>
+#include <fstream>
+
+#include "platform/texture_library.h"
+
+namespace texture_test {
+namespace {
+
+int g_fakeImageLoads = 0;
+
+// Every test process opens the library as built, not whatever lies beside the test program.
+[[maybe_unused]] const bool kLibraryPathSet =
+    platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH);
+
+}  // namespace
+
+bool LoadFakeImage(const std::string& path, CBitmap& out) {
+    ++g_fakeImageLoads;
+    std::ifstream in(path);
+    std::string tag;
+    int width = 0;
+    int height = 0;
+    if (!(in >> tag >> width >> height) || tag != "fake") {
+        return false;
+    }
+    if (!out.CreateBitmap(width, height)) {
+        return false;
+    }
+    out.SetPixel(0, 0, RGB(255, 0, 0));
+    return true;
+}
+
+int FakeImageLoads() {
+    return g_fakeImageLoads;
+}
+
+SIZE LibraryTextureSize(unsigned id) {
+    std::size_t size = 0;
+    const unsigned char* dib = platform::FindTextureResource(id, &size);
+    if (dib == nullptr || size < 12) {
+        return {};
+    }
+    auto i32 = [dib](int at) {
+        return static_cast<std::int32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 |
+                                         static_cast<std::uint32_t>(dib[at + 3]) << 24);
+    };
+    return {i32(4), i32(8)};
+}
+
+}  // namespace texture_test
