@@ -1,0 +1,185 @@
+#include "view/csv_export.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "document/ostrand_doc.h"
+#include "model/settings.h"
+#include "platform/atomic_file_writer.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/ui.h"
+#include "view/cutting_summary.h"
+
+namespace {
+
+constexpr int kDecimalInches = 0;
+constexpr int kMillimetres = 4;
+
+// The next character of text after position i that is not a carriage return.
+char NextIgnoringCr(std::string_view text, std::size_t i) {
+    for (++i; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            return text[i];
+        }
+    }
+    return '\0';
+}
+
+char PreviousIgnoringCr(std::string_view text, std::size_t i) {
+    while (i > 0) {
+        --i;
+        if (text[i] != '\r') {
+            return text[i];
+        }
+    }
+    return '\0';
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    bool written = false;
+    char last = '\0';
+    const auto put = [&](char c) {
+        out += c;
+        written = true;
+        last = c;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+            case ' ':
+                if (written && last != ' ') {
+                    put(' ');
+                }
+                break;
+            case '"':
+                put('"');
+                put('"');
+                break;
+            case '\r':
+                break;
+            case '-':
+                // A hyphen that ends a wrapped line joins the word again.
+                if (NextIgnoringCr(text, i) != '\n') {
+                    put('-');
+                }
+                break;
+            case '\n':
+                if (written && PreviousIgnoringCr(text, i) != '-') {
+                    put(' ');
+                }
+                break;
+            default:
+                put(c);
+                break;
+        }
+    }
+    out += '"';
+}
+
+void AppendNumber(std::string& out, std::string_view text) {
+    bool written = false;
+    for (const char c : text) {
+        if ((c >= '0' && c <= '9') || c == '.' || (c == '-' && !written)) {
+            out += c;
+            written = true;
+        }
+    }
+}
+
+}  // namespace
+
+void WriteCsvCell(std::string* out, std::string_view text, bool leadingComma, bool quoted) {
+    if (out == nullptr) {
+        return;
+    }
+    if (leadingComma) {
+        *out += ',';
+    }
+    if (quoted) {
+        AppendQuoted(*out, text);
+    } else {
+        AppendNumber(*out, text);
+    }
+}
+
+void WriteCsvNumber(std::string* out, const CDimension& value, bool leadingComma, int labelId) {
+    if (out == nullptr) {
+        return;
+    }
+    const int units = g_settings.m_nDisplayUnits;
+    std::string text;
+    {
+        ScopedDisplayUnits decimal(units == kMillimetres ? kMillimetres : kDecimalInches);
+        text = value.Format(labelId);
+    }
+    WriteCsvCell(out, text, leadingComma, false);
+}
+
+ScopedDisplayUnits::ScopedDisplayUnits(int code) : m_nSaved(g_settings.m_nDisplayUnits) {
+    g_settings.m_nDisplayUnits = code;
+}
+
+ScopedDisplayUnits::~ScopedDisplayUnits() {
+    g_settings.m_nDisplayUnits = m_nSaved;
+}
+
+std::optional<std::string> FileDialogCsvSavePrompt::AskSaveFileName(
+    const std::string& initialName) {
+    QFileDialog dialog(m_parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setNameFilter(QStringLiteral("CSV (Comma delimited)(*.csv)"));
+    dialog.selectFile(QString::fromStdString(initialName));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty()) {
+        return std::nullopt;
+    }
+    return files.front().toStdString();
+}
+
+std::string SuggestedCsvFileName(const COstrandDoc& doc) {
+    std::string name = doc.GetCurrentPlan() != nullptr ? doc.GetCurrentPlan()->m_strName : "";
+    for (char& c : name) {
+        if (c == '/' || c == '\\') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+bool ExportCuttingSummaryCsv(COstrandDoc* doc, CDC* dc, SummaryViewState& state,
+                             CsvSavePrompt& prompt) {
+    if (doc == nullptr) {
+        return false;
+    }
+    const std::optional<std::string> path = prompt.AskSaveFileName(SuggestedCsvFileName(*doc));
+    if (!path) {
+        return false;
+    }
+    platform::AtomicFileWriter writer;
+    if (!writer.Begin(*path)) {
+        platform::CurrentUi().MessageBox(
+            platform::FormatMessage("Cannot save %s: %s.", {*path, writer.Error()}),
+            platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    // The text does not depend on the surface: without a window, lay out on one that draws
+    // nowhere.
+    platform::RecordingDC nowhere;
+    std::string text;
+    DrawCuttingSummary(dc != nullptr ? dc : &nowhere, doc, true, state, &text);
+    if (!writer.Write(text) || !writer.Commit()) {
+        writer.Abandon();
+        platform::CurrentUi().MessageBox(
+            platform::FormatMessage("Cannot save %s: %s.\nThe file is unchanged.",
+                                    {*path, writer.Error()}),
+            platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}

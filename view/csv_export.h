@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/dimension.h"
+
+class CDC;
+class COstrandDoc;
+class QWidget;
+struct SummaryViewState;
+
+// The cutting summary as comma-separated values: one line per row, cells as the table shows
+// them, lines ended by CR LF. The summary drawing appends to a text; the export command writes
+// that text to the chosen file with the safe save.
+
+// Appends one cell to out (nothing when out is null). A quoted cell keeps its words and single
+// blanks; a line feed becomes a blank, except after a hyphen that ends a wrapped title line
+// ("Thick-\nness" gives Thickness), and a double quote is doubled. An unquoted cell keeps only
+// the digits, the decimal point and a leading minus sign of a number, so unit marks go.
+void WriteCsvCell(std::string* out, std::string_view text, bool leadingComma, bool quoted);
+
+// Appends value as an unquoted number cell in decimal inches (or millimetres when those are
+// the user's units), whatever fraction mode the user has chosen for the screen.
+void WriteCsvNumber(std::string* out, const CDimension& value, bool leadingComma, int labelId);
+
+// Sets g_settings.m_nDisplayUnits for as long as it lives and always puts the user's value back,
+// also when formatting throws. The store is not written.
+class ScopedDisplayUnits {
+public:
+    explicit ScopedDisplayUnits(int code);
+    ~ScopedDisplayUnits();
+    ScopedDisplayUnits(const ScopedDisplayUnits&) = delete;
+    ScopedDisplayUnits& operator=(const ScopedDisplayUnits&) = delete;
+
+private:
+    int m_nSaved;
+};
+
+// Where the export asks the user for the file to write.
+class CsvSavePrompt {
+public:
+    virtual ~CsvSavePrompt() = default;
+    // The path to write, or nothing when the user cancels. initialName is the suggested file
+    // name (the plan's name); the answer gets the ".csv" extension when it has none, and an
+    // existing file is only chosen once the user agreed to replace it.
+    virtual std::optional<std::string> AskSaveFileName(const std::string& initialName) = 0;
+};
+
+// The save dialog: filter "CSV (Comma delimited)(*.csv)", default extension .csv, asks before
+// overwriting.
+class FileDialogCsvSavePrompt : public CsvSavePrompt {
+public:
+    explicit FileDialogCsvSavePrompt(QWidget* parent) : m_parent(parent) {}
+    std::optional<std::string> AskSaveFileName(const std::string& initialName) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// The file name the save dialog suggests for the current plan: its name with path separators
+// replaced, so a plan name never chooses a folder.
+std::string SuggestedCsvFileName(const COstrandDoc& doc);
+
+// The export command: asks for a file, lays the summary out on dc (a context of the view's
+// window, which is repainted by it: the scroll ranges and extents in state change as after a
+// paint) and writes the text to the file with the safe save. A file that cannot be written is
+// reported through the ui service and left as it was. True when the file was written.
+bool ExportCuttingSummaryCsv(COstrandDoc* doc, CDC* dc, SummaryViewState& state,
+                             CsvSavePrompt& prompt);

@@ -1,0 +1,104 @@
+#include "view/my_mem_dc.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// (int)(value), saturating instead of undefined for values an int cannot hold.
+int TruncateToInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+CMyMemDC::CMyMemDC(CDC* pDC, const RECT* pRect, COLORREF fill, double scale, CBitmap* cached)
+    : m_dScale(std::isfinite(scale) && scale > 0.0 ? scale : 1.0), m_pDC(pDC) {
+    (void)pRect;
+    // A printer is drawn on directly: the page is the output and needs no copy.
+    if (pDC == nullptr || pDC->IsPrinting()) {
+        return;
+    }
+    if (!CreateCompatibleDC(pDC)) {
+        return;
+    }
+    pDC->GetClipBox(&m_rect);
+    pDC->LPtoDP(&m_rect);
+    m_sizeBitmap = {TruncateToInt((m_rect.right - m_rect.left) / m_dScale),
+                    TruncateToInt((m_rect.bottom - m_rect.top) / m_dScale)};
+
+    CBitmap* bitmap = cached;
+    if (bitmap == nullptr || bitmap->GetSafeHandle() == nullptr) {
+        // An empty area or a bitmap too large to make: draw unbuffered rather than not at all.
+        if (!m_bitmap.CreateCompatibleBitmap(pDC, m_sizeBitmap.cx, m_sizeBitmap.cy)) {
+            DeleteDC();
+            m_sizeBitmap = {};
+            return;
+        }
+        bitmap = &m_bitmap;
+    }
+    m_pOldBitmap = SelectObject(bitmap);
+    m_bMemDC = true;
+    SetMapMode(pDC->GetMapMode());
+
+    RECT logical = m_rect;
+    pDC->DPtoLP(&logical);
+    SetWindowOrg(logical.left, logical.top);
+    const int fillWidth = TruncateToInt((logical.right - logical.left) / m_dScale);
+    const int fillHeight = TruncateToInt((logical.bottom - logical.top) / m_dScale);
+    switch (fill) {
+        case kFillWhite:
+            PatBlt(logical.left, logical.top, fillWidth, fillHeight, WHITENESS);
+            break;
+        case kFillBlack:
+            PatBlt(logical.left, logical.top, fillWidth, fillHeight, BLACKNESS);
+            break;
+        case kFillNone:
+            break;
+        default: {
+            const COLORREF oldBack = GetBkColor();
+            FillSolidRect(logical.left, logical.top, fillWidth, fillHeight, fill);
+            SetBkColor(oldBack);
+            break;
+        }
+    }
+}
+
+CMyMemDC::~CMyMemDC() {
+    if (!m_bMemDC) {
+        return;
+    }
+    if (GetMapMode() != m_pDC->GetMapMode()) {
+        SetMapMode(m_pDC->GetMapMode());
+    }
+    RECT area = m_rect;
+    m_pDC->DPtoLP(&area);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (m_dScale == 1.0) {
+        m_pDC->BitBlt(area.left, area.top, width, height, this, area.left, area.top, SRCCOPY);
+    } else {
+        SIZE source = m_sizeBitmap;
+        DPtoLP(&source);
+        if (height < 0) {
+            source.cy = -source.cy;
+        }
+        // Shrinking keeps the dark pixels, so thin black lines survive a zoom below 100 %.
+        const int oldMode = m_pDC->SetStretchBltMode(BLACKONWHITE);
+        m_pDC->StretchBlt(area.left, area.top, width, height, this, area.left, area.top, source.cx,
+                          source.cy, SRCCOPY);
+        m_pDC->SetStretchBltMode(oldMode);
+    }
+    if (m_pOldBitmap != nullptr) {
+        SelectObject(m_pOldBitmap);
+    }
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/gdi/dc.h"
+
+class COstrandDoc;
+class QScrollBar;
+class ViewFrame;
+
+// Scroll bars and scroll requests, with the values the program has always used.
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr int SB_BOTH = 3;
+inline constexpr int SB_LINEUP = 0;
+inline constexpr int SB_LINEDOWN = 1;
+inline constexpr int SB_PAGEUP = 2;
+inline constexpr int SB_PAGEDOWN = 3;
+inline constexpr int SB_THUMBPOSITION = 4;
+inline constexpr int SB_THUMBTRACK = 5;
+inline constexpr int SB_TOP = 6;
+inline constexpr int SB_BOTTOM = 7;
+inline constexpr int SB_ENDSCROLL = 8;
+
+// What a command's update rule answers: the frame's QAction takes both.
+struct CommandState {
+    bool enabled = false;
+    bool checked = false;
+
+    friend bool operator==(const CommandState&, const CommandState&) = default;
+};
+
+// The design window: it routes every paint to the drawing of the document's display mode
+// (COstrandDoc::m_nViewMode), and owns the drawing state the modes share (zoom, extents, scroll
+// positions, rotation). The drawings themselves take a device context, so every mode can be
+// drawn into a widget, an image (RenderTo) or a printer.
+//
+// The widget's two scroll bars are the view's own: their positions are logical units of the
+// true-size views, their ranges are set by the drawings (SetScrollRange) and a bar whose range
+// is empty is hidden.
+class COstrandView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // One wheel notch, and the scroll steps in logical units (0.001 inch in the true-size views).
+    static constexpr int kWheelDelta = 120;
+    static constexpr int kLineStep = 125;
+    static constexpr int kPageStep = 1000;
+
+    explicit COstrandView(QWidget* parent = nullptr);
+    ~COstrandView() override;
+
+    COstrandView(const COstrandView&) = delete;
+    COstrandView& operator=(const COstrandView&) = delete;
+
+    void SetDocument(COstrandDoc* doc) { m_pDocument = doc; }
+    COstrandDoc* GetDocument() const { return m_pDocument; }
+    void SetFrame(ViewFrame* frame) { m_pFrame = frame; }
+    ViewFrame* GetFrame() const { return m_pFrame; }
+
+    // ---- Painting ----
+    // Map mode and scroll offset of the true-size views on screen. Printing places its pages
+    // itself.
+    void OnPrepareDC(CDC* pDC);
+    // Cleans the row values, consumes the sponsor flag and draws the current display mode.
+    void OnDraw(CDC* pDC);
+    // Draws the view as it would paint a client area of width × height onto pDC (an image).
+    void RenderTo(CDC* pDC, int width, int height);
+    // The client area in pixels (the area RenderTo was given while it draws).
+    void GetClientRect(RECT* rect) const;
+    // Schedules a repaint; the background is never erased, so there is one kind only.
+    void Invalidate();
+
+    // ---- Display modes ----
+    // The vessel (bFull) or its cutaway, fitted to rect (the client area or the printed page, in
+    // pixels). Leaves each row's band and segments where hit tests find them.
+    void DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, bool bFull);
+    // The vertical gradient behind the vessel views, over rect in pixels.
+    void DrawBackground(CDC* pDC, const RECT& rect);
+    // Grid lines every spacing logical units, dotted ones halfway between, symmetric about the
+    // centre lines of the client area (of area, in pixels, for the second form).
+    void DrawGrid(CDC* pDC, double spacing);
+    void DrawGrid(CDC* pDC, double spacing, const RECT& area);
+    void DrawSegmentView(CDC* pDC, COstrandDoc* pDoc);
+    void DrawCuttingSummary(CDC* pDC, COstrandDoc* pDoc);
+    void DrawPhotoView(CDC* pDC, COstrandDoc* pDoc);
+    void DrawRingView(CDC* pDC, COstrandDoc* pDoc);
+
+    // ---- Overlay profile ----
+    // The document has a profile and the view shows it: the vessel views make room for it and
+    // draw it over the vessel.
+    bool IsOverlayShown() const;
+    // Draws the profile over the vessel drawn at pixelsPerInch.
+    void DrawOverlay(CDC* pDC, COstrandDoc* pDoc, double pixelsPerInch);
+
+    // Every value of every row of the current plan becomes a finite, non-negative number.
+    void SanitizeRowValues();
+
+    // ---- Rotation ----
+    // Adds delta degrees to the document's rotation; the result keeps the sign of the sum
+    // (-359..359).
+    void Rotate(int delta);
+    void OnRotateLeft() { Rotate(45); }
+    void OnRotateRight() { Rotate(-45); }
+    void OnRotateContinuous();
+    // Losing the focus stops the continuous rotation.
+    void OnKillFocus();
+
+    // ---- Zoom ----
+    // The cached bitmap for the zoomed views on pDC at the current zoom; null while printing,
+    // for an empty area, or when no bitmap of that size can be made.
+    CBitmap* GetZoomBitmap(CDC* pDC);
+    double GetZoom() const { return m_dZoom; }
+    // The frame keeps its zoom box and the view in step with this; a factor that is not a
+    // positive number changes nothing.
+    void SetZoom(double zoom);
+    // The number before the first '%' of at most 15 characters, read as atoi does; 0 when
+    // there is none or it is not a positive percentage.
+    static int ParseZoomPercent(std::string_view text);
+    // The zoom box changed: reads its text from the frame.
+    void OnCbnSelchangeZoom();
+    void OnCbnSelchangeZoom(std::string_view text);
+
+    // ---- Scrolling ----
+    void OnVScroll(int code, int thumbPos = 0);
+    void OnHScroll(int code, int thumbPos = 0);
+    // Each begun 120 units of wheel movement scroll one line, down for a negative delta.
+    void OnMouseWheel(int delta);
+    void SetScrollRange(int bar, int minPos, int maxPos, bool redraw = true);
+    void GetScrollRange(int bar, int* minPos, int* maxPos) const;
+    int GetScrollPos(int bar) const;
+    int SetScrollPos(int bar, int pos, bool redraw = true);
+    // Hides the bar(s) until a drawing sets a range again; enabling changes nothing by itself.
+    void EnableScrollBarCtrl(int bar, bool enable);
+
+    // ---- Other commands ----
+    // Shows or hides the golden-ratio ruler, fitted to the drawn vessel when shown.
+    void OnViewShowGoldenRatio();
+    void OnProjectProperties();
+
+    // The rectangle of the vessel as the last vessel or cutaway drawing laid out the current
+    // plan. False when the plan has no rows.
+    static bool GetVesselRect(const COstrandDoc& doc, RECT* rect);
+
+    // ---- Update rules ----
+    CommandState OnUpdateZoom() const;
+    CommandState OnUpdateRotate() const;
+    CommandState OnUpdateRotateContinuous() const;
+    CommandState OnUpdateViewShowGoldenRatio() const;
+
+    // The cursor for a mouse message over the view: the closed hand for a left-button press and
+    // the pointing hand otherwise in the vessel view; nothing (the default arrow) elsewhere.
+    std::optional<Qt::CursorShape> OnSetCursor(bool leftButtonDown) const;
+
+    // ---- Shared drawing state ----
+    bool m_bRotating = false;
+    QWidget* m_pGoldenRuler = nullptr;  // child of the view, made on first use
+    int m_nPrintPage = 0;
+    bool m_bLastPrintPage = false;
+    bool m_bShowOverlay = true;
+    // Reach of the last segment, ring or cutting-summary drawing in logical units.
+    int m_nExtentY = 0;
+    int m_nExtentX = 0;
+    double m_dZoom = 1.0;
+    std::unique_ptr<CBitmap> m_pZoomBitmap;
+    SIZE m_sizeZoomBitmap{};
+    COLORREF m_crOverlayNodes = RGB(127, 127, 127);
+    COLORREF m_crOverlayLine = RGB(1, 2, 3);
+    COLORREF m_crOverlayBack = RGB(255, 255, 255);
+    int m_nOverlayPenWidth = 2;
+    double m_dOverlayScale = 0.0;
+    int m_nFirstCopiedRow = -1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QScrollBar* ScrollBar(int bar) const;
+    void Scroll(int bar, int code, int thumbPos);
+    void OnScrollBarAction(int bar, int action);
+    void UpdateCursor(bool leftButtonDown);
+    // Hides the ruler when it shows: it belongs to the vessel and cutaway views.
+    void HideGoldenRuler();
+    QWidget* CreateGoldenRuler();
+    void FitGoldenRuler(const RECT& rect);
+    // White over the client area: what a display mode not drawn yet shows.
+    void PaintBackground(CDC* pDC);
+    void ShowSponsorLater(const COstrandDoc& doc);
+
+    COstrandDoc* m_pDocument = nullptr;
+    ViewFrame* m_pFrame = nullptr;
+    std::optional<SIZE> m_renderSize;  // the client area while RenderTo draws
+};
