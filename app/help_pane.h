@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// Text that keeps its tab characters and lines them up at tab stops eight average characters
+// apart, as the hint texts are laid out.
+class TabbedText : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabbedText(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal TabStop() const;
+
+    QString m_text;
+};
+
+// The docked keyboard-shortcuts pane: a title and the keys that work for the current row's
+// ring type.
+class dlgHelpPane : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBarId = 178;
+    static constexpr int kHintsId = 1086;  // IDC_KEY_HINTS
+
+    explicit dlgHelpPane(QWidget* parent = nullptr);
+
+    // Shows the hints for a ring type id (the id of the type's name); any id that is no ring
+    // type with hints of its own gets those of the flat rings.
+    void SetHints(unsigned ringTypeId);
+
+    // The hint text for a ring type id.
+    static QString HintsFor(unsigned ringTypeId);
+    QString Hints() const;
+
+private:
+    TabbedText* m_hints;
+};

@@ -1,0 +1,43 @@
+// The program's entry point: the Qt application, the services the program's layers use, and
+// the application object's start-up.
+#include <QApplication>
+#include <clocale>
+
+#include "app/desktop_integration.h"
+#include "app/ostrand_app.h"
+#include "model/species.h"
+#include "platform/qt/image_file_qt.h"
+#include "platform/qt/qpainter_dc.h"
+#include "platform/qt/qt_ui.h"
+#include "platform/registry.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Qt has set the C library's locale to the user's; numbers in files and in the texts of
+    // the libraries below must keep their decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QString::fromLatin1(COstrandApp::kAppName));
+    QApplication::setOrganizationName(QStringLiteral("Tornivo, LLC"));
+    QApplication::setApplicationVersion(QString::fromStdString(ProgramVersionText()));
+
+    platform::QtUi ui;
+    platform::SetCurrentUi(&ui);
+    platform::InstallQtImageFileLoader();
+    platform::InstallScreenDevice();
+
+    // In place of registering the file type with the shell: the desktop learns of "*.tvo" and
+    // of this program, once, in the background.
+    desktop::RegisterForUser();
+
+    int status = 0;
+    {
+        COstrandApp app(platform::ProgramRegistry());
+        if (app.InitInstance(QApplication::arguments().mid(1))) {
+            status = QApplication::exec();
+        } else {
+            status = app.ExitCode();
+        }
+    }
+    platform::SetCurrentUi(nullptr);
+    return status;
+}

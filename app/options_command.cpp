@@ -1,0 +1,91 @@
+#include "app/options_command.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "model/dimension.h"
+#include "model/number_text.h"
+#include "model/settings.h"
+#include "platform/ui.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+std::string FormatLength(double inches) {
+    return CDimension(inches).Format(res::IDS_OUTSIDE_DIAMETER);
+}
+
+// The length in the text, in inches; nothing when the text holds no length.
+std::optional<double> ReadLength(const std::string& text, int unitsBefore) {
+    if (!IsReadableDimension(text)) {
+        return std::nullopt;
+    }
+    double value = ParseDimension(text);
+    if (unitsBefore == 4) {
+        value = CDimension::MillimetresToInches(value);
+    }
+    return value;
+}
+
+}  // namespace
+
+bool IsReadableDimension(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return numtext::TryParseLeadingDouble(text).has_value();
+    }
+    const auto denominator = numtext::TryParseLeadingInt64(text.substr(slash + 1));
+    return denominator.has_value() && *denominator != 0 &&
+           numtext::TryParseLeadingDouble(text.substr(0, slash)).has_value();
+}
+
+OptionsChoice OptionsFromSettings(const CSettings& settings) {
+    OptionsChoice choice;
+    const int units = settings.m_nDisplayUnits;
+    choice.nDisplayUnits = (units == 0 || units == 1 || units == 3 || units == 4) ? units : 2;
+    choice.strSawKerf = FormatLength(settings.m_dSawKerf);
+    choice.strCenteringHole = FormatLength(settings.m_dCenteringHole);
+    choice.nMiterAngle = settings.GetAngleFlags(0) & 1;
+    choice.nBladeTilt = settings.GetAngleFlags(1) & 1;
+    choice.nSlope = settings.GetAngleFlags(2) & 1;
+    choice.nDisplayQuality = settings.m_nDisplayQuality;
+    return choice;
+}
+
+void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBefore) {
+    settings.SetDisplayQuality(chosen.nDisplayQuality);
+
+    const std::optional<double> kerf = ReadLength(chosen.strSawKerf, unitsBefore);
+    if (kerf && *kerf != settings.m_dSawKerf) {
+        settings.SetSawKerf(*kerf);
+    }
+    const std::optional<double> hole = ReadLength(chosen.strCenteringHole, unitsBefore);
+    if (hole && *hole != settings.m_dCenteringHole) {
+        settings.SetCenteringHole(*hole);
+    }
+    if (chosen.nDisplayUnits != settings.m_nDisplayUnits) {
+        settings.SetDisplayUnits(chosen.nDisplayUnits);
+    }
+    const int angles[3] = {chosen.nMiterAngle, chosen.nBladeTilt, chosen.nSlope};
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto flags = static_cast<std::uint8_t>(angles[kind]);
+        if (settings.GetAngleFlags(kind) != flags) {
+            settings.SetAngleFlags(kind, flags);
+        }
+    }
+
+    // Told after the units are stored, so the kept value reads in the units now in force.
+    if (!kerf) {
+        platform::CurrentUi().MessageBox(
+            platform::FormatMessage("The saw kerf \"%s\" is not a length. It stays %s.",
+                                    {chosen.strSawKerf, FormatLength(settings.m_dSawKerf)}),
+            platform::MB_OK | platform::MB_ICONWARNING);
+    }
+    if (!hole) {
+        platform::CurrentUi().MessageBox(
+            platform::FormatMessage(
+                "The centering hole \"%s\" is not a length. It stays %s.",
+                {chosen.strCenteringHole, FormatLength(settings.m_dCenteringHole)}),
+            platform::MB_OK | platform::MB_ICONWARNING);
+    }
+}

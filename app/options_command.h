@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class CSettings;
+
+// The values the Options dialog shows and returns: the data moved between it and the
+// program settings.
+struct OptionsChoice {
+    int nDisplayUnits = 2;
+    std::string strSawKerf;
+    std::string strCenteringHole;
+    int nMiterAngle = 0;  // bit 0 of the angle flags: shown as 90 minus the angle
+    int nBladeTilt = 0;
+    int nSlope = 0;
+    int nDisplayQuality = 1;
+};
+
+// What the dialog opens with. Display units other than 0, 1, 3 and 4 show as 2.
+OptionsChoice OptionsFromSettings(const CSettings& settings);
+
+// Stores what the dialog returned with OK. Lengths are read in the display units in force when
+// the dialog opened (unitsBefore). A kerf or centering-hole text that cannot be read as a
+// length keeps the stored value and the user is told, since a kerf of 0 would quietly spoil
+// every cut.
+void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBefore);
+
+// True when ParseDimension finds a number in the text rather than giving 0 for want of one.
+bool IsReadableDimension(std::string_view text);

@@ -1,0 +1,257 @@
+#include "app/ostrand_app.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/about_dialog.h"
+#include "app/command_table.h"
+#include "app/main_frame.h"
+#include "document/ostrand_doc.h"
+#include "model/species.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+std::string ProgramVersionText() {
+    return "1.0.0.0";
+}
+
+COstrandApp::COstrandApp(platform::Registry& store)
+    : m_store(store), m_recentFiles(store, kRecentFileCount) {}
+
+COstrandApp::~COstrandApp() {
+    m_pMainWnd.reset();
+    if (m_pDocument) {
+        m_pDocument->SetFrame(nullptr);
+    }
+}
+
+bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
+    // The settings and the species catalogue are read before anything else runs; the recent
+    // files follow from the same store.
+    m_store.CreateKey(platform::kProgramKey);
+    m_recentFiles.ReadList();
+
+    std::vector<std::string> args;
+    for (const QString& argument : arguments) {
+        args.push_back(argument.toStdString());
+    }
+    const CCommandLineInfo info = ParseCommandLine(args);
+
+    // The first New makes the frame with its bars and panels, the view and the document.
+    CreateDocumentAndFrame();
+    OnFileNew();
+
+    if (!ProcessShellCommand(info)) {
+        return false;
+    }
+    if (show) {
+        m_pMainWnd->showMaximized();
+    }
+    return true;
+}
+
+bool COstrandApp::ProcessShellCommand(const CCommandLineInfo& info) {
+    switch (info.m_nShellCommand) {
+        case CCommandLineInfo::FileNew:
+            OnFileNew();
+            return true;
+        case CCommandLineInfo::FileOpen:
+            if (!OpenDocumentFile(info.m_strFileName)) {
+                // The document has said why.
+                m_nExitCode = 1;
+                return false;
+            }
+            return true;
+        case CCommandLineInfo::FilePrint:
+            if (info.m_strFileName.empty()) {
+                platform::CurrentUi().MessageBox("There is no project to print.",
+                                                 platform::MB_OK | platform::MB_ICONERROR);
+            } else if (OpenDocumentFile(info.m_strFileName)) {
+                platform::CurrentUi().MessageBox(
+                    platform::FormatMessage("%s cannot be printed: printing is not available "
+                                            "yet.",
+                                            {info.m_strFileName}),
+                    platform::MB_OK | platform::MB_ICONINFORMATION);
+            }
+            m_nExitCode = 1;
+            return false;
+    }
+    return true;
+}
+
+void COstrandApp::CreateDocumentAndFrame() {
+    if (m_pMainWnd) {
+        return;
+    }
+    m_pDocument = std::make_unique<COstrandDoc>();
+    m_pMainWnd = std::make_unique<CMainFrame>(*this, *m_pDocument);
+    m_pDocument->SetFrame(m_pMainWnd.get());
+    m_pMainWnd->UpdateRecentFileMenu();
+    connect(this, &COstrandApp::documentChanged, m_pMainWnd.get(), [this] { UpdateFrameTitle(); });
+}
+
+void COstrandApp::OnFileNew() {
+    if (!m_pDocument || !SaveModified()) {
+        return;
+    }
+    if (!m_pDocument->OnNewDocument()) {
+        return;
+    }
+    emit documentChanged();
+}
+
+void COstrandApp::OnFileOpen() {
+    const std::optional<std::string> path = PromptFileName(false, {});
+    if (path) {
+        OpenDocumentFile(*path);
+    }
+}
+
+bool COstrandApp::OpenDocumentFile(const std::string& path) {
+    if (!m_pDocument) {
+        return false;
+    }
+    const QFileInfo file(QString::fromStdString(path));
+    const std::string fullPath =
+        file.exists() ? file.absoluteFilePath().toStdString() : std::string(path);
+    // The open project again: nothing to read.
+    if (!m_pDocument->GetPathName().empty() && m_pDocument->GetPathName() == fullPath) {
+        return true;
+    }
+    if (!SaveModified()) {
+        return false;
+    }
+    if (!m_pDocument->OnOpenDocument(fullPath)) {
+        // A file that could not be opened leaves the project as it was; one that failed while
+        // being read has emptied it, and an empty document has nothing to show.
+        if (m_pDocument->GetFirstPlan() == nullptr) {
+            m_pDocument->OnNewDocument();
+        }
+        emit documentChanged();
+        return false;
+    }
+    AddToRecentFileList(fullPath);
+    emit documentChanged();
+    return true;
+}
+
+void COstrandApp::OnOpenRecentFile(int index) {
+    if (index < 0 || index >= m_recentFiles.GetCount()) {
+        return;
+    }
+    const std::string path = m_recentFiles[index];
+    if (!OpenDocumentFile(path) && !QFileInfo::exists(QString::fromStdString(path))) {
+        // A file that is gone leaves the list.
+        m_recentFiles.Remove(index);
+        m_recentFiles.WriteList();
+        if (m_pMainWnd) {
+            m_pMainWnd->UpdateRecentFileMenu();
+        }
+    }
+}
+
+void COstrandApp::OnAppAbout() {
+    CAboutDlg about(m_pMainWnd.get());
+    about.DoModal();
+}
+
+bool COstrandApp::DoFileSave() {
+    if (!m_pDocument) {
+        return false;
+    }
+    const std::string& path = m_pDocument->GetPathName();
+    if (path.empty() || (QFileInfo::exists(QString::fromStdString(path)) &&
+                         !QFileInfo(QString::fromStdString(path)).isWritable())) {
+        return DoSave();
+    }
+    if (!m_pDocument->OnSaveDocument(path)) {
+        return false;
+    }
+    emit documentChanged();
+    return true;
+}
+
+bool COstrandApp::DoSave() {
+    if (!m_pDocument) {
+        return false;
+    }
+    std::string suggested = m_pDocument->GetPathName();
+    if (suggested.empty()) {
+        suggested = std::string(kAppName) + kDefaultExtension;
+    }
+    std::optional<std::string> path = PromptFileName(true, suggested);
+    if (!path || path->empty()) {
+        return false;
+    }
+    // A name typed without the extension gets it, as the dialog's filter promises.
+    if (QFileInfo(QString::fromStdString(*path)).suffix().isEmpty()) {
+        *path += kDefaultExtension;
+    }
+    if (!m_pDocument->OnSaveDocument(*path)) {
+        return false;
+    }
+    AddToRecentFileList(*path);
+    emit documentChanged();
+    return true;
+}
+
+bool COstrandApp::SaveModified() {
+    if (!m_pDocument || !m_pDocument->IsModified()) {
+        return true;
+    }
+    const std::string& path = m_pDocument->GetPathName();
+    const std::string name = path.empty() ? m_pDocument->GetTitle() : path;
+    const int answer =
+        platform::CurrentUi().MessageBox(platform::FormatMessage("Save changes to %s?", {name}),
+                                         platform::MB_YESNOCANCEL | platform::MB_ICONWARNING);
+    switch (answer) {
+        case platform::IDCANCEL:
+            return false;
+        case platform::IDYES:
+            // A save that fails keeps the project; the user has been told why.
+            return DoFileSave();
+        default:
+            return true;
+    }
+}
+
+void COstrandApp::OnFrameClosing() {
+    if (m_pDocument) {
+        m_pDocument->DeleteContents();
+        m_pDocument->ClearTempDirectory(true);
+    }
+    m_recentFiles.WriteList();
+    g_species.SaveCustomSpecies();
+}
+
+std::optional<std::string> COstrandApp::PromptFileName(bool forSave, const std::string& suggested) {
+    if (m_filePrompt) {
+        return m_filePrompt(forSave, suggested);
+    }
+    const QString filter = QString::fromLatin1(kFileFilter) + QStringLiteral(";;All Files (*)");
+    const QString name =
+        forSave ? QFileDialog::getSaveFileName(m_pMainWnd.get(), QStringLiteral("Save As"),
+                                               QString::fromStdString(suggested), filter)
+                : QFileDialog::getOpenFileName(m_pMainWnd.get(), QStringLiteral("Open"),
+                                               QString::fromStdString(suggested), filter);
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    return name.toStdString();
+}
+
+void COstrandApp::AddToRecentFileList(const std::string& path) {
+    const QFileInfo file(QString::fromStdString(path));
+    m_recentFiles.Add(file.absoluteFilePath().toStdString());
+    m_recentFiles.WriteList();
+    if (m_pMainWnd) {
+        m_pMainWnd->UpdateRecentFileMenu();
+    }
+}
+
+void COstrandApp::UpdateFrameTitle() {
+    if (m_pMainWnd) {
+        m_pMainWnd->OnDocumentChanged();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QLineEdit;
+class QRadioButton;
+
+// The overlay-size dialog: the user gives the height or the width of the imported profile and
+// the other follows from its aspect ratio (height divided by width).
+class dlg3DProperties : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 173;
+    static constexpr int kBowlHeightId = 1056;    // IDC_BOWL_HEIGHT
+    static constexpr int kBowlWidthId = 1057;     // IDC_BOWL_WIDTH
+    static constexpr int kHeightOfBowlId = 1059;  // IDC_HEIGHT_OF_BOWL
+    static constexpr int kWidthOfBowlId = 1060;   // IDC_WIDTH_OF_BOWL
+
+    explicit dlg3DProperties(double ratio, QWidget* parent = nullptr);
+
+    // Fills the controls from the members, runs the dialog and reads them back, whichever way
+    // it closes (it has no Cancel). Returns platform::IDOK or platform::IDCANCEL.
+    int DoModal();
+    // Moves the texts and the radio choice between the members and the controls
+    // (saveAndValidate: controls to members).
+    void UpdateData(bool saveAndValidate);
+
+    // What leaving either edit does: reformats it and sets the other from the ratio.
+    void OnEnKillfocusBowlHeight();
+    void OnEnKillfocusBowlWidth();
+    void OnBnClickedHeightOfBowl();
+    void OnBnClickedWidthOfBowl();
+
+    QLineEdit* m_editWidth;
+    QLineEdit* m_editHeight;
+    std::string m_strHeight;
+    std::string m_strWidth;
+    int m_nSizeBy = 0;  // 0 height of bowl, 1 width of bowl
+    double m_dRatio;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    QRadioButton* m_radioHeight;
+    QRadioButton* m_radioWidth;
+};
+
+// An edit's length text as inches: read, and taken as millimetres when those are the display
+// units.
+double OverlayTextToInches(const std::string& text);

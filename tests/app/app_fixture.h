@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/ostrand_app.h"
+#include "document/ostrand_doc.h"
+#include "model/settings.h"
+#include "platform/memory_registry.h"
+#include "platform/ui.h"
+
+// The whole program started as at start-up, on an in-memory store, with scripted message boxes
+// and file dialogs, and its window not shown.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedUnits = g_settings.m_nDisplayUnits;
+        // A closed main window must not end the event loops of later tests' dialogs.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void TearDown() override {
+        m_app.reset();
+        g_settings.m_nDisplayUnits = m_savedUnits;
+    }
+
+    // Starts the program with these arguments; the result of its start-up.
+    bool Start(const QStringList& arguments = {}) {
+        m_app = std::make_unique<COstrandApp>(m_store);
+        m_app->SetFilePrompt(
+            [this](bool forSave, const std::string&) -> std::optional<std::string> {
+                ++m_prompts;
+                m_lastPromptWasSave = forSave;
+                return m_nextFileName;
+            });
+        return m_app->InitInstance(arguments, false);
+    }
+
+    CMainFrame& Frame() { return *m_app->GetMainWnd(); }
+    COstrandDoc& Doc() { return *m_app->GetDocument(); }
+
+    std::string TempPath(const char* name) const {
+        return QDir(m_folder.path()).filePath(QString::fromLatin1(name)).toStdString();
+    }
+
+    platform::MemoryRegistry m_store;
+    platform::ScriptedUi m_ui;
+    platform::ScopedUi m_scopedUi{m_ui};
+    QTemporaryDir m_folder;
+    std::unique_ptr<COstrandApp> m_app;
+    // What the next Open or Save As dialog answers; nothing is Cancel.
+    std::optional<std::string> m_nextFileName;
+    int m_prompts = 0;
+    bool m_lastPromptWasSave = false;
+    int m_savedUnits = 2;
+};

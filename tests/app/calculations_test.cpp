@@ -1,0 +1,80 @@
+// The Calculations group: the cutting values of the active row under the captions of its ring
+// type, as the user reads them (decimal inches, two places).
+#include <QLineEdit>
+
+#include "model/segment_math.h"
+#include "tests/app/panel_fixture.h"
+
+using namespace res;
+
+namespace {
+
+class Calculations : public PanelFixture {
+protected:
+    std::vector<std::string> Places() const {
+        std::vector<std::string> texts;
+        for (int j = 0; j < CosDialogBar::kCalculations; ++j) {
+            if (!m_bar.CalculationEdit(j)->isHidden()) {
+                texts.push_back(m_bar.CalculationEdit(j)->text().toStdString());
+            }
+        }
+        return texts;
+    }
+};
+
+TEST_F(Calculations, DefaultFlatRing) {
+    Show(Add(IDS_RING_FLAT));
+    // Edge 1.2058, board width 0.9219, economy 13.2522, grain match 15.9693, miter 15.
+    EXPECT_EQ(Places(),
+              (std::vector<std::string>{"1.21\"", "0.92\"", "13.25\"", "15.97\"", "15\xC2\xB0"}));
+}
+
+TEST_F(Calculations, DefaultCompoundRing) {
+    Show(Add(IDS_RING_COMPOUND));
+    // Upper edge 1.7417 over lower 1.2393, board width 1.8197, economy 19.6368, miter 11.5995,
+    // blade tilt 9.5766.
+    EXPECT_EQ(Places(), (std::vector<std::string>{"1.74\"", "1.82\"", "19.64\"", "11.6\xC2\xB0",
+                                                  "9.58\xC2\xB0"}));
+}
+
+TEST_F(Calculations, DefaultStaveRingHasUprightSides) {
+    CRowCollection* row = Add(IDS_RING_STAVE);
+    Show(row);
+    // Equal diameters: the stave is as long as it is high, no miter, a tilt of 180 / 12 and a
+    // slope of 0.
+    const std::vector<std::string> places = Places();
+    ASSERT_EQ(places.size(), 6u);
+    EXPECT_EQ(places[0], Formatted(row->m_pSegment->GetUpperEdgeLength(), IDS_SEGMENT_EDGE_LENGTH));
+    EXPECT_EQ(places[1], "1.5\"");
+    EXPECT_EQ(places[2], Formatted(CalcStaveBoardLength(12, 1.5, 0.125), IDS_ECONOMY_BOARD_LENGTH));
+    EXPECT_EQ(places[3], "0\xC2\xB0");
+    EXPECT_EQ(places[4], "15\xC2\xB0");
+    EXPECT_EQ(places[5], "0\xC2\xB0");
+}
+
+TEST_F(Calculations, VeneerEconomyLengthIgnoresSpacersAndGap) {
+    CRowCollection* row = Add(IDS_RING_VENEER);
+    row->m_dValues[4] = 0.5;  // a value the type does not use
+    Show(row);
+    EXPECT_EQ(m_bar.CalculationEdit(0)->text().toStdString(),
+              Formatted(CalcEconomyBoardLength(3, 4.5, 3.5, 0.125, 0, 0), IDS_VENEER_LENGTH));
+}
+
+TEST_F(Calculations, DiskAndBlankSpaceShowNoValues) {
+    for (std::uint16_t type : {IDS_RING_DISK, IDS_RING_BLANK_SPACE}) {
+        Show(Add(type));
+        EXPECT_TRUE(Places().empty());
+    }
+}
+
+TEST_F(Calculations, AnotherKerfChangesTheBoardLengthsAtTheNextFill) {
+    CRowCollection* row = Add(IDS_RING_FLAT);
+    Show(row);
+    g_settings.m_dSawKerf = 0.25;
+    m_controller.RefreshRowPanel();
+    // 12 segments of 1.2058 plus 12 kerfs of 0.25.
+    EXPECT_EQ(m_bar.CalculationEdit(3)->text().toStdString(), "17.47\"");
+    EXPECT_NE(m_bar.CalculationEdit(2)->text().toStdString(), "13.25\"");
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// A value typed into the Dimensions panel reaches every selected row by the Multi-Row Resize
+// mode and the mapping between ring types. Proportional resizing used to turn the other rows'
+// values into infinity (previous value 0) or 0 (unreadable text); they now stay as they were.
+#include <QComboBox>
+#include <cmath>
+
+#include "tests/app/panel_fixture.h"
+
+using namespace res;
+
+namespace {
+
+class MultiRowEditing : public PanelFixture {
+protected:
+    // Three Flat rows with outside diameters 4, 6 and 8, all selected, the first one active.
+    std::array<CRowCollection*, 3> ThreeFlatRows() {
+        std::array<CRowCollection*, 3> rows{};
+        const double diameters[] = {4.0, 6.0, 8.0};
+        for (int i = 0; i < 3; ++i) {
+            rows[i] = Add(IDS_RING_FLAT);
+            rows[i]->m_dValues[2] = diameters[i];
+        }
+        Show(rows[0]);
+        Select(rows[1]);
+        Select(rows[2]);
+        return rows;
+    }
+};
+
+TEST_F(MultiRowEditing, EachModeResizesTheOtherRowsAgainstTheActiveRow) {
+    const struct {
+        ResizeMode mode;
+        double expected[3];
+    } cases[] = {{RESIZE_PROPORTIONAL, {5, 7.5, 10}},
+                 {RESIZE_UNIFORM, {5, 7, 9}},
+                 {RESIZE_SPECIFIC, {5, 5, 5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_host.m_mode = c.mode;
+        const auto rows = ThreeFlatRows();
+        TypeAndEnter(2, "5");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(rows[i]->m_dValues[2], c.expected[i]) << "row " << i;
+        }
+        EXPECT_TRUE(m_doc.IsModified());
+        m_doc.DeselectAllRows();
+    }
+}
+
+TEST_F(MultiRowEditing, ProportionalResizeFromAPreviousValueOfZeroLeavesTheOtherRows) {
+    CRowCollection* active = Add(IDS_RING_OPEN_SEGMENT);
+    CRowCollection* other = Add(IDS_RING_OPEN_SEGMENT);
+    CRowCollection* flat = Add(IDS_RING_FLAT);
+    active->m_dValues[4] = 0.0;
+    flat->m_dValues[4] = 0.125;
+    Show(active);
+    Select(other);
+    Select(flat);
+    TypeAndEnter(4, "0.5");
+    EXPECT_DOUBLE_EQ(active->m_dValues[4], 0.5);
+    EXPECT_DOUBLE_EQ(other->m_dValues[4], 0.25);
+    EXPECT_DOUBLE_EQ(flat->m_dValues[4], 0.125);
+    for (const CRowCollection* row : {active, other, flat}) {
+        for (double v : row->m_dValues) {
+            EXPECT_TRUE(std::isfinite(v));
+        }
+    }
+}
+
+TEST_F(MultiRowEditing, ProportionalResizeWithUnreadableTextLeavesTheOtherRows) {
+    const auto rows = ThreeFlatRows();
+    TypeAndEnter(2, "xyz");
+    EXPECT_DOUBLE_EQ(rows[0]->m_dValues[2], 0.0);  // the row shown takes what was typed
+    EXPECT_DOUBLE_EQ(rows[1]->m_dValues[2], 6.0);
+    EXPECT_DOUBLE_EQ(rows[2]->m_dValues[2], 8.0);
+}
+
+TEST_F(MultiRowEditing, ProportionalResizeToATypedZeroStillScales) {
+    const auto rows = ThreeFlatRows();
+    TypeAndEnter(2, "0");
+    EXPECT_DOUBLE_EQ(rows[1]->m_dValues[2], 0.0);
+    EXPECT_DOUBLE_EQ(rows[2]->m_dValues[2], 0.0);
+}
+
+TEST_F(MultiRowEditing, SegmentsAreSetDirectlyAndSkipDisksAndBlankSpaces) {
+    for (ResizeMode mode : {RESIZE_PROPORTIONAL, RESIZE_UNIFORM}) {
+        m_host.m_mode = mode;
+        CRowCollection* flat = Add(IDS_RING_FLAT);
+        CRowCollection* stave = Add(IDS_RING_STAVE);
+        stave->m_dValues[0] = 8;
+        CRowCollection* disk = Add(IDS_RING_DISK);
+        CRowCollection* blank = Add(IDS_RING_BLANK_SPACE);
+        Show(flat);
+        for (CRowCollection* row : {stave, disk, blank}) {
+            Select(row);
+        }
+        TypeAndEnter(0, "16");
+        EXPECT_DOUBLE_EQ(flat->m_dValues[0], 16);
+        EXPECT_DOUBLE_EQ(stave->m_dValues[0], 16);
+        EXPECT_DOUBLE_EQ(disk->m_dValues[0], 0.5);
+        EXPECT_DOUBLE_EQ(blank->m_dValues[0], 0.25);
+    }
+}
+
+// One case of the mapping: a row of panelType shown and active with value 1 in the edit, a
+// selected row of rowType; 3 is typed in Uniform mode, so a value that follows the mode grows
+// by 2 and one set directly becomes 3.
+struct MappingCase {
+    std::uint16_t panelType;
+    int index;
+    std::uint16_t rowType;
+    std::vector<std::pair<int, double>> expected;  // value index, value after
+};
+
+TEST_F(MultiRowEditing, InputsReachTheMatchingValuesOfOtherRingTypes) {
+    const MappingCase cases[] = {
+        {IDS_RING_DISK, 1, IDS_RING_COMPOUND, {{3, 8.5}, {4, 6.625}}},  // both diameters
+        {IDS_RING_FLAT, 1, IDS_RING_COMPOUND, {{1, 42}, {2, 0.5}}},     // thickness to slope
+        {IDS_RING_FLAT, 1, IDS_RING_STAVE, {{1, 3.5}, {2, 0.75}}},      // to height of stave
+        {IDS_RING_FLAT, 4, IDS_RING_OPEN_SEGMENT, {{4, 2.25}}},         // spacers to gap
+        {IDS_RING_FLAT, 4, IDS_RING_FLAT, {{4, 3}}},                    // own spacers: direct
+        {IDS_RING_FLAT, 4, IDS_RING_WHEEL, {{4, 2.5}}},                 // to spoke width
+        {IDS_RING_OPEN_SEGMENT, 4, IDS_RING_STAVE, {{5, 3}}},           // gap to spacers: direct
+        {IDS_RING_STAVE, 1, IDS_RING_FLAT, {{1, 0.75}, {2, 4.5}, {3, 2.75}}},  // nothing
+        {IDS_RING_STAVE, 1, IDS_RING_DISK, {{0, 2.5}}},
+        {IDS_RING_STAVE, 4, IDS_RING_FLAT, {{3, 4.75}}},     // lower diameter to inside
+        {IDS_RING_STAVE, 4, IDS_RING_STAVE, {{4, 3}}},       // own lower diameter: direct
+        {IDS_RING_STAVE, 5, IDS_RING_VENEER, {{4, 3}}},      // an unused slot, directly
+        {IDS_RING_COMPOUND, 2, IDS_RING_FLAT, {{1, 0.75}}},  // compound-only input
+        {IDS_RING_COMPOUND, 2, IDS_RING_COMPOUND, {{2, 2.5}}},
+        {IDS_RING_COMPOUND, 5, IDS_RING_OPEN_SEGMENT, {{4, 0.25}, {5, 3}}},
+        {IDS_RING_VENEER, 1, IDS_RING_BLANK_SPACE, {{0, 2.25}}},
+        {IDS_RING_BLANK_SPACE, 0, IDS_RING_COMPOUND, {{1, 40}, {2, 0.5}}},
+        {IDS_RING_BLANK_SPACE, 0, IDS_RING_VENEER, {{1, 2.125}}},
+        {IDS_RING_WHEEL, 4, IDS_RING_COMPOUND, {{5, 3}}},
+    };
+    m_host.m_mode = RESIZE_UNIFORM;
+    for (const MappingCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.panelType << " input " << c.index << " to " << c.rowType);
+        CRowCollection* shown = Add(c.panelType);
+        CRowCollection* other = Add(c.rowType);
+        shown->m_dValues[static_cast<std::size_t>(c.index)] = 1;
+        Show(shown);
+        Select(other);
+        TypeAndEnter(c.index, "3");
+        EXPECT_DOUBLE_EQ(shown->m_dValues[static_cast<std::size_t>(c.index)], 3);
+        for (const auto& [slot, value] : c.expected) {
+            EXPECT_DOUBLE_EQ(other->m_dValues[static_cast<std::size_t>(slot)], value)
+                << "value " << slot;
+        }
+    }
+}
+
+TEST_F(MultiRowEditing, WithNoRowSelectedOnlyTheCurrentRowChanges) {
+    CRowCollection* current = Add(IDS_RING_FLAT);
+    CRowCollection* other = Add(IDS_RING_FLAT);
+    Show(current);
+    m_doc.DeselectAllRows();
+    TypeAndEnter(3, "3");
+    EXPECT_DOUBLE_EQ(current->m_dValues[3], 3);
+    EXPECT_DOUBLE_EQ(other->m_dValues[3], 2.75);
+}
+
+TEST_F(MultiRowEditing, ArrowStepsAdjustTheActiveRowAndStopAtZero) {
+    CRowCollection* row = Add(IDS_RING_FLAT);
+    Show(row);
+    EXPECT_TRUE(m_controller.AdjustDimension(IDS_OUTSIDE_DIAMETER, 0.5));
+    EXPECT_DOUBLE_EQ(row->m_dValues[2], 5.0);
+    EXPECT_EQ(Text(2), "5\"");
+    EXPECT_TRUE(m_doc.IsModified());
+
+    EXPECT_TRUE(m_controller.AdjustDimension(IDS_INSIDE_DIAMETER, -10));
+    EXPECT_DOUBLE_EQ(row->m_dValues[3], 0.0);
+
+    EXPECT_FALSE(m_controller.AdjustDimension(IDS_HEIGHT_OF_STAVE, 0.5));
+}
+
+TEST_F(MultiRowEditing, AnArrowStepWhileAnEditHasTheFocusIsNotAppliedAgainOnLeaving) {
+    CRowCollection* row = Add(IDS_RING_FLAT);
+    Show(row);
+    Focus(Edit(2));
+    QTest::keyClick(Edit(2), Qt::Key_Right);  // what the view does with it:
+    m_controller.AdjustDimension(IDS_OUTSIDE_DIAMETER, 0.5);
+    EXPECT_EQ(m_host.m_nViewUpdates, 1);
+    Leave();
+    EXPECT_EQ(m_host.m_nViewUpdates, 1);
+    EXPECT_DOUBLE_EQ(row->m_dValues[2], 5.0);
+}
+
+TEST_F(MultiRowEditing, ArrowStepsReadMillimetres) {
+    g_settings.m_nDisplayUnits = 4;
+    CRowCollection* row = Add(IDS_RING_FLAT);
+    Show(row);
+    EXPECT_TRUE(m_controller.AdjustDimension(IDS_OUTSIDE_DIAMETER, 1.0 / 25.4));
+    EXPECT_NEAR(row->m_dValues[2], 4.5 + 1.0 / 25.4, 1e-9);
+    EXPECT_EQ(Text(2), "115.3mm");
+}
+
+TEST_F(MultiRowEditing, TheFirstEditFixesTheActiveRowWhenThereIsNone) {
+    CRowCollection* first = Add(IDS_RING_FLAT);
+    CRowCollection* second = Add(IDS_RING_FLAT);
+    Show(second);
+    m_doc.m_pActiveRow = nullptr;
+    Select(first);
+    m_host.m_mode = RESIZE_UNIFORM;
+    TypeAndEnter(2, "5");
+    EXPECT_EQ(m_doc.m_pActiveRow, first);
+    EXPECT_TRUE(m_controller.IsActiveRowSet());
+    EXPECT_DOUBLE_EQ(first->m_dValues[2], 5);
+    EXPECT_DOUBLE_EQ(second->m_dValues[2], 5);
+}
+
+}  // namespace

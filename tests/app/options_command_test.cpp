@@ -1,0 +1,81 @@
+// What the Options command stores from the dialog's values.
+#include <gtest/gtest.h>
+
+#include "app/options_command.h"
+#include "model/dimension.h"
+#include "model/settings.h"
+#include "platform/memory_registry.h"
+#include "platform/ui.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+class OptionsCommand : public ::testing::Test {
+protected:
+    void SetUp() override { m_savedUnits = g_settings.m_nDisplayUnits; }
+    void TearDown() override { g_settings.m_nDisplayUnits = m_savedUnits; }
+
+    platform::MemoryRegistry m_store;
+    CSettings m_settings{m_store, std::nullopt};
+    platform::ScriptedUi m_ui;
+    platform::ScopedUi m_scoped{m_ui};
+    int m_savedUnits = 2;
+};
+
+}  // namespace
+
+TEST_F(OptionsCommand, ShowsTheSettings) {
+    m_settings.SetDisplayUnits(7);
+    m_settings.SetAngleFlags(1, 1);
+    g_settings.m_nDisplayUnits = 0;
+    const OptionsChoice choice = OptionsFromSettings(m_settings);
+    EXPECT_EQ(choice.nDisplayUnits, 2);
+    EXPECT_EQ(choice.strSawKerf, CDimension(0.125).Format(res::IDS_OUTSIDE_DIAMETER));
+    EXPECT_EQ(choice.nMiterAngle, 0);
+    EXPECT_EQ(choice.nBladeTilt, 1);
+}
+
+TEST_F(OptionsCommand, ReadsLengthsInTheUnitsInForceBeforeTheDialog) {
+    OptionsChoice choice = OptionsFromSettings(m_settings);
+    choice.strSawKerf = "3.2";
+    choice.strCenteringHole = "1 1/2";
+    choice.nDisplayUnits = 0;
+    choice.nSlope = 1;
+    StoreOptions(m_settings, choice, 4);
+    EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 3.2 / 25.4);
+    EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.5 / 25.4);
+    EXPECT_EQ(m_settings.m_nDisplayUnits, 0);
+    EXPECT_EQ(m_settings.GetAngleFlags(2), 1);
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+// A typo must not become a kerf of 0 that spoils every cut.
+TEST_F(OptionsCommand, KeepsTheOldValueOfAnUnreadableLengthAndSaysSo) {
+    g_settings.m_nDisplayUnits = 0;
+    OptionsChoice choice = OptionsFromSettings(m_settings);
+    choice.strSawKerf = "l/8";
+    choice.strCenteringHole = "1/0";
+    StoreOptions(m_settings, choice, 0);
+    EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 0.125);
+    EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.4375);
+    ASSERT_EQ(m_ui.Messages().size(), 2u);
+    EXPECT_NE(m_ui.Messages()[0].text.find("\"l/8\""), std::string::npos);
+    EXPECT_NE(m_ui.Messages()[0].text.find("saw kerf"), std::string::npos);
+    EXPECT_NE(m_ui.Messages()[1].text.find("centering hole"), std::string::npos);
+
+    // A real zero is a value like any other.
+    choice.strSawKerf = "0";
+    choice.strCenteringHole = "1";
+    StoreOptions(m_settings, choice, 0);
+    EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 0.0);
+    EXPECT_EQ(m_ui.Messages().size(), 2u);
+}
+
+TEST(ReadableDimension, TellsNumbersFromText) {
+    for (const char* text : {"0", "3.2", ".5", "1 1/2", "1-1/2", "3/4", "12.5mm", " 2"}) {
+        EXPECT_TRUE(IsReadableDimension(text)) << text;
+    }
+    for (const char* text : {"", "abc", "l/8", "1/0", "3/", "/4", "mm"}) {
+        EXPECT_FALSE(IsReadableDimension(text)) << text;
+    }
+}
