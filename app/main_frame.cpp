@@ -34,6 +34,8 @@
 #include "platform/ui.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
+#include "view/csv_export.h"
+#include "view/cutting_summary.h"
 
 using namespace res;
 
@@ -301,6 +303,11 @@ void CMainFrame::RegisterCommands() {
                                        [view] { return view()->OnUpdateRotate(); }};
     m_viewCommands[ID_ROTATE_CONTINUOUS] = {[view] { view()->OnRotateContinuous(); },
                                             [view] { return view()->OnUpdateRotateContinuous(); }};
+    m_viewCommands[ID_FILE_PRINT] = {[view] { view()->OnFilePrint(); }, {}};
+    m_viewCommands[ID_FILE_PRINT_DIRECT] = {[view] { view()->OnFilePrintDirect(); }, {}};
+    m_viewCommands[ID_FILE_PRINT_PREVIEW] = {[view] { view()->OnFilePrintPreview(); }, {}};
+    m_viewCommands[ID_FILE_EXPORT_CSV] = {[this] { OnExportCsv(); },
+                                          [this] { return OnUpdateFileExportCsv(); }};
     m_viewCommands[ID_VIEW_SHOW_GOLDEN_RATIO] = {
         [view] { view()->OnViewShowGoldenRatio(); },
         [view] { return view()->OnUpdateViewShowGoldenRatio(); }};
@@ -370,10 +377,9 @@ void CMainFrame::RegisterCommands() {
     // Update rules of commands that others carry out.
     const CommandState always{true, false};
     for (unsigned id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT_SETUP, ID_FILE_PRINT,
-                        ID_FILE_PRINT_PREVIEW}) {
+                        ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW}) {
         m_frameCommands[id].update = [always] { return always; };
     }
-    m_frameCommands[ID_FILE_EXPORT_CSV].update = [this] { return OnUpdateFileExportCsv(); };
     m_frameCommands[kDeleteRowCommand].update = [this] { return OnUpdateDeleteRow(); };
 
     // The application's.
@@ -652,6 +658,14 @@ CommandState CMainFrame::OnUpdateSelectionRowMode() const {
 CommandState CMainFrame::OnUpdateSelectionSegmentMode() const {
     return {IsOneOf(m_doc.m_nViewMode, {VIEW_VESSEL, VIEW_RING}),
             m_doc.m_nSelectionMode == SEL_SEGMENTS};
+}
+
+void CMainFrame::OnExportCsv() {
+    // The text needs no drawing surface; the view repaints the summary afterwards.
+    SummaryViewState state;
+    FileDialogCsvSavePrompt prompt(this);
+    ExportCuttingSummaryCsv(&m_doc, nullptr, state, prompt);
+    m_pView->Invalidate();
 }
 
 CommandState CMainFrame::OnUpdateFileExportCsv() const {

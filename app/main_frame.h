@@ -103,6 +103,7 @@ public:
     CommandState OnUpdateViewShowWallProfile() const;
     CommandState OnUpdateSelectionRowMode() const;
     CommandState OnUpdateSelectionSegmentMode() const;
+    void OnExportCsv();
     CommandState OnUpdateFileExportCsv() const;
     CommandState OnUpdateDeleteRow() const;
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrinterInfo>
 
 #include "app/about_dialog.h"
 #include "app/command_table.h"
@@ -67,14 +68,19 @@ bool COstrandApp::ProcessShellCommand(const CCommandLineInfo& info) {
             if (info.m_strFileName.empty()) {
                 platform::CurrentUi().MessageBox("There is no project to print.",
                                                  platform::MB_OK | platform::MB_ICONERROR);
-            } else if (OpenDocumentFile(info.m_strFileName)) {
+                m_nExitCode = 1;
+            } else if (!OpenDocumentFile(info.m_strFileName)) {
+                m_nExitCode = 1;
+            } else if (QPrinterInfo::defaultPrinter().isNull()) {
                 platform::CurrentUi().MessageBox(
-                    platform::FormatMessage("%s cannot be printed: printing is not available "
-                                            "yet.",
+                    platform::FormatMessage("%s cannot be printed: no printer is set up.",
                                             {info.m_strFileName}),
-                    platform::MB_OK | platform::MB_ICONINFORMATION);
+                    platform::MB_OK | platform::MB_ICONERROR);
+                m_nExitCode = 1;
+            } else {
+                // Printed on the default printer without a dialog; the program then ends.
+                m_nExitCode = m_pMainWnd->GetActiveView()->OnFilePrintDirect() ? 0 : 1;
             }
-            m_nExitCode = 1;
             return false;
     }
     return true;

@@ -2,9 +2,10 @@
 // design view's own drawing, for looking at drawings and comparing them between builds.
 //
 //   tornivo_render [--mode vessel|cutaway|segment|summary|photo|ring] [--size WxH]
-//                  [--zoom PERCENT] [--textures LIBRARY] [project.tvo] out.png
+//                  [--zoom PERCENT] [--row N] [--textures LIBRARY] [project.tvo] out.png
 //
-// Without a project file a new project is drawn. Messages the program would show in a box go to
+// Without a project file a new project is drawn. --row makes row N (from 1) of the current plan
+// the current row, for the views that draw one row. Messages the program would show in a box go to
 // standard error instead.
 
 #include <QApplication>
@@ -30,7 +31,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: tornivo_render [--mode vessel|cutaway|segment|summary|photo|ring] [--size WxH]\n"
-    "                      [--zoom PERCENT] [--textures LIBRARY] [project.tvo] out.png\n";
+    "                      [--zoom PERCENT] [--row N] [--textures LIBRARY] [project.tvo] "
+    "out.png\n";
 
 // Each message on its own line of standard error; questions get their default answer.
 class StderrUi : public platform::Ui {
@@ -50,6 +52,7 @@ struct Options {
     int width = 1024;
     int height = 768;
     int zoomPercent = 100;
+    int row = 0;  // 0: the row the project left current
     std::string textures;
     std::string project;
     std::string output;
@@ -115,6 +118,12 @@ bool ParseArguments(int argc, char** argv, Options* options) {
                 return false;
             }
             options->zoomPercent = *zoom;
+        } else if (arg == "--row" && hasValue) {
+            const std::optional<int> row = PositiveInt(argv[++i]);
+            if (!row) {
+                return false;
+            }
+            options->row = *row;
         } else if (arg == "--textures" && hasValue) {
             options->textures = argv[++i];
         } else if (arg.starts_with("--")) {
@@ -167,6 +176,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     doc.m_nViewMode = options.mode;
+    if (options.row > 0 && doc.SelectOnlyRow(options.row) == nullptr) {
+        PrintError("tornivo_render: the plan has no such row\n");
+        return 1;
+    }
 
     COstrandView view;
     view.SetDocument(&doc);

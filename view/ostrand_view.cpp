@@ -194,11 +194,6 @@ void COstrandView::paintEvent(QPaintEvent* event) {
 
 // ---- Display modes ----
 
-void COstrandView::DrawSegmentView(CDC* pDC, COstrandDoc* pDoc) {
-    (void)pDoc;
-    PaintBackground(pDC);  // the segment template comes with its own code
-}
-
 void COstrandView::DrawCuttingSummary(CDC* pDC, COstrandDoc* pDoc) {
     SummaryViewState state;
     GetClientRect(&state.clientRect);
@@ -214,16 +209,6 @@ void COstrandView::DrawCuttingSummary(CDC* pDC, COstrandDoc* pDoc) {
         SetScrollRange(SB_VERT, 0, state.m_nVScrollMax, true);
         SetScrollRange(SB_HORZ, 0, state.m_nHScrollMax, true);
     }
-}
-
-void COstrandView::DrawPhotoView(CDC* pDC, COstrandDoc* pDoc) {
-    (void)pDoc;
-    PaintBackground(pDC);  // the photo view comes with its own code
-}
-
-void COstrandView::DrawRingView(CDC* pDC, COstrandDoc* pDoc) {
-    (void)pDoc;
-    PaintBackground(pDC);  // the ring view comes with its own code
 }
 
 void COstrandView::SanitizeRowValues() {

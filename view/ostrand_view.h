@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/gdi/dc.h"
+#include "view/picture.h"
 
 class COstrandDoc;
+class CRowCollection;
+class QPrinter;
+struct CPrintInfo;
 class QScrollBar;
 class ViewFrame;
 
@@ -87,8 +92,15 @@ public:
     void DrawGrid(CDC* pDC, double spacing, const RECT& area);
     void DrawSegmentView(CDC* pDC, COstrandDoc* pDoc);
     void DrawCuttingSummary(CDC* pDC, COstrandDoc* pDoc);
+    // The photo of LoadPhoto at its pixel size, shrunk to at most 90 % of the area each way,
+    // centred and framed; white without a photo.
     void DrawPhotoView(CDC* pDC, COstrandDoc* pDoc);
     void DrawRingView(CDC* pDC, COstrandDoc* pDoc);
+    // The details box of pRow below the ring view's ring, its top-left corner at (x, y): the
+    // reference picture, the type and species, and each dimension with its value. pSize gets
+    // the box's width and height; (0, 0) and nothing drawn without a document or a row.
+    void DrawRowDetails(CDC* pDC, int x, int y, COstrandDoc* pDoc, CRowCollection* pRow,
+                        SIZE* pSize);
 
     // ---- Overlay profile ----
     // The document has a profile and the view shows it: the vessel views make room for it and
@@ -175,6 +187,41 @@ public:
     double m_dOverlayScale = 0.0;
     int m_nFirstCopiedRow = -1;
 
+    // ---- Photo ----
+    // Decodes the project photo at path (a copy in the document's temporary folder) for the
+    // photo view; false, with no photo shown, when it cannot be read. The caller switches the
+    // display mode.
+    bool LoadPhoto(const std::string& path);
+    void ClearPhoto();
+    const CPicture& GetPhoto() const { return m_photo; }
+    // Where a photo of pixelWidth × pixelHeight is shown in area: at its size, shrunk to 90 %
+    // of the area where it is larger, centred (right and bottom one past the last pixel).
+    static RECT FitPhoto(const RECT& area, int pixelWidth, int pixelHeight);
+
+    // ---- Printing ----
+    // The printer settings every print and preview starts from, kept for the session.
+    QPrinter& GetPrinter();
+    // Keeps the printer's orientation and turns it to landscape for the cutting summary.
+    bool OnPreparePrinting(QPrinter& printer);
+    // Sets the page count on pInfo; pDC is the printer's context.
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Mapping and, on a printer, the part of the drawing that page pInfo->m_nCurPage shows.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
+    // Puts back the orientation OnPreparePrinting kept.
+    void OnEndPrinting(QPrinter& printer);
+    // The pages of the current display mode on printer, without a dialog; the printer's
+    // orientation is as before afterwards. False when nothing could be printed.
+    bool Print(QPrinter& printer);
+    // As Print, asking askUser first (the print dialog): a refusal prints nothing and still puts
+    // the orientation back.
+    bool Print(QPrinter& printer, const std::function<bool(QPrinter&)>& askUser);
+    // The pages of the current mode as a PDF file at path.
+    bool PrintToPdf(const std::string& path);
+    // The frame's commands: with the print dialog, straight to the printer, and the preview.
+    bool OnFilePrint();
+    bool OnFilePrintDirect();
+    void OnFilePrintPreview();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -200,5 +247,11 @@ private:
 
     COstrandDoc* m_pDocument = nullptr;
     ViewFrame* m_pFrame = nullptr;
-    std::optional<SIZE> m_renderSize;  // the client area while RenderTo draws
+    std::optional<SIZE> m_renderSize;      // the client area while RenderTo draws
+    CPicture m_photo;                      // the project photo the photo view shows
+    std::shared_ptr<QPrinter> m_pPrinter;  // made on first use
+    // The orientation (a QPageLayout::Orientation) kept while a print is prepared.
+    std::optional<int> m_savedOrientation;
+    // The page loop on a started printer.
+    bool PrintPages(QPrinter& printer);
 };

@@ -60,7 +60,7 @@ TEST_F(Application, AProjectThatCannotBeOpenedEndsTheProgramWithAMessage) {
     EXPECT_NE(m_ui.Messages()[0].text.find("Cannot open"), std::string::npos);
 }
 
-TEST_F(Application, PrintingFromTheCommandLineSaysItIsNotAvailableYet) {
+TEST_F(Application, PrintingFromTheCommandLineWithoutAPrinterSaysSoAndFails) {
     // A project to print, made by the program itself.
     ASSERT_TRUE(Start());
     m_nextFileName = TempPath("print.tvo");
@@ -70,7 +70,7 @@ TEST_F(Application, PrintingFromTheCommandLineSaysItIsNotAvailableYet) {
     EXPECT_FALSE(Start({QStringLiteral("--print"), QString::fromStdString(TempPath("print.tvo"))}));
     EXPECT_NE(m_app->ExitCode(), 0);
     ASSERT_EQ(m_ui.Messages().size(), 1u);
-    EXPECT_NE(m_ui.Messages()[0].text.find("printing is not available yet"), std::string::npos);
+    EXPECT_NE(m_ui.Messages()[0].text.find("no printer is set up"), std::string::npos);
 
     m_ui.Clear();
     EXPECT_FALSE(m_app->ProcessShellCommand({CCommandLineInfo::FilePrint, ""}));
