@@ -2,11 +2,12 @@
 // design view's own drawing, for looking at drawings and comparing them between builds.
 //
 //   tornivo_render [--mode vessel|cutaway|segment|summary|photo|ring] [--size WxH]
-//                  [--zoom PERCENT] [--row N] [--textures LIBRARY] [project.tvo] out.png
+//                  [--zoom PERCENT] [--row N] [--textures LIBRARY] [--photo PICTURE]
+//                  [project.tvo] out.png
 //
 // Without a project file a new project is drawn. --row makes row N (from 1) of the current plan
-// the current row, for the views that draw one row. Messages the program would show in a box go to
-// standard error instead.
+// the current row, for the views that draw one row. --photo loads a picture into the view, for the
+// photo view. Messages the program would show in a box go to standard error instead.
 
 #include <QApplication>
 #include <QImage>
@@ -31,8 +32,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: tornivo_render [--mode vessel|cutaway|segment|summary|photo|ring] [--size WxH]\n"
-    "                      [--zoom PERCENT] [--row N] [--textures LIBRARY] [project.tvo] "
-    "out.png\n";
+    "                      [--zoom PERCENT] [--row N] [--textures LIBRARY] [--photo PICTURE]\n"
+    "                      [project.tvo] out.png\n";
 
 // Each message on its own line of standard error; questions get their default answer.
 class StderrUi : public platform::Ui {
@@ -54,6 +55,7 @@ struct Options {
     int zoomPercent = 100;
     int row = 0;  // 0: the row the project left current
     std::string textures;
+    std::string photo;
     std::string project;
     std::string output;
 };
@@ -126,6 +128,8 @@ bool ParseArguments(int argc, char** argv, Options* options) {
             options->row = *row;
         } else if (arg == "--textures" && hasValue) {
             options->textures = argv[++i];
+        } else if (arg == "--photo" && hasValue) {
+            options->photo = argv[++i];
         } else if (arg.starts_with("--")) {
             return false;
         } else {
@@ -184,6 +188,10 @@ int main(int argc, char** argv) {
     COstrandView view;
     view.SetDocument(&doc);
     view.SetZoom(options.zoomPercent / 100.0);
+    if (!options.photo.empty() && !view.LoadPhoto(options.photo)) {
+        PrintError("tornivo_render: the picture could not be loaded\n");
+        return 1;
+    }
 
     QImage image(options.width, options.height, QImage::Format_RGB32);
     image.fill(Qt::white);

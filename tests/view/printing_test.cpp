@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -320,6 +321,105 @@ TEST_F(Printing, TheRingTemplateIsPrintedAtTrueSize) {
     // The printed outline is 0.005 inch wide and the cut runs along its middle.
     const double outline = 5.0 * kDpi / 1000;
     EXPECT_NEAR(width - outline, 4.5 * kDpi, 0.1 / 25.4 * kDpi) << "row " << y;
+}
+
+// The default Flat ring's segment (12 segments, 4.5 inches outside, 2.75 inside) on its
+// template: the outside edge of the printed segment is its edge length, 1.2058 inches, within
+// 0.1 mm.
+TEST_F(Printing, TheSegmentTemplateIsPrintedAtTrueSize) {
+    m_doc.AddPlan("Walls");
+    std::array<double, kRowValueCount> values{};
+    const RINGDIM* dims = RingTypeEntry(res::IDS_RING_FLAT).pDims;
+    for (int i = 0; i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
+        values[i] = dims[i].dDefault;
+    }
+    m_doc.m_pActiveRow = m_doc.AppendRow(0, res::IDS_RING_FLAT, values, nullptr, "Ash", false);
+    m_doc.m_nViewMode = VIEW_SEGMENT;
+    QImage screen(800, 600, QImage::Format_RGB32);
+    if (auto dc = platform::CreateImageDC(screen)) {
+        m_view.RenderTo(dc.get(), 800, 600);
+    }
+    const QString pdf = m_dir.filePath("segment.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    MakePdf(printer, pdf, QSizeF(8.5, 11), QPageSize::Inch);
+    ASSERT_TRUE(m_view.Print(printer));
+
+    constexpr int kDpi = 300;
+    const std::vector<QImage> pages = PdfImages(m_dir, pdf, kDpi);
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage& page = pages[0];
+    const auto gray = [&](int x, int y) { return qGray(page.pixel(x, y)); };
+    // The longest run of ink down column x, as its first row and one past its last.
+    const auto longestRun = [&](int x) {
+        std::pair<int, int> best{0, 0};
+        int start = -1;
+        for (int y = 0; y <= page.height(); ++y) {
+            const bool ink = y < page.height() && gray(x, y) < 240;
+            if (ink && start < 0) {
+                start = y;
+            } else if (!ink && start >= 0) {
+                if (y - start > best.second - best.first) {
+                    best = {start, y};
+                }
+                start = -1;
+            }
+        }
+        return best;
+    };
+    // The outside edge is the first column down which the ink runs more than an inch; the
+    // leader to it is dotted and the title is short.
+    int x0 = 0;
+    while (x0 < page.width() / 2 && longestRun(x0).second - longestRun(x0).first <= kDpi) {
+        ++x0;
+    }
+    ASSERT_LT(x0, page.width() / 2);
+    const auto [top, bottom] = longestRun(x0);
+    const double fill = gray(x0 + kDpi / 20, (top + bottom) / 2);
+    ASSERT_LT(fill, 230.0);
+    const auto cover = [&](int x, int y) {
+        return std::clamp((255.0 - gray(x, y)) / (255.0 - fill), 0.0, 1.0);
+    };
+    // The edge to the part of a pixel, a quarter of the way down clear of the leader: each edge
+    // pixel counts by how much of the fill it holds.
+    const int yq = top + (bottom - top) / 4;
+    int xl = x0 - 2;
+    while (cover(xl, yq) == 0.0) {
+        ++xl;
+    }
+    const double edgeX = xl + 1 - cover(xl, yq);
+    // The ends of the edge are mitered, so the segment narrows going in: its height down each
+    // column just inside falls on a line, which at the edge is the edge's length.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int n = 0;
+    // Near the edge the top meets the miter's dotted reference line; start clear of it.
+    for (int x = x0 + kDpi / 30; x <= x0 + kDpi / 6; ++x) {
+        const auto [from, to] = longestRun(x);
+        double height = 0;
+        for (int y = from - 2; y < to + 2; ++y) {
+            height += cover(x, y);
+        }
+        const double cx = x + 0.5;
+        sx += cx;
+        sy += height;
+        sxx += cx * cx;
+        sxy += cx * height;
+        ++n;
+    }
+    // The outline is a line of the template's pen; the cut runs along its middle, so half its
+    // width lies outside at each end. The pen's width, as printed, from the dimension line below
+    // the segment: its ink down a column clear of the ticks and the label.
+    double pen = 0;
+    for (int y = bottom + kDpi / 30; y < bottom + kDpi * 2 / 5; ++y) {
+        pen += (255.0 - gray(x0 + kDpi / 5, y)) / 255.0;
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double miter = 15.0 * 3.14159265358979 / 180;
+    const double cutX = edgeX + pen / 2;
+    const double length = (sy - slope * sx) / n + slope * cutX - pen / std::cos(miter);
+    // Both ends turn in by the miter.
+    EXPECT_NEAR(slope, -2 * std::tan(miter), 0.02);
+    EXPECT_NEAR(length, 1.2058 * kDpi, 0.1 / 25.4 * kDpi)
+        << length / kDpi * 25.4 << " mm against 30.627 mm";
 }
 
 }  // namespace
