@@ -90,26 +90,6 @@ int Magnitude(int v) {
     return v == INT32_MIN ? INT32_MAX : std::abs(v);
 }
 
-RECT Normalized(RECT r) {
-    if (r.left > r.right) {
-        std::swap(r.left, r.right);
-    }
-    if (r.top > r.bottom) {
-        std::swap(r.top, r.bottom);
-    }
-    return r;
-}
-
-bool IsEmpty(const RECT& r) {
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    return IsEmpty(r) ? RECT{} : r;
-}
-
 const char* PenStyleName(int style) {
     static const char* const names[] = {"PS_SOLID",      "PS_DASH", "PS_DOT",        "PS_DASHDOT",
                                         "PS_DASHDOTDOT", "PS_NULL", "PS_INSIDEFRAME"};
@@ -509,7 +489,7 @@ POINT CDC::ToDevice(int x, int y) const {
 RECT CDC::ToDeviceBox(int left, int top, int right, int bottom) const {
     const POINT a = ToDevice(left, top);
     const POINT b = ToDevice(right, bottom);
-    return Normalized({a.x, a.y, b.x, b.y});
+    return NormalizedRect({a.x, a.y, b.x, b.y});
 }
 
 void CDC::LPtoDP(POINT* points, int count) const {
@@ -822,7 +802,7 @@ RECT CDC::SurfaceRect() const {
 
 RECT CDC::ClipBoxDevice() const {
     const RECT surface = SurfaceRect();
-    return m_state.clip ? Intersect(m_state.clip->box, surface) : surface;
+    return m_state.clip ? IntersectRects(m_state.clip->box, surface) : surface;
 }
 
 int CDC::SelectClipRgn(CRgn* region) {
@@ -872,7 +852,7 @@ int CDC::SelectClipRgn(CRgn* region, int mode) {
     if (!m_state.clip) {
         return SIMPLEREGION;
     }
-    return IsEmpty(ClipBoxDevice()) ? NULLREGION : platform::RegionKind(m_state.clip);
+    return IsRectEmpty(ClipBoxDevice()) ? NULLREGION : platform::RegionKind(m_state.clip);
 }
 
 int CDC::GetClipBox(RECT* rect) const {
@@ -881,7 +861,7 @@ int CDC::GetClipBox(RECT* rect) const {
         *rect = box;
         DPtoLP(rect);
     }
-    if (IsEmpty(box)) {
+    if (IsRectEmpty(box)) {
         return NULLREGION;
     }
     return m_state.clip ? platform::RegionKind(m_state.clip) : SIMPLEREGION;
@@ -892,7 +872,7 @@ bool CDC::RectVisible(const RECT* rect) const {
         return false;
     }
     const RECT box = ToDeviceBox(rect->left, rect->top, rect->right, rect->bottom);
-    return !IsEmpty(Intersect(box, ClipBoxDevice()));
+    return !IsRectEmpty(IntersectRects(box, ClipBoxDevice()));
 }
 
 // ---- Lines and figures ----
@@ -987,7 +967,7 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
     // The outline runs through the box's first and last pixels, so a one-pixel pen covers
     // exactly [left, right) × [top, bottom); without a pen the fill is a pixel smaller.
     const RECT box = ToDeviceBox(left, top, right, bottom);
-    if (!IsEmpty(box)) {
+    if (!IsRectEmpty(box)) {
         const POINT path[4] = {{box.left, box.top},
                                {box.right - 1, box.top},
                                {box.right - 1, box.bottom - 1},
@@ -1011,7 +991,7 @@ bool CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, 
         return false;
     }
     const RECT box = ToDeviceBox(left, top, right, bottom);
-    if (!IsEmpty(box)) {
+    if (!IsRectEmpty(box)) {
         const int w = Magnitude(Scale(ellipseWidth, m_state.viewportExt.cx, m_state.windowExt.cx));
         const int h = Magnitude(Scale(ellipseHeight, m_state.viewportExt.cy, m_state.windowExt.cy));
         m_backend->RoundRect({box.left, box.top, box.right - 1, box.bottom - 1}, w, h, DrawState());
@@ -1029,7 +1009,7 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
         return false;
     }
     const RECT box = ToDeviceBox(left, top, right, bottom);
-    if (!IsEmpty(box)) {
+    if (!IsRectEmpty(box)) {
         m_backend->Ellipse({box.left, box.top, box.right - 1, box.bottom - 1}, DrawState());
     }
     if (Recording()) {
@@ -1087,7 +1067,7 @@ bool CDC::Arc(const RECT* rect, POINT start, POINT end) {
 }
 
 void CDC::FillDeviceRect(const RECT& rect, const platform::BrushSpec& brush) {
-    if (m_backend && brush.style != BS_NULL && !IsEmpty(rect)) {
+    if (m_backend && brush.style != BS_NULL && !IsRectEmpty(rect)) {
         m_backend->FillRect(rect, brush, DrawState());
     }
 }
@@ -1110,7 +1090,7 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush) {
         return;
     }
     const RECT r = ToDeviceBox(rect->left, rect->top, rect->right, rect->bottom);
-    if (!IsEmpty(r)) {
+    if (!IsRectEmpty(r)) {
         const int bw =
             std::max(1, Magnitude(Scale(1, m_state.viewportExt.cx, m_state.windowExt.cx)));
         const int bh =
@@ -1192,8 +1172,8 @@ bool CDC::GradientFill(const TRIVERTEX* vertices, unsigned long vertexCount, con
         const TRIVERTEX& b = vertices[rects[i].LowerRight];
         const POINT pa = ToDevice(a.x, a.y);
         const POINT pb = ToDevice(b.x, b.y);
-        const RECT rect = Normalized({pa.x, pa.y, pb.x, pb.y});
-        if (!IsEmpty(rect)) {
+        const RECT rect = NormalizedRect({pa.x, pa.y, pb.x, pb.y});
+        if (!IsRectEmpty(rect)) {
             m_backend->GradientRect(rect, pa, colorOf(a), pb, colorOf(b),
                                     mode == GRADIENT_FILL_RECT_V);
         }
@@ -1293,7 +1273,7 @@ int CDC::DrawTextLines(std::string_view text, RECT* rect, unsigned format) {
     } else if (singleLine && (format & DT_BOTTOM)) {
         y = bottom - lineHeight;
     }
-    const RECT clip = Normalized({a.x, a.y, b.x, b.y});
+    const RECT clip = NormalizedRect({a.x, a.y, b.x, b.y});
     const platform::DeviceState state = DrawState();
     for (const platform::TextLine& line : lines) {
         int x = left;

@@ -317,31 +317,11 @@ namespace platform {
 
 namespace {
 
-RECT Normalized(RECT r) {
-    if (r.left > r.right) {
-        std::swap(r.left, r.right);
-    }
-    if (r.top > r.bottom) {
-        std::swap(r.top, r.bottom);
-    }
-    return r;
-}
-
-bool Empty(const RECT& r) {
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    return Empty(r) ? RECT{} : r;
-}
-
 RECT Unite(const RECT& a, const RECT& b) {
-    if (Empty(a)) {
+    if (IsRectEmpty(a)) {
         return b;
     }
-    if (Empty(b)) {
+    if (IsRectEmpty(b)) {
         return a;
     }
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -404,8 +384,8 @@ int RegionKind(const std::shared_ptr<const RegionShape>& shape) {
 std::shared_ptr<const RegionShape> MakeRectRegion(RECT rect) {
     auto shape = std::make_shared<RegionShape>();
     shape->isRect = true;
-    shape->rect = Normalized(rect);
-    shape->box = Empty(shape->rect) ? RECT{} : shape->rect;
+    shape->rect = NormalizedRect(rect);
+    shape->box = IsRectEmpty(shape->rect) ? RECT{} : shape->rect;
     return shape;
 }
 
@@ -416,13 +396,13 @@ std::shared_ptr<const RegionShape> CombineRegions(std::shared_ptr<const RegionSh
     }
     // Two rectangles that intersect stay one rectangle, the common case of clip boxes.
     if (mode == RGN_AND && a->op == 0 && a->isRect && b->op == 0 && b->isRect) {
-        return MakeRectRegion(Intersect(a->box, b->box));
+        return MakeRectRegion(IntersectRects(a->box, b->box));
     }
     auto shape = std::make_shared<RegionShape>();
     shape->op = mode;
     switch (mode) {
         case RGN_AND:
-            shape->box = Intersect(a->box, b->box);
+            shape->box = IntersectRects(a->box, b->box);
             break;
         case RGN_DIFF:
             shape->box = a->box;

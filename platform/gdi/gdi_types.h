@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 // The plain value types of the drawing surface, shared by the model (outlines, colours) and
 // the drawing code. Same meaning and units as the program has always used.
@@ -30,6 +32,28 @@ struct SIZE {
 
     friend bool operator==(const SIZE&, const SIZE&) = default;
 };
+
+// Rectangle helpers shared by the drawing surface.
+inline RECT NormalizedRect(RECT r) {
+    if (r.left > r.right) {
+        std::swap(r.left, r.right);
+    }
+    if (r.top > r.bottom) {
+        std::swap(r.top, r.bottom);
+    }
+    return r;
+}
+
+inline bool IsRectEmpty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+// The common part of two normalised rectangles; an empty rectangle when they do not meet.
+inline RECT IntersectRects(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return IsRectEmpty(r) ? RECT{} : r;
+}
 
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
 
