@@ -1,5 +1,6 @@
 #include "app/help_pane.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTextOption>
@@ -33,7 +34,11 @@ TabbedText::TabbedText(QWidget* parent) : QWidget(parent) {
 }
 
 void TabbedText::setText(const QString& text) {
+    if (text == m_text) {
+        return;
+    }
     m_text = text;
+    m_sizeHint.reset();
     updateGeometry();
     update();
 }
@@ -43,13 +48,22 @@ qreal TabbedText::TabStop() const {
 }
 
 QSize TabbedText::sizeHint() const {
-    QTextOption option;
-    option.setTabStopDistance(TabStop());
-    const QFontMetrics metrics = fontMetrics();
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, 10000, 10000),
-                                              Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs,
-                                              m_text, static_cast<int>(TabStop()));
-    return bounds.size() + QSize(2 * kMargin, 2 * kMargin);
+    if (!m_sizeHint) {
+        const QFontMetrics metrics = fontMetrics();
+        const QRect bounds = metrics.boundingRect(QRect(0, 0, 10000, 10000),
+                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs,
+                                                  m_text, static_cast<int>(TabStop()));
+        m_sizeHint = bounds.size() + QSize(2 * kMargin, 2 * kMargin);
+    }
+    return *m_sizeHint;
+}
+
+void TabbedText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_sizeHint.reset();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 void TabbedText::paintEvent(QPaintEvent* /*event*/) {

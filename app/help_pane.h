@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 
@@ -20,11 +21,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     qreal TabStop() const;
 
     QString m_text;
+    // Laying the text out is dear and layouts ask for the size often; kept until the text or
+    // the font changes.
+    mutable std::optional<QSize> m_sizeHint;
 };
 
 // The docked keyboard-shortcuts pane: a title and the keys that work for the current row's

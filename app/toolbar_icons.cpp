@@ -1,11 +1,19 @@
 #include "app/toolbar_icons.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
+#include <utility>
 
 #include "resources/command_ids.h"
 
@@ -33,12 +41,60 @@ QPixmap Render(int size, const Drawing& draw) {
     return pixmap;
 }
 
-QIcon MakeIcon(const Drawing& draw, std::initializer_list<int> sizes = {16, 24, 32, 48}) {
-    QIcon icon;
-    for (int size : sizes) {
-        icon.addPixmap(Render(size, draw));
+// Paints its picture only when a size of it is first asked for: of the many sizes and modes an
+// icon could be shown in, a window shows one or two, and painting them all would slow the start.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(Drawing draw) : m_draw(std::move(draw)) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(m_draw); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal scale =
+            painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
     }
-    return icon;
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/,
+                         qreal scale) override {
+        const int side = qRound(std::min(size.width(), size.height()) * scale);
+        if (side <= 0) {
+            return {};
+        }
+        const Key key{side, mode};
+        auto cached = m_cache.find(key);
+        if (cached == m_cache.end()) {
+            QPixmap picture = Render(side, m_draw);
+            if (mode != QIcon::Normal && mode != QIcon::Active) {
+                QStyleOption option;
+                option.palette = QGuiApplication::palette();
+                picture = QApplication::style()->generatedIconPixmap(mode, picture, &option);
+            }
+            cached = m_cache.emplace(key, picture).first;
+        }
+        QPixmap picture = cached->second;
+        picture.setDevicePixelRatio(scale);
+        return picture;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+private:
+    using Key = std::pair<int, int>;
+    Drawing m_draw;
+    std::map<Key, QPixmap> m_cache;
+};
+
+QIcon MakeIcon(const Drawing& draw) {
+    return QIcon(new DrawnIconEngine(draw));
 }
 
 QPen Pen(const QColor& color, qreal width = 1.0) {
@@ -309,5 +365,5 @@ QIcon ToolbarIcon(unsigned commandId) {
 }
 
 QIcon ProgramIcon() {
-    return MakeIcon([](QPainter& p) { DrawBowl(p, false); }, {16, 24, 32, 48, 64, 128, 256});
+    return MakeIcon([](QPainter& p) { DrawBowl(p, false); });
 }

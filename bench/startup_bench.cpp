@@ -1,8 +1,17 @@
-// The program's start-up with the sample project, until its window has painted once, beside a
+// The program's start-up with the sample project, until its design view has painted, beside a
 // bare Qt main window of the same build (docks, a form, menus, toolbar, status bar) doing the
 // same. Only the ratio of the two says anything: the bare window is the floor Qt itself sets.
+//
+// Two measures. A start is a new process, as when a person opens a project: this program runs
+// itself again with --start=tornivo or --start=bare and times it from spawn to exit; the child
+// exits the moment its window has painted. A repeat start builds and paints the window again in
+// this process, where Qt, the fonts and the libraries are warm, so only the windows' own work
+// is left.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,16 +22,22 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "app/main_frame.h"
 #include "app/ostrand_app.h"
@@ -31,6 +46,7 @@
 #include "platform/qt/qpainter_dc.h"
 #include "platform/texture_library.h"
 #include "platform/ui.h"
+#include "view/ostrand_view.h"
 
 namespace {
 
@@ -40,12 +56,41 @@ double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// Lets the window system's show and resize events through, then paints the whole window.
-void PaintOnce(QWidget& window) {
-    QCoreApplication::processEvents();
-    QPixmap picture = window.grab();
-    benchmark::DoNotOptimize(picture.cacheKey());
-}
+// Notes the first paint of a widget that shows a window's content. It watches the whole
+// application from before the window is made, since a start may already paint while it runs.
+class PaintWatch : public QObject {
+public:
+    using Test = std::function<bool(QObject*)>;
+
+    explicit PaintWatch(Test isContent) : m_isContent(std::move(isContent)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Lets the window system's show, resize and expose events through until the content has
+    // painted, as it does when a person starts the program: false when it never did. The first
+    // paint is what a start costs; painting the window again (say, by grabbing it) would
+    // measure a repaint as well.
+    bool UntilPainted() {
+        const Clock::time_point start = Clock::now();
+        while (!m_painted && Seconds(start) < 10) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        return m_painted;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_painted && m_isContent(watched)) {
+            m_painted = true;
+        }
+        return false;
+    }
+
+private:
+    Test m_isContent;
+    bool m_painted = false;
+};
 
 // One start of the program with the sample project until painted: the seconds it took, or an
 // error text when it did not come up cleanly. The program is closed again untimed.
@@ -54,23 +99,35 @@ struct StartResult {
     std::string error;
 };
 
-StartResult StartTornivoOnce() {
+StartResult StartTornivoOnce(bool close = true) {
     // A fresh store each time, as on a first start: no recent files, default settings.
     platform::MemoryRegistry store;
     platform::ScriptedUi ui;
     platform::ScopedUi scopedUi(ui);
     StartResult result;
     Clock::time_point start = Clock::now();
+    // The design view paints on its scroll area's viewport.
+    PaintWatch watch([](QObject* widget) {
+        return widget->parent() != nullptr &&
+               qobject_cast<COstrandView*>(widget->parent()) != nullptr;
+    });
     auto app = std::make_unique<COstrandApp>(store);
     if (!app->InitInstance({QStringLiteral(TORNIVO_SAMPLE_PROJECT)}) ||
         app->GetMainWnd() == nullptr) {
         result.error = "the program did not start";
         return result;
     }
-    PaintOnce(*app->GetMainWnd());
+    if (!watch.UntilPainted()) {
+        result.error = "the design view was never painted";
+        return result;
+    }
     result.seconds = Seconds(start);
     if (!ui.Messages().empty()) {
         result.error = "the program said: " + ui.Messages().front().text;
+    }
+    if (!close) {
+        (void)app.release();  // the process ends at once; closing is no part of a start
+        return result;
     }
     app.reset();
     QCoreApplication::processEvents();
@@ -103,8 +160,11 @@ QWidget* MakeForm() {
     return form;
 }
 
-// One bare window built, shown and painted: the seconds it took; it is closed again untimed.
-double BareWindowOnce() {
+// One bare window built, shown and painted: the seconds it took, or -1 when it never painted;
+// it is closed again untimed.
+double BareWindowOnce(bool close = true) {
+    const QString content = QStringLiteral("View");
+    PaintWatch watch([&](QObject* widget) { return widget->objectName() == content; });
     Clock::time_point start = Clock::now();
     auto window = std::make_unique<QMainWindow>();
     window->setWindowTitle(QStringLiteral("Bare"));
@@ -124,11 +184,16 @@ double BareWindowOnce() {
     auto* right = new QDockWidget(QStringLiteral("Help"), window.get());
     right->setWidget(new QLabel(QStringLiteral("Help text")));
     window->addDockWidget(Qt::RightDockWidgetArea, right);
-    window->setCentralWidget(new QLabel(QStringLiteral("View")));
+    auto* view = new QLabel(content);
+    view->setObjectName(content);
+    window->setCentralWidget(view);
     window->statusBar()->showMessage(QStringLiteral("Ready"));
     window->showMaximized();
-    PaintOnce(*window);
-    const double seconds = Seconds(start);
+    const double seconds = watch.UntilPainted() ? Seconds(start) : -1;
+    if (!close) {
+        (void)window.release();
+        return seconds;
+    }
     window.reset();
     QCoreApplication::processEvents();
     return seconds;
@@ -136,10 +201,65 @@ double BareWindowOnce() {
 
 void BareMainWindow(benchmark::State& state) {
     for (auto _ : state) {
-        state.SetIterationTime(BareWindowOnce());
+        const double seconds = BareWindowOnce();
+        if (seconds < 0) {
+            state.SkipWithError("the bare window was never painted");
+            break;
+        }
+        state.SetIterationTime(seconds);
     }
 }
 
+// This program's own path, to run it again as a child.
+std::string SelfPath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// Spawns this program with --start=<which> and waits for it: the seconds from spawn to exit, or
+// an error text when the child failed.
+StartResult SpawnStart(const char* which) {
+    static const std::string self = SelfPath();
+    const std::string arg = std::string("--start=") + which;
+    char* const argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+    StartResult result;
+    const Clock::time_point start = Clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        result.error = "cannot start " + self;
+        return result;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        result.error = std::string("the ") + which + " start failed";
+    }
+    return result;
+}
+
+void ProcessStart(benchmark::State& state, const char* which) {
+    for (auto _ : state) {
+        const StartResult result = SpawnStart(which);
+        if (!result.error.empty()) {
+            state.SkipWithError(result.error.c_str());
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+    }
+}
+
+void TornivoProcessStart(benchmark::State& state) {
+    ProcessStart(state, "tornivo");
+}
+
+void BareProcessStart(benchmark::State& state) {
+    ProcessStart(state, "bare");
+}
+
+BENCHMARK(TornivoProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BareProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TornivoStartup)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BareMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -164,6 +284,42 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     }
 }
 
+// What the program's own main sets up before its application object starts.
+void SetUpLikeTheProgram() {
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QString::fromLatin1(COstrandApp::kAppName));
+    platform::InstallQtImageFileLoader();
+    platform::InstallScreenDevice();
+    platform::SetTextureLibraryPath(TORNIVO_TEXTURE_LIBRARY);
+}
+
+// A child's one start: exits 0 once the window has painted, 1 when it did not start cleanly.
+[[noreturn]] void ChildStart(std::string_view which, int argc, char** argv) {
+    QApplication application(argc, argv);
+    SetUpLikeTheProgram();
+    bool started = false;
+    if (which == "tornivo") {
+        started = StartTornivoOnce(false).error.empty();
+    } else if (which == "bare") {
+        started = BareWindowOnce(false) > 0;
+    }
+    std::fflush(nullptr);
+    std::_Exit(started ? 0 : 1);
+}
+
+void PrintRatio(const RatioReporter& reporter, const char* what, const char* program,
+                const char* bare) {
+    auto programTime = reporter.m_times.find(program);
+    auto bareTime = reporter.m_times.find(bare);
+    if (programTime == reporter.m_times.end() || bareTime == reporter.m_times.end() ||
+        bareTime->second <= 0) {
+        return;
+    }
+    const double ratio = programTime->second / bareTime->second;
+    std::printf("%s with the sample project against a bare main window: %.2fx (%s 2x)\n", what,
+                ratio, ratio <= 2.0 ? "within" : "over");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,33 +327,28 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qInstallMessageHandler(QuietHandler);
+    if (argc == 2 && std::string_view(argv[1]).starts_with("--start=")) {
+        ChildStart(std::string_view(argv[1]).substr(8), argc, argv);
+    }
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QString::fromLatin1(COstrandApp::kAppName));
-    platform::InstallQtImageFileLoader();
-    platform::InstallScreenDevice();
-    platform::SetTextureLibraryPath(TORNIVO_TEXTURE_LIBRARY);
+    SetUpLikeTheProgram();
 
-    // The first of each pays the one-off costs: Qt's fonts and style for the bare window,
-    // then the program's own (its texture library, its bitmaps) for the program.
+    // The first of each in this process pays the one-off costs: Qt's fonts and style for the
+    // bare window, then the program's own for the program; the repeat starts come after.
     const double firstBare = BareWindowOnce();
     const StartResult firstStart = StartTornivoOnce();
-    std::printf("First start: bare window %.1f ms, then the program %.1f ms%s%s\n\n",
-                firstBare * 1e3, firstStart.seconds * 1e3, firstStart.error.empty() ? "" : " - ",
-                firstStart.error.c_str());
+    std::printf(
+        "First start in this process: bare window %.1f ms, then the program %.1f ms%s%s\n\n",
+        firstBare * 1e3, firstStart.seconds * 1e3, firstStart.error.empty() ? "" : " - ",
+        firstStart.error.c_str());
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto program = reporter.m_times.find("TornivoStartup");
-    auto bare = reporter.m_times.find("BareMainWindow");
-    if (program == reporter.m_times.end() || bare == reporter.m_times.end() || bare->second <= 0) {
-        return 0;
-    }
-    const double ratio = program->second / bare->second;
-    std::printf("\nStart-up with the sample project against a bare main window: %.2fx (%s 2x)\n",
-                ratio, ratio <= 2.0 ? "within" : "over");
+    std::printf("\n");
+    PrintRatio(reporter, "Start in a new process", "TornivoProcessStart", "BareProcessStart");
+    PrintRatio(reporter, "Repeat start in a warm process", "TornivoStartup", "BareMainWindow");
     return 0;
 }

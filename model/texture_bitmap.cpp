@@ -58,8 +58,9 @@ bool BitmapFromPackedDib(const unsigned char* dib, std::size_t size, CBitmap& ou
     for (std::int64_t row = 0; row < rows; ++row) {
         const unsigned char* src = dib + offset + stride * static_cast<std::uint64_t>(row);
         const int y = static_cast<int>(bottomUp ? rows - 1 - row : row);
+        std::uint32_t* dst = &pixels.At(0, y);
         for (int x = 0; x < width; ++x, src += 3) {
-            pixels.At(x, y) =
+            dst[x] =
                 0xFF000000u | std::uint32_t{src[2]} << 16 | std::uint32_t{src[1]} << 8 | src[0];
         }
     }

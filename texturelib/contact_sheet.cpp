@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "texturelib/dib.h"
-#include "texturelib/texture_store.h"
 #include "texturelib/wood_table.h"
 
 namespace {
@@ -114,12 +113,13 @@ int main(int argc, char** argv) {
     std::vector<Cell> cells;
     for (int id : ids) {
         const int index = tvotexture::FindTexture(id);
-        const std::vector<std::uint8_t>* dib = tvotexture::PackedTexture(static_cast<unsigned>(id));
-        if (index < 0 || dib == nullptr) {
+        if (index < 0) {
             std::fprintf(stderr, "no texture %d\n", id);
             return 1;
         }
-        const QImage tile = ImageOf(*dib);
+        // Painted afresh rather than read from the library, so a change to the painter can be
+        // judged without building the library.
+        const QImage tile = ImageOf(tvotexture::PaintDib(tvotexture::kTextures[index]));
         QImage shown = Tiled(tile, across, down);
         if (zoom > 1) {
             // Whole pixels, unsmoothed, to judge the painting close up.

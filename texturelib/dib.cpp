@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "texturelib/wood_look.h"
+
 namespace tvotexture {
 
 namespace {
@@ -23,7 +25,7 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 std::vector<std::uint8_t> PackDib(const WoodImage& image) {
     const std::size_t stride = (static_cast<std::size_t>(image.width) * 3 + 3) & ~std::size_t{3};
     const std::size_t pixelBytes = stride * static_cast<std::size_t>(image.height);
-    std::vector<std::uint8_t> dib(kDibHeaderSize + pixelBytes, 0);
+    std::vector<std::uint8_t> dib(DibSize(image.width, image.height), 0);
 
     const auto pixelsPerMetre = static_cast<std::uint32_t>(std::lround(kPixelsPerInch / 0.0254));
     std::uint8_t* h = dib.data();
@@ -50,6 +52,10 @@ std::vector<std::uint8_t> PackDib(const WoodImage& image) {
         }
     }
     return dib;
+}
+
+std::vector<std::uint8_t> PaintDib(const TextureRow& row) {
+    return PackDib(PaintWood(row, LookFor(row)));
 }
 
 }  // namespace tvotexture

@@ -1,42 +1,50 @@
 #include "texturelib/texture_store.h"
 
 #include <array>
-#include <mutex>
+#include <cstddef>
 
 #include "texturelib/dib.h"
-#include "texturelib/wood_look.h"
-#include "texturelib/wood_painter.h"
 #include "texturelib/wood_table.h"
+
+extern "C" {
+extern const std::uint8_t tvotexture_baked_begin[];
+extern const std::uint8_t tvotexture_baked_end[];
+}
 
 namespace tvotexture {
 
 namespace {
 
-// Painting every wood takes seconds; a program that shows a few species should
-// not wait for the rest, so each is painted when first asked for.
-struct Store {
-    std::array<std::once_flag, kTextureCount> once;
-    std::array<std::vector<std::uint8_t>, kTextureCount> dibs;
+// Where each bitmap starts in the embedded bytes. The sizes follow from the table, so the
+// bytes need no index of their own; if they do not add up (a stale bake), nothing is handed
+// out rather than bitmaps cut in the wrong places.
+struct Offsets {
+    std::array<std::size_t, kTextureCount + 1> at{};
+    bool valid = false;
 };
 
-Store& TheStore() {
-    static Store store;
-    return store;
+const Offsets& TheOffsets() {
+    static const Offsets offsets = [] {
+        Offsets o;
+        for (int i = 0; i < kTextureCount; ++i) {
+            o.at[i + 1] = o.at[i] + DibSize(kTextures[i].width, kTextures[i].height);
+        }
+        o.valid = o.at[kTextureCount] ==
+                  static_cast<std::size_t>(tvotexture_baked_end - tvotexture_baked_begin);
+        return o;
+    }();
+    return offsets;
 }
 
 }  // namespace
 
-const std::vector<std::uint8_t>* PackedTexture(unsigned int id) {
+std::span<const std::uint8_t> PackedTexture(unsigned int id) {
     const int index = FindTexture(static_cast<int>(id & 0xFFFFu));
-    if (index < 0) {
-        return nullptr;
+    const Offsets& offsets = TheOffsets();
+    if (index < 0 || !offsets.valid) {
+        return {};
     }
-    Store& store = TheStore();
-    std::call_once(store.once[index], [&] {
-        const TextureRow& row = kTextures[index];
-        store.dibs[index] = PackDib(PaintWood(row, LookFor(row)));
-    });
-    return &store.dibs[index];
+    return {tvotexture_baked_begin + offsets.at[index], offsets.at[index + 1] - offsets.at[index]};
 }
 
 }  // namespace tvotexture

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace tvotexture {
 
-// The packed bitmap of an id (low 16 bits only), painted on first request and kept for the
-// life of the library; null when the id names no bitmap. Safe to call from several threads.
-const std::vector<std::uint8_t>* PackedTexture(unsigned int id);
+// The packed bitmap of an id (low 16 bits only), embedded in the library and valid for its
+// life; empty when the id names no bitmap.
+std::span<const std::uint8_t> PackedTexture(unsigned int id);
 
 }  // namespace tvotexture

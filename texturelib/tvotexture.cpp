@@ -8,29 +8,16 @@
 
 #define TVOTEXTURE_EXPORT __attribute__((visibility("default")))
 
-namespace {
-
-const std::vector<std::uint8_t>* Find(unsigned int id) {
-    // Nothing may be thrown across the C boundary; failing to paint is no bitmap.
-    try {
-        return tvotexture::PackedTexture(id);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-}  // namespace
-
 extern "C" {
 
 TVOTEXTURE_EXPORT void* GetBitmap(unsigned int id) {
-    const std::vector<std::uint8_t>* dib = Find(id);
-    if (dib == nullptr) {
+    const std::span<const std::uint8_t> dib = tvotexture::PackedTexture(id);
+    if (dib.empty()) {
         return nullptr;
     }
-    auto* copy = new (std::nothrow) unsigned char[dib->size()];
+    auto* copy = new (std::nothrow) unsigned char[dib.size()];
     if (copy != nullptr) {
-        std::memcpy(copy, dib->data(), dib->size());
+        std::memcpy(copy, dib.data(), dib.size());
     }
     return copy;
 }
@@ -45,11 +32,11 @@ TVOTEXTURE_EXPORT int DeleteBitmap(void* bitmap) {
 
 TVOTEXTURE_EXPORT const unsigned char* TVOTextureFindResource(unsigned int id,
                                                               unsigned long* size) {
-    const std::vector<std::uint8_t>* dib = Find(id);
+    const std::span<const std::uint8_t> dib = tvotexture::PackedTexture(id);
     if (size != nullptr) {
-        *size = dib != nullptr ? dib->size() : 0;
+        *size = dib.size();
     }
-    return dib != nullptr ? dib->data() : nullptr;
+    return dib.empty() ? nullptr : dib.data();
 }
 
 // Carried over from the version block of the library's first release, which the program never

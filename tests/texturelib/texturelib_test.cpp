@@ -1,25 +1,24 @@
 // The texture library is opened at run time by path, as the program opens it, and read only
 // through its C exports. Guarded faults: a bitmap of the wrong size or layout (the program tiles
 // it at 140 pixels per inch, so a wrong size is a wrong scale of wood), ids whose high bits leak
-// into the lookup, a catalogue species without its bitmap, painting that differs between loads,
-// and seams where a texture repeats across a segment.
+// into the lookup, a catalogue species without its bitmap, a library that does not hold what the
+// painter paints (or a painter that paints differently each time), and seams where a texture
+// repeats across a segment.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "model/species.h"
+#include "texturelib/dib.h"
 #include "texturelib/tvotexture.h"
+#include "texturelib/wood_table.h"
 
 namespace {
 
@@ -48,24 +47,6 @@ Library Open(const std::string& path) {
 // The library as built; kept loaded for the whole run, as the program keeps it.
 const Library& Built() {
     static const Library lib = Open(TVOTEXTURE_LIBRARY_PATH);
-    return lib;
-}
-
-// A second, separate instance of the library, loaded from a copy so that it paints everything
-// anew instead of sharing the first one's bitmaps.
-const Library& Fresh() {
-    static const Library lib = [] {
-        namespace fs = std::filesystem;
-        // Beside the original, where loading code is surely allowed.
-        const fs::path copy =
-            fs::path(TVOTEXTURE_LIBRARY_PATH).parent_path() /
-            ("libTVOTexture-copy-" + std::to_string(static_cast<long>(getpid())) + ".so");
-        fs::copy_file(TVOTEXTURE_LIBRARY_PATH, copy, fs::copy_options::overwrite_existing);
-        Library opened = Open(copy.string());
-        std::error_code ignored;
-        fs::remove(copy, ignored);  // the loaded copy stays mapped
-        return opened;
-    }();
     return lib;
 }
 
@@ -229,42 +210,26 @@ TEST_F(TextureLibrary, EveryBuiltInSpeciesFindsItsBitmapAndEachBitmapIsUsedOnce)
     EXPECT_EQ(ids.size(), std::size(kTableSizes));
 }
 
-TEST_F(TextureLibrary, PaintingIsTheSameInEveryLoadAndEveryCopy) {
-    const Library& fresh = Fresh();
-    ASSERT_NE(fresh.findResource, nullptr) << dlerror();
-    for (unsigned id : {101u, 182u, 210u, 239u}) {
+// The library embeds what the painter painted at build time; a stale or misplaced bake would
+// show one wood under another's id, or none at all.
+TEST_F(TextureLibrary, HoldsWhatThePainterPaintsAndHandsOutCopies) {
+    for (unsigned id : {101u, 182u, 210u, 242u}) {
+        const int index = tvotexture::FindTexture(static_cast<int>(id));
+        ASSERT_GE(index, 0) << id;
+        const std::vector<std::uint8_t> painted =
+            tvotexture::PaintDib(tvotexture::kTextures[index]);
+        EXPECT_EQ(painted, tvotexture::PaintDib(tvotexture::kTextures[index])) << id;
+
         unsigned long size = 0;
-        unsigned long freshSize = 0;
-        const unsigned char* a = lib.findResource(id, &size);
-        const unsigned char* b = fresh.findResource(id, &freshSize);
-        ASSERT_NE(a, nullptr);
-        ASSERT_NE(b, nullptr);
-        ASSERT_NE(a, b);  // two instances, painted twice
-        EXPECT_EQ(Bytes(a, size), Bytes(b, freshSize)) << id;
+        const unsigned char* held = lib.findResource(id, &size);
+        ASSERT_NE(held, nullptr) << id;
+        EXPECT_EQ(Bytes(held, size), painted) << id;
 
         void* copy = lib.getBitmap(id);
         ASSERT_NE(copy, nullptr);
-        EXPECT_NE(copy, static_cast<const void*>(a));  // the caller's own copy
-        EXPECT_EQ(Bytes(static_cast<const unsigned char*>(copy), size), Bytes(a, size)) << id;
+        EXPECT_NE(copy, static_cast<const void*>(held));  // the caller's own copy
+        EXPECT_EQ(Bytes(static_cast<const unsigned char*>(copy), size), painted) << id;
         lib.deleteBitmap(copy);
-    }
-}
-
-TEST_F(TextureLibrary, ThreadsAskingForTheSameNewBitmapShareOnePainting) {
-    const Library& fresh = Fresh();
-    ASSERT_NE(fresh.findResource, nullptr) << dlerror();
-    constexpr unsigned kId = 231;  // the largest, asked for by no other test
-    std::vector<const unsigned char*> got(8, nullptr);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        threads.emplace_back([&, i] { got[i] = fresh.findResource(kId, nullptr); });
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
-    ASSERT_NE(got[0], nullptr);
-    for (const unsigned char* p : got) {
-        EXPECT_EQ(p, got[0]);
     }
 }
 
