@@ -25,17 +25,23 @@
 #include "app/dimensions_panel.h"
 #include "app/help_pane.h"
 #include "app/key_help_dialog.h"
+#include "app/options_dialog.h"
 #include "app/ostrand_app.h"
 #include "app/overlay_size_command.h"
+#include "app/project_properties_dialog.h"
+#include "app/sponsor_dialog.h"
 #include "app/toolbar_icons.h"
 #include "app/zoom_bar.h"
 #include "document/ostrand_doc.h"
 #include "model/dimension.h"
+#include "model/settings.h"
+#include "model/species.h"
 #include "platform/ui.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "view/csv_export.h"
 #include "view/cutting_summary.h"
+#include "view/project_properties.h"
 
 using namespace res;
 
@@ -308,6 +314,7 @@ void CMainFrame::RegisterCommands() {
     m_viewCommands[ID_FILE_PRINT_PREVIEW] = {[view] { view()->OnFilePrintPreview(); }, {}};
     m_viewCommands[ID_FILE_EXPORT_CSV] = {[this] { OnExportCsv(); },
                                           [this] { return OnUpdateFileExportCsv(); }};
+    m_viewCommands[ID_PROJECT_PROPERTIES] = {[view] { view()->OnProjectProperties(); }, {}};
     m_viewCommands[ID_VIEW_SHOW_GOLDEN_RATIO] = {
         [view] { view()->OnViewShowGoldenRatio(); },
         [view] { return view()->OnUpdateViewShowGoldenRatio(); }};
@@ -374,6 +381,7 @@ void CMainFrame::RegisterCommands() {
         }};
     m_frameCommands[ID_HELP_KEYBOARD] = frame(&CMainFrame::OnHelpKeyboard, nullptr);
     m_frameCommands[ID_FILE_DOWNLOAD_PROJECTS] = frame(&CMainFrame::OnDownloadProjects, nullptr);
+    m_frameCommands[ID_FILE_OPTIONS] = frame(&CMainFrame::OnOptions, nullptr);
     // Update rules of commands that others carry out.
     const CommandState always{true, false};
     for (unsigned id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT_SETUP, ID_FILE_PRINT,
@@ -609,6 +617,17 @@ void CMainFrame::OnDownloadProjects() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage)));
 }
 
+void CMainFrame::OnOptions() {
+    const int result = RunOptionsDialog(g_settings, this);
+    // The user's species may have changed either way.
+    FillSpeciesCombo();
+    g_species.SaveCustomSpecies();
+    if (result == platform::IDOK) {
+        FillRowPanel();
+    }
+    InvalidateFrame();
+}
+
 CommandState CMainFrame::ViewModeState(int viewMode) const {
     const bool current = m_doc.m_nViewMode == viewMode;
     return {!current, current};
@@ -828,9 +847,34 @@ std::string CMainFrame::ZoomText() const {
     return m_pZoomBar != nullptr ? m_pZoomBar->ZoomText().toStdString() : std::string();
 }
 
-void CMainFrame::ShowSponsorDialog(const std::string& /*picturePath*/, const std::string& /*url*/,
-                                   const std::string& /*name*/) {
-    // The sponsor dialog comes later.
+void CMainFrame::ShowSponsorDialog(const std::string& picturePath, const std::string& url,
+                                   const std::string& name) {
+    CdlgSponsor dialog(picturePath, url, name);
+    dialog.DoModal();
+}
+
+bool CMainFrame::EditProjectProperties(ProjectProperties& values) {
+    CdlgProjectProperties dialog;
+    dialog.m_strSignature = values.strSignature;
+    dialog.m_strAuthor = values.strAuthor;
+    dialog.m_bCompress = values.bCompress;
+    dialog.m_bAutoOpenSegments = values.bAutoOpenSegments;
+    dialog.m_nOpenSegPercent = values.nOpenSegPercent;
+    dialog.m_nRepeatCount = values.nRepeatCount;
+    dialog.m_bAutoRepeat = values.bAutoRepeat;
+    dialog.m_strVertSpecies = values.strVertSpecies;
+    if (dialog.DoModal() != platform::IDOK) {
+        return false;
+    }
+    values.strSignature = dialog.m_strSignature;
+    values.strAuthor = dialog.m_strAuthor;
+    values.bCompress = dialog.m_bCompress;
+    values.bAutoOpenSegments = dialog.m_bAutoOpenSegments;
+    values.nOpenSegPercent = dialog.m_nOpenSegPercent;
+    values.nRepeatCount = dialog.m_nRepeatCount;
+    values.bAutoRepeat = dialog.m_bAutoRepeat;
+    values.strVertSpecies = dialog.m_strVertSpecies;
+    return true;
 }
 
 // ---- Window events

@@ -92,6 +92,9 @@ public:
     void OnViewKeyboardHelp();
     void OnHelpKeyboard();
     void OnDownloadProjects();
+    // Options: the settings through the Options dialog; the user's species are saved and the
+    // species box refilled whichever way it closes.
+    void OnOptions();
 
     CommandState OnUpdateViewVessel() const;
     CommandState OnUpdateViewCutaway() const;
@@ -140,6 +143,7 @@ public:
     std::string ZoomText() const override;
     void ShowSponsorDialog(const std::string& picturePath, const std::string& url,
                            const std::string& name) override;
+    bool EditProjectProperties(ProjectProperties& values) override;
 
     // The project download page of the File menu.
     static constexpr const char* kDownloadPage = "https://www.tornivo.com/projects/";

@@ -52,14 +52,19 @@ OptionsChoice OptionsFromSettings(const CSettings& settings) {
     return choice;
 }
 
-void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBefore) {
+void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBefore,
+                  const OptionsChoice* shown) {
     settings.SetDisplayQuality(chosen.nDisplayQuality);
 
-    const std::optional<double> kerf = ReadLength(chosen.strSawKerf, unitsBefore);
+    const bool kerfTyped = shown == nullptr || chosen.strSawKerf != shown->strSawKerf;
+    const std::optional<double> kerf =
+        kerfTyped ? ReadLength(chosen.strSawKerf, unitsBefore) : settings.m_dSawKerf;
     if (kerf && *kerf != settings.m_dSawKerf) {
         settings.SetSawKerf(*kerf);
     }
-    const std::optional<double> hole = ReadLength(chosen.strCenteringHole, unitsBefore);
+    const bool holeTyped = shown == nullptr || chosen.strCenteringHole != shown->strCenteringHole;
+    const std::optional<double> hole =
+        holeTyped ? ReadLength(chosen.strCenteringHole, unitsBefore) : settings.m_dCenteringHole;
     if (hole && *hole != settings.m_dCenteringHole) {
         settings.SetCenteringHole(*hole);
     }

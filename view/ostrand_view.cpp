@@ -18,6 +18,7 @@
 #include "platform/qt/qpainter_dc.h"
 #include "view/cutting_summary.h"
 #include "view/my_mem_dc.h"
+#include "view/project_properties.h"
 #include "view/view_frame.h"
 
 namespace {
@@ -571,7 +572,17 @@ bool COstrandView::GetVesselRect(const COstrandDoc& doc, RECT* rect) {
 // ---- Project properties ----
 
 void COstrandView::OnProjectProperties() {
-    // Runs with the Project Properties dialog, which comes with its own class.
+    COstrandDoc* doc = GetDocument();
+    if (doc == nullptr || m_pFrame == nullptr) {
+        return;
+    }
+    ProjectProperties values = ProjectPropertiesFromDocument(*doc);
+    if (!m_pFrame->EditProjectProperties(values)) {
+        return;
+    }
+    ApplyProjectProperties(*doc, values);
+    Invalidate();
+    doc->RefreshFrame(false);
 }
 
 // ---- Update rules ----

@@ -152,6 +152,8 @@ public:
     // ---- Other commands ----
     // Shows or hides the golden-ratio ruler, fitted to the drawn vessel when shown.
     void OnViewShowGoldenRatio();
+    // The project's credits and options through the frame's Author Information dialog, stored
+    // back when it closes with OK.
     void OnProjectProperties();
 
     // The rectangle of the vessel as the last vessel or cutaway drawing laid out the current

@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct ProjectProperties;
+
 // What the design view asks of the main frame. The frame implements it; tests use a stub. The
 // view works without a frame: it then reads no zoom text and shows no dialog.
 class ViewFrame {
@@ -15,4 +17,8 @@ public:
     // and name. The view calls it once the paint that found the sponsor due has finished.
     virtual void ShowSponsorDialog(const std::string& picturePath, const std::string& url,
                                    const std::string& name) = 0;
+
+    // Runs the Author Information dialog on the values; true when it closed with OK, the values
+    // then holding what it returned. A frame without the dialog shows nothing.
+    virtual bool EditProjectProperties(ProjectProperties& /*values*/) { return false; }
 };

@@ -79,3 +79,17 @@ TEST(ReadableDimension, TellsNumbersFromText) {
         EXPECT_FALSE(IsReadableDimension(text)) << text;
     }
 }
+
+// The texts are rounded for show: 1/8 reads 0.12 in decimal inches. OK on texts the user left
+// alone must not turn the kerf into 0.12.
+TEST_F(OptionsCommand, LengthsLeftAsShownKeepTheirExactValues) {
+    g_settings.m_nDisplayUnits = 0;
+    m_settings.SetDisplayUnits(0);
+    const OptionsChoice shown = OptionsFromSettings(m_settings);
+    ASSERT_EQ(shown.strSawKerf, "0.12\"");
+    OptionsChoice chosen = shown;
+    chosen.strCenteringHole = "1.5";
+    StoreOptions(m_settings, chosen, 0, &shown);
+    EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 0.125);
+    EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.5);
+}
