@@ -6,6 +6,7 @@
 #include "app/desktop_integration.h"
 #include "app/ostrand_app.h"
 #include "model/species.h"
+#include "platform/qt/desktop_shell.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
 #include "platform/qt/qt_ui.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
 
     platform::QtUi ui;
     platform::SetCurrentUi(&ui);
+    platform::DesktopShell shell;
+    platform::SetCurrentShell(&shell);
     platform::InstallQtImageFileLoader();
     platform::InstallScreenDevice();
 
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
             status = app.ExitCode();
         }
     }
+    platform::SetCurrentShell(nullptr);
     platform::SetCurrentUi(nullptr);
     return status;
 }

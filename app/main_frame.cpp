@@ -28,6 +28,8 @@
 #include "app/options_dialog.h"
 #include "app/ostrand_app.h"
 #include "app/overlay_size_command.h"
+#include "app/project_commands.h"
+#include "app/project_panel.h"
 #include "app/project_properties_dialog.h"
 #include "app/sponsor_dialog.h"
 #include "app/toolbar_icons.h"
@@ -101,6 +103,7 @@ CMainFrame::~CMainFrame() {
     // The children outlive this part of the frame: none may call back into it.
     m_pIdleTimer->stop();
     m_pZoomBar->disconnect(this);
+    m_pProjectBar->SetFrame(nullptr);
     if (m_doc.GetFrame() == this) {
         m_doc.SetFrame(nullptr);
     }
@@ -286,15 +289,18 @@ void CMainFrame::CreateDockPanels() {
     m_pHelpDock->setWidget(m_pHelpPane);
     addDockWidget(Qt::RightDockWidgetArea, m_pHelpDock);
 
-    // The project panel's place, below the shortcuts: the panel itself comes later, so its
-    // dock stays hidden until then.
+    // The project panel, below the shortcuts.
     m_pProjectDock = new QDockWidget(QStringLiteral("Project Properties"), this);
     m_pProjectDock->setObjectName(QStringLiteral("ProjectBar"));
     m_pProjectDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    m_pProjectDock->setWidget(new QWidget(m_pProjectDock));
+    m_pProjectBar = new CDlgProject(m_pProjectDock);
+    m_pProjectBar->SetDocument(&m_doc);
+    m_pProjectBar->SetFrame(this);
+    m_pProjectBar->Create();
+    m_pProjectDock->setWidget(m_pProjectBar);
     addDockWidget(Qt::RightDockWidgetArea, m_pProjectDock);
     splitDockWidget(m_pHelpDock, m_pProjectDock, Qt::Vertical);
-    m_pProjectDock->hide();
+    m_pProjectCommands = std::make_unique<ProjectCommands>(*this, *m_pProjectBar, this);
 
     // Ring types, species and row number "0".
     m_pDimensions->Initialize();
@@ -379,6 +385,15 @@ void CMainFrame::RegisterCommands() {
         [this] {
             return CommandState{true, statusBar()->isVisible()};
         }};
+    m_frameCommands[ID_VIEW_PROJECT_PROPERTIES] = {
+        [this] { OnViewProjectProperties(); },
+        [this] {
+            return CommandState{true, m_pProjectDock->isVisible()};
+        }};
+    m_frameCommands[ID_PROJECT_ADD_PLAN] = frame(&CMainFrame::OnAddPlan, nullptr);
+    m_frameCommands[ID_PROJECT_ADD_SUPPORTING_FILE] =
+        frame(&CMainFrame::OnAddSupportingFile, nullptr);
+    m_frameCommands[ID_PROJECT_ADD_PHOTO] = frame(&CMainFrame::OnAddPhoto, nullptr);
     m_frameCommands[ID_HELP_KEYBOARD] = frame(&CMainFrame::OnHelpKeyboard, nullptr);
     m_frameCommands[ID_FILE_DOWNLOAD_PROJECTS] = frame(&CMainFrame::OnDownloadProjects, nullptr);
     m_frameCommands[ID_FILE_OPTIONS] = frame(&CMainFrame::OnOptions, nullptr);
@@ -490,6 +505,11 @@ void CMainFrame::UpdateCommandUI() {
     if (RouteOf(kDeleteRowCommand) == Route::None) {
         m_pDimensionsBar->DeleteRowButton()->setEnabled(false);
     }
+    // The fitting button waits for the view to carry it out.
+    if (m_pProjectBar != nullptr) {
+        m_pProjectBar->FitToOverlayButton()->setEnabled(RouteOf(CDlgProject::IDC_FIT_TO_OVERLAY) !=
+                                                        Route::None);
+    }
     if (m_pView != nullptr) {
         const bool zoom = m_pView->OnUpdateZoom().enabled;
         if (m_pZoomBar->ZoomCombo()->isEnabled() != zoom) {
@@ -597,6 +617,10 @@ void CMainFrame::ToggleDock(QDockWidget* dock) {
 
 void CMainFrame::OnViewDimensions() {
     ToggleDock(m_pDimensionsDock);
+}
+
+void CMainFrame::OnViewProjectProperties() {
+    ToggleDock(m_pProjectDock);
 }
 
 void CMainFrame::OnViewKeyboardHelp() {
@@ -771,7 +795,8 @@ void CMainFrame::UpdateRowSpin() {
 }
 
 void CMainFrame::RebuildProjectTree() {
-    // The project panel comes later; there is no tree to rebuild yet.
+    m_pProjectBar->RebuildTree(&m_doc);
+    m_pProjectBar->ExpandAll();
 }
 
 void CMainFrame::InvalidateFrame() {
@@ -786,7 +811,7 @@ void CMainFrame::InvalidateFrame() {
 }
 
 void CMainFrame::RefreshProjectProperties() {
-    // The project panel comes later.
+    m_pProjectBar->RefreshProperties();
 }
 
 void CMainFrame::FillSpeciesCombo() {
@@ -830,7 +855,7 @@ void CMainFrame::ShowRingTypeHints(unsigned typeId) {
 }
 
 void CMainFrame::ApplyAutoOpenSegments() {
-    // The project panel's check box comes with the panel.
+    m_pProjectBar->OnBnClickedAutoOpenSegments();
 }
 
 void CMainFrame::RouteCommandToView(int commandId) {
@@ -839,6 +864,49 @@ void CMainFrame::RouteCommandToView(int commandId) {
         OnCmdMsg(id);
         UpdateCommandUI();
     }
+}
+
+// ---- Project items
+
+void CMainFrame::OnAddPlan() {
+    m_pProjectCommands->OnAddPlan();
+}
+
+void CMainFrame::OnAddSupportingFile() {
+    m_pProjectCommands->OnAddSupportingFile();
+}
+
+void CMainFrame::OnAddPhoto() {
+    m_pProjectCommands->OnAddPhoto();
+}
+
+void CMainFrame::AddSupportingFileEntry(const std::string& name, const std::string& path,
+                                        COstrandDoc* doc) {
+    m_pProjectCommands->AddSupportingFileEntry(name, path, doc);
+}
+
+bool CMainFrame::RemoveAttachment(const std::string& name, COstrandDoc* doc) {
+    return m_pProjectCommands->RemoveAttachment(name, doc);
+}
+
+// ---- ProjectPanelHost
+
+bool CMainFrame::LoadPhoto(const std::string& path) {
+    return m_pView != nullptr && m_pView->LoadPhoto(path);
+}
+
+void CMainFrame::SendCommand(unsigned id) {
+    OnCmdMsg(id);
+    UpdateCommandUI();
+}
+
+void CMainFrame::SetSponsor() {
+    m_pProjectCommands->SetSponsor();
+}
+
+void CMainFrame::SetResizeMode(ResizeMode mode) {
+    m_nResizeMode = mode;
+    FocusActiveView();
 }
 
 // ---- ViewFrame

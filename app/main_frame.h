@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/panel_host.h"
+#include "app/project_panel_host.h"
 #include "app/resize_mode.h"
 #include "document/document_frame.h"
 #include "view/ostrand_view.h"
@@ -16,8 +17,10 @@
 
 class COstrandApp;
 class COstrandDoc;
+class CDlgProject;
 class CosDialogBar;
 class DimensionsController;
+class ProjectCommands;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -37,7 +40,11 @@ class dlgZoomBar;
 // has an update rule for it (enabled when only a handler exists). A command nobody handles yet
 // is disabled. The states are refreshed before a menu opens, after every command, when the
 // document asks the frame to refresh, and on a short idle timer.
-class CMainFrame : public QMainWindow, public DocumentFrame, public PanelHost, public ViewFrame {
+class CMainFrame : public QMainWindow,
+                   public DocumentFrame,
+                   public PanelHost,
+                   public ProjectPanelHost,
+                   public ViewFrame {
     Q_OBJECT
 public:
     // Where a command is carried out.
@@ -59,6 +66,8 @@ public:
     QDockWidget* DimensionsDock() const { return m_pDimensionsDock; }
     QDockWidget* HelpDock() const { return m_pHelpDock; }
     QDockWidget* ProjectDock() const { return m_pProjectDock; }
+    CDlgProject* ProjectBar() const { return m_pProjectBar; }
+    ProjectCommands* ProjectItemCommands() const { return m_pProjectCommands.get(); }
     // The action of a command id; nullptr for none.
     QAction* Action(unsigned id) const;
     // The status-bar pane of an indicator id.
@@ -90,6 +99,7 @@ public:
     void OnSelectionSegmentMode();
     void OnViewDimensions();
     void OnViewKeyboardHelp();
+    void OnViewProjectProperties();
     void OnHelpKeyboard();
     void OnDownloadProjects();
     // Options: the settings through the Options dialog; the user's species are saved and the
@@ -138,6 +148,19 @@ public:
     void ShowRingTypeHints(unsigned typeId) override;
     void ApplyAutoOpenSegments() override;
     void RouteCommandToView(int commandId) override;
+
+    // ---- Project items ----
+    void OnAddPlan();
+    void OnAddSupportingFile();
+    void OnAddPhoto();
+    void AddSupportingFileEntry(const std::string& name, const std::string& path, COstrandDoc* doc);
+    bool RemoveAttachment(const std::string& name, COstrandDoc* doc);
+
+    // ---- ProjectPanelHost ----
+    bool LoadPhoto(const std::string& path) override;
+    void SendCommand(unsigned id) override;
+    void SetSponsor() override;
+    void SetResizeMode(ResizeMode mode) override;
 
     // ---- ViewFrame ----
     std::string ZoomText() const override;
@@ -189,6 +212,8 @@ private:
     QDockWidget* m_pDimensionsDock = nullptr;
     QDockWidget* m_pHelpDock = nullptr;
     QDockWidget* m_pProjectDock = nullptr;
+    CDlgProject* m_pProjectBar = nullptr;
+    std::unique_ptr<ProjectCommands> m_pProjectCommands;
     std::map<unsigned, QLabel*> m_indicators;
     std::map<unsigned, QAction*> m_actions;
     std::vector<QAction*> m_recentFileActions;

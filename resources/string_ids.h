@@ -85,6 +85,10 @@ inline constexpr unsigned IDS_XML_VERT_SPECIES = 24993;
 inline constexpr unsigned IDS_PLANS = 24899;
 inline constexpr unsigned IDS_SUPPORTING_FILES = 24900;
 inline constexpr unsigned IDS_PHOTOS = 24901;
+inline constexpr unsigned IDS_CREDITS = 24902;
+// The items under Credits.
+inline constexpr unsigned IDS_CREDITS_SPONSOR = 24903;
+inline constexpr unsigned IDS_CREDITS_AUTHOR = 24904;
 
 // The cutting summary's legend and title.
 inline constexpr unsigned IDS_SUMMARY_LEGEND = 24909;

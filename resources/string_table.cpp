@@ -75,6 +75,9 @@ constexpr std::array kStrings = {
     StringEntry{24899, "Plans"},
     StringEntry{24900, "Supporting Files"},
     StringEntry{24901, "Photos"},
+    StringEntry{24902, "Credits"},
+    StringEntry{24903, "Sponsor"},
+    StringEntry{24904, "Author"},
     StringEntry{24909,
                 "od = Outside Diameter, id = Inside Diameter, uod = Upper Outside Diameter, lod = "
                 "Lower Outside Diameter"},

@@ -17,6 +17,7 @@
 #include "app/command_table.h"
 #include "app/dimensions_panel.h"
 #include "app/help_pane.h"
+#include "app/project_panel.h"
 #include "app/zoom_bar.h"
 #include "app_fixture.h"
 #include "model/dimension.h"
@@ -69,8 +70,12 @@ TEST_F(MainFrame, DocksThePanelsWhereTheyBelong) {
     EXPECT_TRUE(Frame().HelpDock()->isVisible());
     EXPECT_EQ(Frame().DimensionsDock()->windowTitle(), QStringLiteral("Dimensions"));
     EXPECT_EQ(Frame().DimensionsDock()->widget(), Frame().DimensionsBar());
-    // The project panel's place exists; the panel itself is not built yet.
-    EXPECT_FALSE(Frame().ProjectDock()->isVisible());
+    // The project panel sits below the keyboard shortcuts.
+    EXPECT_EQ(Frame().dockWidgetArea(Frame().ProjectDock()), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(Frame().ProjectDock()->isVisible());
+    EXPECT_EQ(Frame().ProjectDock()->widget(), Frame().ProjectBar());
+    EXPECT_EQ(Frame().ProjectDock()->windowTitle(), QStringLiteral("Project Properties"));
+    EXPECT_GT(Frame().ProjectDock()->y(), Frame().HelpDock()->y());
     // The zoom bar shares the toolbar's row.
     EXPECT_EQ(Frame().toolBarArea(Frame().ToolBar()), Qt::TopToolBarArea);
     EXPECT_EQ(Frame().ZoomBar()->ZoomText(), QStringLiteral("100%"));
@@ -162,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{ID_VIEW_DIMENSIONS, "ID_VIEW_DIMENSIONS", "&Dimensions", Route::Frame, true,
                     false},
         CommandCase{ID_VIEW_PROJECT_PROPERTIES, "ID_VIEW_PROJECT_PROPERTIES",
-                    "&Project  Properties", Route::None, false, false},
+                    "&Project  Properties", Route::Frame, true, false},
         CommandCase{ID_VIEW_KEYBOARD_HELP, "ID_VIEW_KEYBOARD_HELP", "&Keyboard Help", Route::Frame,
                     true, false},
-        CommandCase{ID_PROJECT_ADD_PLAN, "ID_PROJECT_ADD_PLAN", "Add &Plan", Route::None, false,
+        CommandCase{ID_PROJECT_ADD_PLAN, "ID_PROJECT_ADD_PLAN", "Add &Plan", Route::Frame, true,
                     false},
         CommandCase{ID_PROJECT_ADD_SUPPORTING_FILE, "ID_PROJECT_ADD_SUPPORTING_FILE",
-                    "Add &Supporting File", Route::None, false, false},
-        CommandCase{ID_PROJECT_ADD_PHOTO, "ID_PROJECT_ADD_PHOTO", "Add P&hoto", Route::None, false,
+                    "Add &Supporting File", Route::Frame, true, false},
+        CommandCase{ID_PROJECT_ADD_PHOTO, "ID_PROJECT_ADD_PHOTO", "Add P&hoto", Route::Frame, true,
                     false},
         CommandCase{ID_PROJECT_VOLUTEFORM_PROPERTIES, "ID_PROJECT_VOLUTEFORM_PROPERTIES",
                     "&Voluteform Properties", Route::Document, false, false},

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "modal_closer.h"
+
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
@@ -17,11 +19,19 @@ public:
         static char name[] = "tornivo_tests";
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
+        // A dialog left open by mistake fails its test instead of hanging the run.
+        m_watchdog = std::make_unique<testsupport::ModalCloser>(10000, [](const std::string& name) {
+            ADD_FAILURE() << "a modal dialog was left open: " << name;
+        });
     }
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override {
+        m_watchdog.reset();
+        m_app.reset();
+    }
 
 private:
     std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<testsupport::ModalCloser> m_watchdog;
 };
 
 }  // namespace
