@@ -31,6 +31,8 @@ struct AcceleratorInfo {
 // The Dimensions panel's buttons are commands too: the view carries them out.
 inline constexpr unsigned kNewRowCommand = 1003;     // IDC_NEW_ROW
 inline constexpr unsigned kDeleteRowCommand = 1004;  // IDC_DELETE_ROW
+// The project panel's button that fits the rows to the overlay profile.
+inline constexpr unsigned kFitToOverlayCommand = 1107;  // IDC_FIT_TO_OVERLAY
 
 std::span<const CommandInfo> Commands();
 // nullptr for an id that is no command.

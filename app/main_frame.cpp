@@ -51,9 +51,7 @@ namespace {
 
 // Commands whose work lands with a later piece of the program. Their routes exist already
 // (the view declares them), but until then they only show, disabled.
-const std::set<unsigned> kPendingCommands = {
-    ID_VIEW_SHOW_GOLDEN_RATIO,  // the ruler window
-};
+const std::set<unsigned> kPendingCommands = {};
 
 // The commands whose state is a check mark.
 const std::set<unsigned> kCheckableCommands = {
@@ -324,6 +322,11 @@ void CMainFrame::RegisterCommands() {
     m_viewCommands[ID_VIEW_SHOW_GOLDEN_RATIO] = {
         [view] { view()->OnViewShowGoldenRatio(); },
         [view] { return view()->OnUpdateViewShowGoldenRatio(); }};
+    m_viewCommands[ID_VIEW_SHOW_3D_OVERLAY] = {
+        [view] { view()->OnViewShow3dOverlay(); },
+        [view] { return view()->OnUpdateViewShow3dOverlay(); }};
+    m_viewCommands[ID_FILE_EXPORT_VOLUTEFORM] = {[view] { view()->OnExportVoluteform(); }, {}};
+    m_viewCommands[kFitToOverlayCommand] = {[view] { view()->OnFitToOverlay(); }, {}};
 
     // The document's: saving and the overlay size. The overlay-size dialog is a window, so it
     // runs here on the document's behalf.

@@ -17,6 +17,7 @@
 #include "model/segment_types.h"
 #include "platform/qt/qpainter_dc.h"
 #include "view/cutting_summary.h"
+#include "view/golden_ruler.h"
 #include "view/my_mem_dc.h"
 #include "view/project_properties.h"
 #include "view/view_frame.h"
@@ -507,12 +508,12 @@ void COstrandView::keyPressEvent(QKeyEvent* event) {
 
 // ---- Golden-ratio ruler ----
 
-QWidget* COstrandView::CreateGoldenRuler() {
-    return nullptr;  // the ruler window comes with its own class
+CGoldenRuler* COstrandView::CreateGoldenRuler() {
+    return new CGoldenRuler(this);  // a child of the drawing area, deleted with it
 }
 
 void COstrandView::FitGoldenRuler(const RECT& rect) {
-    (void)rect;  // placed by the ruler window's own fitting
+    m_pGoldenRuler->FitClientToRect(&rect);
 }
 
 void COstrandView::HideGoldenRuler() {

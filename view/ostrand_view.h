@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/dc.h"
+#include "view/overlay_drawing.h"
 #include "view/picture.h"
 
+class CGoldenRuler;
 class COstrandDoc;
+class CsvSavePrompt;
 class CRowCollection;
 class QPrinter;
 struct CPrintInfo;
@@ -106,8 +110,29 @@ public:
     // The document has a profile and the view shows it: the vessel views make room for it and
     // draw it over the vessel.
     bool IsOverlayShown() const;
-    // Draws the profile over the vessel drawn at pixelsPerInch.
+    // Draws the profile over the vessel drawn at pixelsPerInch, about the centre line of the
+    // client area (of client, for the second form; of the page when pDC prints), and records
+    // its right half in m_overlayPoints. Nothing is drawn, and the last record stays, for a
+    // profile of fewer than 3 nodes or one not sized yet.
     void DrawOverlay(CDC* pDC, COstrandDoc* pDoc, double pixelsPerInch);
+    void DrawOverlay(CDC* pDC, COstrandDoc* pDoc, double pixelsPerInch, const RECT& client);
+    void OnViewShow3dOverlay();
+    CommandState OnUpdateViewShow3dOverlay() const;
+    // The outer (largest) and inner (smallest) distance of the recorded curve from the centre
+    // line at client height y, in inches; 0 where the curve does not reach that height.
+    double GetOverlayOuterRadius(double y);
+    double GetOverlayInnerRadius(double y);
+    // The largest outer and the smallest non-zero inner radius at five heights of the band
+    // from yTop to yBottom; 0 when there is none.
+    double GetMaxOverlayRadius(int yTop, int yBottom);
+    double GetMinOverlayRadius(int yTop, int yBottom);
+    // Sets the diameters of every row with a single outside diameter from the curve, at the
+    // height where the last vessel drawing put the row.
+    void OnFitToOverlay();
+    // Writes the current plan's wall section as an exchange file, asking for the file with the
+    // save dialog (or prompt).
+    void OnExportVoluteform();
+    bool OnExportVoluteform(CsvSavePrompt& prompt);
 
     // Every value of every row of the current plan becomes a finite, non-negative number.
     void SanitizeRowValues();
@@ -172,7 +197,7 @@ public:
 
     // ---- Shared drawing state ----
     bool m_bRotating = false;
-    QWidget* m_pGoldenRuler = nullptr;  // child of the view, made on first use
+    CGoldenRuler* m_pGoldenRuler = nullptr;  // child of the view, made on first use
     int m_nPrintPage = 0;
     bool m_bLastPrintPage = false;
     bool m_bShowOverlay = true;
@@ -188,6 +213,8 @@ public:
     int m_nOverlayPenWidth = 2;
     double m_dOverlayScale = 0.0;
     int m_nFirstCopiedRow = -1;
+    // The right half of the overlay curve as the last drawing of it put it on screen.
+    std::vector<DP> m_overlayPoints;
 
     // ---- Photo ----
     // Decodes the project photo at path (a copy in the document's temporary folder) for the
@@ -241,11 +268,12 @@ private:
     void UpdateCursor(bool leftButtonDown);
     // Hides the ruler when it shows: it belongs to the vessel and cutaway views.
     void HideGoldenRuler();
-    QWidget* CreateGoldenRuler();
+    CGoldenRuler* CreateGoldenRuler();
     void FitGoldenRuler(const RECT& rect);
     // White over the client area: what a display mode not drawn yet shows.
     void PaintBackground(CDC* pDC);
     void ShowSponsorLater(const COstrandDoc& doc);
+    double GetOverlayRadius(double y, bool outer);
 
     COstrandDoc* m_pDocument = nullptr;
     ViewFrame* m_pFrame = nullptr;

@@ -489,18 +489,3 @@ void COstrandView::DrawGrid(CDC* pDC, double spacing, const RECT& area) {
     }
     pDC->SelectObject(oldPen);
 }
-
-// ---- Overlay hook ----
-// The overlay profile's own drawing replaces these two when it is built; the vessel drawing
-// already widens its scale for the profile and calls DrawOverlay last.
-
-bool COstrandView::IsOverlayShown() const {
-    const COstrandDoc* doc = GetDocument();
-    return doc != nullptr && m_bShowOverlay && doc->HasProfile();
-}
-
-void COstrandView::DrawOverlay(CDC* pDC, COstrandDoc* pDoc, double pixelsPerInch) {
-    (void)pDC;
-    (void)pDoc;
-    (void)pixelsPerInch;
-}

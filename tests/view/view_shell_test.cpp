@@ -22,6 +22,7 @@
 #include "platform/gdi/recording_dc.h"
 #include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
+#include "view/golden_ruler.h"
 #include "view/view_frame.h"
 
 namespace {
@@ -413,12 +414,9 @@ TEST_F(ViewShell, TheVesselViewShowsAHandThatClosesOnAPress) {
 
 class GoldenRuler : public ViewShell {
 protected:
-    void SetUp() override {
-        ViewShell::SetUp();
-        m_view.m_pGoldenRuler = new QWidget(m_view.viewport());
-        m_view.m_pGoldenRuler->hide();
+    bool RulerShown() const {
+        return m_view.m_pGoldenRuler != nullptr && m_view.m_pGoldenRuler->isVisibleTo(&m_view);
     }
-    bool RulerShown() const { return m_view.m_pGoldenRuler->isVisibleTo(&m_view); }
 };
 
 TEST_F(GoldenRuler, TheCommandTogglesTheRulerAndItsCheckMark) {
@@ -443,12 +441,6 @@ TEST_F(GoldenRuler, OtherViewsHideItAndSwitchingBackDoesNotShowIt) {
     m_doc.m_nViewMode = VIEW_VESSEL;
     Paint();
     EXPECT_FALSE(RulerShown());
-}
-
-TEST(GoldenRulerWindow, WithoutTheRulerClassTheCommandDoesNothing) {
-    COstrandView view;
-    view.OnViewShowGoldenRatio();
-    EXPECT_EQ(view.m_pGoldenRuler, nullptr);
 }
 
 TEST_F(ViewShell, TheVesselRectSpansTheWallsAndSkipsBlankRows) {

@@ -1,0 +1,107 @@
+// The overlay and golden-ratio commands in the running program: the overlay toggle, the project
+// panel's fitting button routed to the view, and the golden-ratio ruler over the vessel.
+//
+// Fault guarded here: the fitting button left the Dimensions panel showing the old diameters
+// and the project unmarked, so the fit was lost on closing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <memory>
+
+#include "app/command_table.h"
+#include "app/dimensions_panel.h"
+#include "app_fixture.h"
+#include "model/dimension.h"
+#include "model/quad.h"
+#include "platform/qt/qpainter_dc.h"
+#include "resources/command_ids.h"
+#include "resources/string_ids.h"
+#include "view/golden_ruler.h"
+
+using namespace res;
+
+namespace {
+
+class OverlayCommands : public AppFixture {
+protected:
+    COstrandView& View() { return *Frame().GetActiveView(); }
+
+    void Paint() {
+        QImage image(400, 300, QImage::Format_RGB32);
+        std::unique_ptr<CDC> dc = platform::CreateImageDC(image);
+        View().RenderTo(dc.get(), 400, 300);
+    }
+};
+
+TEST_F(OverlayCommands, TheOverlayToggleNeedsAProfileAndShowsItsState) {
+    ASSERT_TRUE(Start());
+    QAction* toggle = Frame().Action(ID_VIEW_SHOW_3D_OVERLAY);
+    Frame().UpdateCommandUI();
+    EXPECT_FALSE(toggle->isEnabled());
+
+    for (const auto& [x, y] : {std::pair{100, 0}, {100, 100}, {0, 100}}) {
+        Doc().AddProfileNode(x, y, 0, 1);
+    }
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_FALSE(View().m_bShowOverlay);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(Doc().HasProfile());
+}
+
+TEST_F(OverlayCommands, TheFittingButtonSetsTheRowAndRefreshesThePanel) {
+    ASSERT_TRUE(Start());
+    Paint();
+    CRowCollection* disk = Doc().GetFirstRow();
+    CQuad outline;
+    disk->m_pSegment->GetOutline(outline);
+    const int top = outline.m_pts[CQuad::kTopRight].y;
+    const int bottom = outline.m_pts[CQuad::kBottomRight].y;
+    // A curve 150 pixels from the centre line along the whole band, at 100 pixels per inch.
+    Doc().m_dProfileScale = 0.01;
+    View().m_dOverlayScale = 1.0;
+    View().m_overlayPoints = {{150, top - 10.0, 0, 0}, {150, bottom + 10.0, 0, 0}};
+    Doc().SetModifiedFlag(false);
+
+    Frame().RouteCommandToView(static_cast<int>(kFitToOverlayCommand));
+
+    const int od = COstrandDoc::GetDimensionIndex(disk->m_nType, IDS_OUTSIDE_DIAMETER);
+    EXPECT_DOUBLE_EQ(disk->m_dValues[od], 3.0);
+    EXPECT_TRUE(Doc().IsModified());
+    const QString shown = QString::fromStdString(CDimension(3.0).Format(IDS_OUTSIDE_DIAMETER));
+    bool panelShowsIt = false;
+    for (int i = 0; i < 6; ++i) {
+        if (QLineEdit* edit = Frame().DimensionsBar()->DimensionEdit(i)) {
+            panelShowsIt = panelShowsIt || edit->text() == shown;
+        }
+    }
+    EXPECT_TRUE(panelShowsIt) << shown.toStdString();
+}
+
+TEST_F(OverlayCommands, TheGoldenRatioCommandShowsTheRulerOverTheVessel) {
+    ASSERT_TRUE(Start());
+    Paint();
+    QAction* golden = Frame().Action(ID_VIEW_SHOW_GOLDEN_RATIO);
+    golden->trigger();
+    CGoldenRuler* ruler = View().m_pGoldenRuler;
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_TRUE(ruler->isVisibleTo(&View()));
+    RECT vessel;
+    ASSERT_TRUE(COstrandView::GetVesselRect(Doc(), &vessel));
+    EXPECT_EQ(ruler->ClientToView({0, 0}), (POINT{vessel.left, vessel.top}));
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(golden->isChecked());
+
+    // The segment view has no vessel: its paint hides the ruler, and the command is disabled.
+    Frame().OnCmdMsg(ID_VIEW_SEGMENT);
+    Paint();
+    EXPECT_FALSE(ruler->isVisibleTo(&View()));
+    Frame().UpdateCommandUI();
+    EXPECT_FALSE(golden->isEnabled());
+}
+
+}  // namespace

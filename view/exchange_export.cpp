@@ -1,0 +1,182 @@
+#include "view/exchange_export.h"
+
+#include <QFileDialog>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "model/segment.h"
+#include "platform/archive.h"
+#include "platform/atomic_file_writer.h"
+#include "platform/ui.h"
+#include "view/ostrand_view.h"
+
+namespace {
+
+constexpr char kExchangeMagic[] = "TVOVLFRM";
+constexpr int kProfileSteps = 12;
+constexpr int kBaseY = 950;
+constexpr double kProfileWidth = 1600.0;
+constexpr double kProfileHeight = 900.0;
+constexpr double kMinScale = 2.0;
+
+// Truncation toward zero into the file's 32-bit range; a value that is not a number is 0.
+std::int32_t Trunc(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(
+        std::clamp(value, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                   static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
+std::int32_t Clamp(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// A node on the axis is written one unit off it.
+std::int32_t OffAxis(std::int32_t x) {
+    return x == 0 ? 1 : x;
+}
+
+}  // namespace
+
+double ExchangeProfileScale(const COstrandDoc& doc) {
+    const double width = doc.GetBowlWidth();
+    const double height = doc.GetBowlHeight();
+    double scale = std::numeric_limits<double>::infinity();
+    if (width > 0.0 && std::isfinite(width)) {
+        scale = kProfileWidth / width;
+    }
+    if (height > 0.0 && std::isfinite(height)) {
+        scale = std::min(scale, kProfileHeight / height);
+    }
+    // A plan without any size has nothing to scale: every node then sits at the base.
+    if (!std::isfinite(scale) || scale < kMinScale) {
+        scale = kMinScale;
+    }
+    return scale;
+}
+
+std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
+    std::vector<const CSegment*> rings;
+    for (const CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        if (row->m_pSegment) {
+            rings.push_back(row->m_pSegment.get());
+        }
+    }
+    std::vector<PROFILENODE> nodes;
+    if (rings.empty()) {
+        return nodes;
+    }
+    const double scale = ExchangeProfileScale(doc);
+    const auto units = [scale](double inches) { return Trunc(inches * scale); };
+    const auto radius = [scale](double diameter) { return Trunc(diameter * 0.5 * scale); };
+    const std::size_t last = rings.size() - 1;
+
+    // The base on the axis, and the axis up to the top of the first ring.
+    nodes.push_back({1, kBaseY, 0, 1});
+    nodes.push_back({1, Clamp(std::int64_t{kBaseY} - units(rings.front()->GetHeight())), 0, 1});
+
+    // The inside, upwards: each ring's wider inside edge, the top ring's upper one.
+    std::int64_t y = kBaseY;
+    for (std::size_t i = 0; i <= last; ++i) {
+        const CSegment& ring = *rings[i];
+        y -= units(ring.GetHeight());
+        std::int32_t x = radius(ring.GetUpperInsideDiameter());
+        if (i != last) {
+            x = std::max(x, radius(ring.GetLowerInsideDiameter()));
+        }
+        nodes.push_back({OffAxis(x), Clamp(y), 0, i == 0 || i == last ? 1 : 0});
+    }
+
+    // Across the rim.
+    nodes.push_back({OffAxis(radius(rings[last]->GetUpperOutsideDiameter())), Clamp(y), 0, 1});
+
+    // The outside, downwards: where two rings meet, the narrower of their outside edges.
+    for (std::size_t i = last + 1; i-- > 0;) {
+        const CSegment& ring = *rings[i];
+        y += units(ring.GetHeight());
+        std::int32_t x = radius(ring.GetLowerOutsideDiameter());
+        if (i != 0) {
+            x = std::min(x, radius(rings[i - 1]->GetUpperOutsideDiameter()));
+        }
+        nodes.push_back({OffAxis(x), Clamp(y), 0, i == 0 ? 1 : 0});
+    }
+    return nodes;
+}
+
+void WriteExchangeFile(platform::Archive& ar, const std::vector<PROFILENODE>& nodes) {
+    ar.WriteString(kExchangeMagic);
+    ar.WriteInt32(1);
+    ar.WriteInt32(static_cast<std::int32_t>(nodes.size()));
+    ar.WriteInt32(kProfileSteps);
+    ar.WriteInt32(1);
+    for (const PROFILENODE& node : nodes) {
+        ar.WriteInt32(node.x);
+        ar.WriteInt32(node.y);
+        ar.WriteInt32(node.extra);
+        ar.WriteInt32(node.anchor);
+    }
+}
+
+std::optional<std::string> FileDialogVoluteformSavePrompt::AskSaveFileName(
+    const std::string& initialName) {
+    QFileDialog dialog(m_parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("vlf"));
+    dialog.setNameFilter(QStringLiteral("Voluteform Files (*.vlf)"));
+    if (!initialName.empty()) {
+        dialog.selectFile(QString::fromStdString(initialName));
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty()) {
+        return std::nullopt;
+    }
+    return files.front().toStdString();
+}
+
+bool ExportVoluteform(const COstrandDoc* doc, CsvSavePrompt& prompt) {
+    if (doc == nullptr) {
+        return false;
+    }
+    const std::optional<std::string> path = prompt.AskSaveFileName({});
+    if (!path || doc->GetFirstRow() == nullptr) {
+        return false;
+    }
+    platform::MemoryArchive archive;
+    WriteExchangeFile(archive, BuildExchangeProfile(*doc));
+    const std::vector<std::uint8_t>& bytes = archive.Data();
+
+    platform::AtomicFileWriter writer;
+    if (!writer.Begin(*path)) {
+        platform::CurrentUi().MessageBox("Open failed", platform::MB_OK);
+        return false;
+    }
+    if (writer.Write(bytes.data(), bytes.size()) < 0 || !writer.Commit()) {
+        writer.Abandon();
+        platform::CurrentUi().MessageBox(
+            platform::FormatMessage("Cannot save %s: %s.\nThe file is unchanged.",
+                                    {*path, writer.Error()}),
+            platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void COstrandView::OnExportVoluteform() {
+    // The dialog has no owner window, as it always had.
+    FileDialogVoluteformSavePrompt prompt(nullptr);
+    OnExportVoluteform(prompt);
+}
+
+bool COstrandView::OnExportVoluteform(CsvSavePrompt& prompt) {
+    return ExportVoluteform(GetDocument(), prompt);
+}
