@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -11,6 +12,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -319,6 +321,15 @@ void CMainFrame::RegisterCommands() {
     m_viewCommands[ID_FILE_EXPORT_CSV] = {[this] { OnExportCsv(); },
                                           [this] { return OnUpdateFileExportCsv(); }};
     m_viewCommands[ID_PROJECT_PROPERTIES] = {[view] { view()->OnProjectProperties(); }, {}};
+    m_viewCommands[kNewRowCommand] = {[view] { view()->OnNewRow(); }, {}};
+    // Enabled by the frame's rule: while the plan has a second row.
+    m_viewCommands[kDeleteRowCommand] = {[view] { view()->OnDeleteRow(); }, {}};
+    m_viewCommands[ID_EDIT_COPY] = {[view] { view()->OnEditCopy(); }, {}};
+    m_viewCommands[ID_EDIT_CUT] = {[view] { view()->OnEditCut(); }, {}};
+    m_viewCommands[ID_EDIT_PASTE] = {[view] { view()->OnEditPaste(); },
+                                     [view] { return view()->OnUpdateEditPaste(); }};
+    m_viewCommands[ID_EDIT_UNDO] = {[view] { view()->OnEditUndo(); },
+                                    [view] { return view()->OnUpdateEditUndo(); }};
     m_viewCommands[ID_VIEW_SHOW_GOLDEN_RATIO] = {
         [view] { view()->OnViewShowGoldenRatio(); },
         [view] { return view()->OnUpdateViewShowGoldenRatio(); }};
@@ -946,6 +957,41 @@ bool CMainFrame::EditProjectProperties(ProjectProperties& values) {
     values.bAutoRepeat = dialog.m_bAutoRepeat;
     values.strVertSpecies = dialog.m_strVertSpecies;
     return true;
+}
+
+bool CMainFrame::AdjustDimension(int labelId, double delta) {
+    return m_pDimensions->AdjustDimension(labelId, delta);
+}
+
+void CMainFrame::SelectRingType(unsigned typeId) {
+    m_pDimensions->SelectRingType(typeId);
+}
+
+std::string CMainFrame::RowNumberText() const {
+    return m_pDimensionsBar->RowNumberEdit()->text().toStdString();
+}
+
+void CMainFrame::SetRowNumberText(const std::string& text) {
+    m_pDimensions->SetRowNumberText(text);
+}
+
+void CMainFrame::OnEnChangeRowNumber() {
+    m_pDimensions->OnEnChangeRowNumber();
+}
+
+void CMainFrame::ShowRowInPanel(CRowCollection* row) {
+    m_pDimensions->FillRowPanel(&m_doc);
+    m_pDimensions->UpdateRowSpin(&m_doc);
+    m_pDimensions->FillCalculations(&m_doc, row);
+}
+
+std::vector<std::string> CMainFrame::SpeciesBoxEntries() const {
+    std::vector<std::string> entries;
+    const QComboBox* species = m_pDimensionsBar->SpeciesCombo();
+    for (int i = 0; i < species->count(); ++i) {
+        entries.push_back(species->itemText(i).toStdString());
+    }
+    return entries;
 }
 
 // ---- Window events

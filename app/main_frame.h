@@ -167,6 +167,13 @@ public:
     void ShowSponsorDialog(const std::string& picturePath, const std::string& url,
                            const std::string& name) override;
     bool EditProjectProperties(ProjectProperties& values) override;
+    bool AdjustDimension(int labelId, double delta) override;
+    void SelectRingType(unsigned typeId) override;
+    std::string RowNumberText() const override;
+    void SetRowNumberText(const std::string& text) override;
+    void OnEnChangeRowNumber() override;
+    void ShowRowInPanel(CRowCollection* row) override;
+    std::vector<std::string> SpeciesBoxEntries() const override;
 
     // The project download page of the File menu.
     static constexpr const char* kDownloadPage = "https://www.tornivo.com/projects/";

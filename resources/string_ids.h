@@ -97,6 +97,12 @@ inline constexpr unsigned IDS_CUTTING_SUMMARY = 24916;
 // The Notes edit's own prompt, which is no note.
 inline constexpr unsigned IDS_NOTES_PROMPT = 24930;
 
+// Questions and notices of the view's editing.
+inline constexpr unsigned IDS_RESET_ROW_SPECIES = 24910;
+inline constexpr unsigned IDS_RESET_BOWL_SPECIES = 24911;
+inline constexpr unsigned IDS_DELETE_ROW_PROMPT = 24931;
+inline constexpr unsigned IDS_NO_SEGMENTS_SELECTED = 24960;
+
 // Ring types: the type id of a row is the id of its display name.
 inline constexpr unsigned IDS_RING_DISK = 24920;
 inline constexpr unsigned IDS_RING_FLAT = 24921;

@@ -81,6 +81,10 @@ constexpr std::array kStrings = {
     StringEntry{24909,
                 "od = Outside Diameter, id = Inside Diameter, uod = Upper Outside Diameter, lod = "
                 "Lower Outside Diameter"},
+    StringEntry{24910,
+                "Do you want to reset all of the segments on this row to the default row species?"},
+    StringEntry{
+        24911, "Do you want to reset all of the segments in this bowl to the default row species?"},
     StringEntry{24916, "Cutting Summary"},
     StringEntry{24920, "Disk"},
     StringEntry{24921, "Flat"},
@@ -91,6 +95,10 @@ constexpr std::array kStrings = {
     StringEntry{24926, "Blank Space"},
     StringEntry{24927, "Wheel"},
     StringEntry{24930, "Notes:"},
+    StringEntry{24931, "Are you sure that you wish to delete the current row?"},
+    StringEntry{24960,
+                "No individual segments are currently selected.\nClick or Shift-Click to select "
+                "segments."},
     StringEntry{24990, "Wheel"},
     StringEntry{24991, "Spoke Width"},
     StringEntry{24992, "AutoRepeat"},

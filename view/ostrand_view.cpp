@@ -100,6 +100,10 @@ void COstrandView::OnDraw(CDC* pDC) {
 
     SanitizeRowValues();
 
+    // A printed page leaves its quads in page units: clicks must not meet them.
+    m_hitLayout = HitLayout{};
+    const int drawnMode = doc->m_nViewMode;
+
     if (doc->m_bShowSponsor) {
         doc->m_bShowSponsor = false;
         if (!doc->m_strSponsorPicturePath.empty()) {
@@ -145,6 +149,8 @@ void COstrandView::OnDraw(CDC* pDC) {
     // The screen shows the view again after printing and print preview.
     if (pDC->IsPrinting()) {
         Invalidate();
+    } else {
+        m_hitLayout = HitLayout{true, drawnMode, doc->GetCurrentPlan(), doc->GetCurrentRow()};
     }
 }
 
@@ -168,6 +174,7 @@ void COstrandView::GetClientRect(RECT* rect) const {
 }
 
 void COstrandView::Invalidate() {
+    m_bPaintPending = true;
     viewport()->update();
 }
 
@@ -190,6 +197,7 @@ void COstrandView::paintEvent(QPaintEvent* event) {
     if (!dc) {
         return;
     }
+    m_bPaintPending = false;
     OnPrepareDC(dc.get());
     OnDraw(dc.get());
 }
@@ -502,6 +510,10 @@ void COstrandView::EnableScrollBarCtrl(int bar, bool enable) {
 }
 
 void COstrandView::keyPressEvent(QKeyEvent* event) {
+    if (OnKeyDown(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     // Keys edit the design; they never scroll the view.
     QWidget::keyPressEvent(event);
 }
@@ -630,9 +642,32 @@ void COstrandView::UpdateCursor(bool leftButtonDown) {
     }
 }
 
+namespace {
+
+POINT PointOf(const QMouseEvent& event) {
+    const QPoint p = event.position().toPoint();
+    return POINT{p.x(), p.y()};
+}
+
+}  // namespace
+
 void COstrandView::mousePressEvent(QMouseEvent* event) {
     UpdateCursor(event->button() == Qt::LeftButton);
     QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonDown(event->modifiers(), PointOf(*event));
+    } else if (event->button() == Qt::RightButton) {
+        OnRButtonDown(event->modifiers(), PointOf(*event));
+    }
+}
+
+void COstrandView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The first click of the pair has been handled as a click already.
+    UpdateCursor(event->button() == Qt::LeftButton);
+    // A quick second right click is no new paint.
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonDblClk(event->modifiers(), PointOf(*event));
+    }
 }
 
 void COstrandView::mouseMoveEvent(QMouseEvent* event) {

@@ -15,7 +15,12 @@
 class CGoldenRuler;
 class COstrandDoc;
 class CsvSavePrompt;
+class CIndividualSegment;
+class CPlan;
 class CRowCollection;
+class QAction;
+class QMenu;
+class QPoint;
 class QPrinter;
 struct CPrintInfo;
 class QScrollBar;
@@ -41,6 +46,14 @@ struct CommandState {
     bool checked = false;
 
     friend bool operator==(const CommandState&, const CommandState&) = default;
+};
+
+// One segment of a copied species pattern. Offsets are from the copy's first selected segment,
+// so the pattern keeps its shape wherever it is pasted.
+struct COPYSEG {
+    int nRowOffset = 0;      // rows above the copy's first row
+    int nSegmentOffset = 0;  // segment index minus that of the first row's first copied segment
+    std::string strSpecies;  // the segment's own species; empty: it follows its ring
 };
 
 // The design window: it routes every paint to the drawing of the document's display mode
@@ -185,6 +198,43 @@ public:
     // plan. False when the plan has no rows.
     static bool GetVesselRect(const COstrandDoc& doc, RECT* rect);
 
+    // ---- Mouse and keyboard editing ----
+    // The first row of the current plan, from the bottom up, whose band as last drawn in the
+    // vessel or cutaway view spans y; nullptr when none does or those views are not drawn.
+    CRowCollection* HitTestRow(int x, int y);
+    // Selects every row of the current plan; the selection mode and current row stay.
+    void SelectAllRows();
+    // A key pressed while the view has the focus (a Qt key code); false for keys the view
+    // leaves alone.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Clicks at a point of the view, in pixels, with the modifiers held at the click.
+    void OnLButtonDown(Qt::KeyboardModifiers modifiers, POINT point);
+    void OnLButtonDblClk(Qt::KeyboardModifiers modifiers, POINT point);
+    // The Dimensions panel's New Row and Delete Row.
+    void OnNewRow();
+    void OnDeleteRow();
+
+    // ---- Species painting, copy, paste and undo ----
+    // Paints the selected segments with a species picked from the popup menu.
+    void OnRButtonDown(Qt::KeyboardModifiers modifiers, POINT point);
+    // The species popup at a screen point: true when an item was chosen, with its species
+    // (empty for "Row Default").
+    bool ShowSpeciesMenu(int screenX, int screenY, std::string* species);
+    // Runs the species popup instead of QMenu::exec and answers the chosen action (nullptr:
+    // dismissed); for tests. An empty runner restores the real menu.
+    using PopupMenuRunner = std::function<QAction*(QMenu& menu, const QPoint& screenPos)>;
+    void SetPopupMenuRunner(PopupMenuRunner runner) { m_popupRunner = std::move(runner); }
+    // Fills the copy buffer from the selected segments; cut also returns them to their ring's
+    // species.
+    void CopySelectedSegments(bool cut);
+    void OnEditCopy() { CopySelectedSegments(false); }
+    void OnEditCut() { CopySelectedSegments(true); }
+    void OnEditPaste();
+    void OnEditUndo();
+    CommandState OnUpdateEditPaste() const;
+    CommandState OnUpdateEditUndo() const;
+    const std::vector<COPYSEG>& GetCopyBuffer() const { return m_copyBuffer; }
+
     // ---- Update rules ----
     CommandState OnUpdateZoom() const;
     CommandState OnUpdateRotate() const;
@@ -215,6 +265,7 @@ public:
     int m_nFirstCopiedRow = -1;
     // The right half of the overlay curve as the last drawing of it put it on screen.
     std::vector<DP> m_overlayPoints;
+    std::vector<COPYSEG> m_copyBuffer;
 
     // ---- Photo ----
     // Decodes the project photo at path (a copy in the document's temporary folder) for the
@@ -259,6 +310,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -275,8 +327,33 @@ private:
     void ShowSponsorLater(const COstrandDoc& doc);
     double GetOverlayRadius(double y, bool outer);
 
+    // Which drawing left the quads that clicks are tested against.
+    struct HitLayout {
+        bool valid = false;  // a screen (or image) drawing, not a printed page
+        int viewMode = -1;
+        const CPlan* plan = nullptr;
+        const CRowCollection* row = nullptr;  // the current row when drawn
+    };
+    enum class HitKind { Rows, VesselSegments, RingSegments };
+    // Whether the quads of that kind are those of the current display; repaints first when a
+    // paint is due, so a click never meets quads of another drawing (a printed page, the other
+    // vessel view, another row's ring).
+    bool EnsureHitLayout(HitKind kind);
+    bool HitLayoutMatches(HitKind kind) const;
+    void RingClick(Qt::KeyboardModifiers modifiers, POINT point);
+    void VesselSegmentClick(Qt::KeyboardModifiers modifiers, POINT point);
+    void AddRowRangeToSelection(CRowCollection* hit);
+    void ResetSegmentSpecies(bool wholePlan);
+    void PaintRingSelection(POINT point);
+    void PaintVesselSelection(POINT point);
+    // The species popup's result at a point of the view; false when dismissed.
+    bool AskSpecies(POINT point, std::string* species);
+
     COstrandDoc* m_pDocument = nullptr;
     ViewFrame* m_pFrame = nullptr;
+    HitLayout m_hitLayout;
+    bool m_bPaintPending = false;
+    PopupMenuRunner m_popupRunner;
     std::optional<SIZE> m_renderSize;      // the client area while RenderTo draws
     CPicture m_photo;                      // the project photo the photo view shows
     std::shared_ptr<QPrinter> m_pPrinter;  // made on first use

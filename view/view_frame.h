@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+class CRowCollection;
 
 struct ProjectProperties;
 
@@ -21,4 +24,23 @@ public:
     // Runs the Author Information dialog on the values; true when it closed with OK, the values
     // then holding what it returned. A frame without the dialog shows nothing.
     virtual bool EditProjectProperties(ProjectProperties& /*values*/) { return false; }
+
+    // ---- Editing from the view's keys and mouse (the Dimensions panel's side) ----
+    // Without a panel nothing changes: the view's keys then only select and rotate.
+
+    // Adds delta (inches, or degrees for a slope) to the active row's input with that label
+    // through the panel and applies it to the selected rows. False when the row's ring type has
+    // no such input.
+    virtual bool AdjustDimension(int /*labelId*/, double /*delta*/) { return false; }
+    // Chooses a ring type (24920 ... 24927) as a choice in the panel's ring-type box does.
+    virtual void SelectRingType(unsigned /*typeId*/) {}
+    // The panel's row-number box; writing it selects that row as typing into it does.
+    virtual std::string RowNumberText() const { return {}; }
+    virtual void SetRowNumberText(const std::string& /*text*/) {}
+    // The panel follows the document's current row, as after a change of the row number.
+    virtual void OnEnChangeRowNumber() {}
+    // The panel shows row (the current row), its row range and its calculations.
+    virtual void ShowRowInPanel(CRowCollection* /*row*/) {}
+    // The entries of the panel's species box, in its order.
+    virtual std::vector<std::string> SpeciesBoxEntries() const { return {}; }
 };

@@ -141,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{ID_FILE_MRU_FILE1, "ID_FILE_MRU_FILE1", "Recent File", Route::Application,
                     false, false},
         CommandCase{ID_APP_EXIT, "ID_APP_EXIT", "E&xit", Route::Application, true, false},
-        CommandCase{ID_EDIT_UNDO, "ID_EDIT_UNDO", "&Undo\tCtrl+Z", Route::None, false, false},
-        CommandCase{ID_EDIT_CUT, "ID_EDIT_CUT", "Cu&t\tCtrl+X", Route::None, false, false},
-        CommandCase{ID_EDIT_COPY, "ID_EDIT_COPY", "&Copy\tCtrl+C", Route::None, false, false},
-        CommandCase{ID_EDIT_PASTE, "ID_EDIT_PASTE", "&Paste\tCtrl+V", Route::None, false, false},
+        CommandCase{ID_EDIT_UNDO, "ID_EDIT_UNDO", "&Undo\tCtrl+Z", Route::View, false, false},
+        CommandCase{ID_EDIT_CUT, "ID_EDIT_CUT", "Cu&t\tCtrl+X", Route::View, true, false},
+        CommandCase{ID_EDIT_COPY, "ID_EDIT_COPY", "&Copy\tCtrl+C", Route::View, true, false},
+        CommandCase{ID_EDIT_PASTE, "ID_EDIT_PASTE", "&Paste\tCtrl+V", Route::View, false, false},
         CommandCase{ID_VIEW_VESSEL, "ID_VIEW_VESSEL", "Vesse&l view", Route::Frame, false, true},
         CommandCase{ID_VIEW_CUTAWAY, "ID_VIEW_CUTAWAY", "&Cutaway view", Route::Frame, true, false},
         CommandCase{ID_VIEW_SEGMENT, "ID_VIEW_SEGMENT", "S&egment view", Route::Frame, true, false},
@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{ID_ROTATE_RIGHT, "ID_ROTATE_RIGHT", nullptr, Route::View, true, false},
         CommandCase{ID_ROTATE_CONTINUOUS, "ID_ROTATE_CONTINUOUS", nullptr, Route::View, true,
                     false},
-        CommandCase{kNewRowCommand, "IDC_NEW_ROW", nullptr, Route::None, false, false},
-        CommandCase{kDeleteRowCommand, "IDC_DELETE_ROW", nullptr, Route::None, false, false}),
+        CommandCase{kNewRowCommand, "IDC_NEW_ROW", nullptr, Route::View, true, false},
+        CommandCase{kDeleteRowCommand, "IDC_DELETE_ROW", nullptr, Route::View, false, false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 // The toolbar keeps the program's order of buttons and gaps.
