@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/control_id.h"
 #include "app/dimensions_controller.h"
 #include "model/number_text.h"
 #include "model/settings.h"
@@ -27,15 +28,10 @@ namespace {
 constexpr int kEditWidth = 80;
 constexpr int kNotesHeight = 64;
 
-void Identify(QWidget* widget, int controlId, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setProperty("controlId", controlId);
-}
-
 QLabel* MakeCaption(QWidget* parent, int controlId, const QString& name) {
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Identify(label, controlId, name.toLatin1().constData());
+    Named(label, name.toLatin1().constData(), controlId);
     return label;
 }
 
@@ -48,7 +44,7 @@ QLineEdit* MakeEdit(QWidget* parent, int controlId, const QString& name, bool re
         // Read-only edits of the panel are no tab stops.
         edit->setFocusPolicy(Qt::ClickFocus);
     }
-    Identify(edit, controlId, name.toLatin1().constData());
+    Named(edit, name.toLatin1().constData(), controlId);
     return edit;
 }
 
@@ -172,7 +168,7 @@ bool UpDownControl::eventFilter(QObject* watched, QEvent* event) {
 // ---- CosDialogBar
 
 CosDialogBar::CosDialogBar(QWidget* parent) : QWidget(parent) {
-    Identify(this, IDD_DIMENSIONS, "IDD_DIMENSIONS");
+    Named(this, "IDD_DIMENSIONS", IDD_DIMENSIONS);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
@@ -188,21 +184,21 @@ CosDialogBar::CosDialogBar(QWidget* parent) : QWidget(parent) {
     m_pRowNumber->setValidator(new QIntValidator(0, 99999, m_pRowNumber));
     m_pRowNumber->setFixedWidth(36);
     m_pRowNumber->setFocusPolicy(Qt::ClickFocus);
-    Identify(m_pRowNumber, IDC_ROW_NUMBER, "IDC_ROW_NUMBER");
+    Named(m_pRowNumber, "IDC_ROW_NUMBER", IDC_ROW_NUMBER);
     top->addWidget(m_pRowNumber);
     m_pRowSpin = new UpDownControl(this);
     m_pRowSpin->SetBuddy(m_pRowNumber);
-    Identify(m_pRowSpin, IDC_ROW_SPIN, "IDC_ROW_SPIN");
+    Named(m_pRowSpin, "IDC_ROW_SPIN", IDC_ROW_SPIN);
     top->addWidget(m_pRowSpin);
     top->addSpacing(6);
     m_pRingType = new PanelComboBox(this);
-    Identify(m_pRingType, IDC_RING_TYPE, "IDC_RING_TYPE");
+    Named(m_pRingType, "IDC_RING_TYPE", IDC_RING_TYPE);
     top->addWidget(m_pRingType, 1);
     outer->addLayout(top);
 
     // Row Details: six dimensions and the species.
     m_pRowDetails = new QGroupBox(QStringLiteral("Row Details"), this);
-    Identify(m_pRowDetails, IDC_ROW_DETAILS, "IDC_ROW_DETAILS");
+    Named(m_pRowDetails, "IDC_ROW_DETAILS", IDC_ROW_DETAILS);
     auto* details = new QGridLayout(m_pRowDetails);
     details->setColumnStretch(0, 1);
     for (int k = 0; k < kDimensionEdits; ++k) {
@@ -217,7 +213,7 @@ CosDialogBar::CosDialogBar(QWidget* parent) : QWidget(parent) {
     m_pDimensionLabels[6] =
         MakeCaption(m_pRowDetails, IDC_DIMENSION_LABEL7, QStringLiteral("IDC_DIMENSION_LABEL7"));
     m_pSpecies = new PanelComboBox(m_pRowDetails);
-    Identify(m_pSpecies, IDC_SPECIES, "IDC_SPECIES");
+    Named(m_pSpecies, "IDC_SPECIES", IDC_SPECIES);
     // Long species names must not push the caption out of the panel.
     m_pSpecies->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_pSpecies->setMinimumContentsLength(12);
@@ -231,7 +227,7 @@ CosDialogBar::CosDialogBar(QWidget* parent) : QWidget(parent) {
 
     // Calculations.
     m_pCalculations = new QGroupBox(QStringLiteral("Calculations"), this);
-    Identify(m_pCalculations, IDC_CALCULATIONS, "IDC_CALCULATIONS");
+    Named(m_pCalculations, "IDC_CALCULATIONS", IDC_CALCULATIONS);
     auto* calculations = new QGridLayout(m_pCalculations);
     calculations->setColumnStretch(0, 1);
     for (int j = 0; j < kCalculations; ++j) {
@@ -252,14 +248,14 @@ CosDialogBar::CosDialogBar(QWidget* parent) : QWidget(parent) {
     m_pNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pNotes->setFixedHeight(kNotesHeight);
     m_pNotes->installEventFilter(this);
-    Identify(m_pNotes, IDC_NOTES, "IDC_NOTES");
+    Named(m_pNotes, "IDC_NOTES", IDC_NOTES);
     outer->addWidget(m_pNotes);
 
     auto* buttons = new QHBoxLayout;
     m_pNewRow = new QPushButton(QStringLiteral("&New Row"), this);
-    Identify(m_pNewRow, IDC_NEW_ROW, "IDC_NEW_ROW");
+    Named(m_pNewRow, "IDC_NEW_ROW", IDC_NEW_ROW);
     m_pDeleteRow = new QPushButton(QStringLiteral("&Delete Row"), this);
-    Identify(m_pDeleteRow, IDC_DELETE_ROW, "IDC_DELETE_ROW");
+    Named(m_pDeleteRow, "IDC_DELETE_ROW", IDC_DELETE_ROW);
     for (QPushButton* button : {m_pNewRow, m_pDeleteRow}) {
         // Enter in the panel belongs to the dimension edits, never to a button.
         button->setAutoDefault(false);

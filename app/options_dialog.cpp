@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/control_id.h"
 #include "app/options_command.h"
 #include "app/species_dialog.h"
 #include "model/dimension.h"
@@ -30,13 +31,6 @@ namespace {
 constexpr int kMillimetres = 4;
 // The colour an image species keeps for the places that draw it plain.
 constexpr COLORREF kTexturedSpeciesColor = RGB(80, 80, 0);
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name, int id) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setProperty("controlId", id);
-    return widget;
-}
 
 QColor ToQColor(COLORREF color) {
     return QColor(static_cast<int>(GetRValue(color)), static_cast<int>(GetGValue(color)),

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "app/control_id.h"
 #include "app/project_panel_host.h"
 #include "document/ostrand_doc.h"
 #include "model/species.h"
@@ -42,11 +43,6 @@ QString FromUtf8(std::string_view text) {
 
 QString Caption(unsigned id) {
     return FromUtf8(res::LoadString(id));
-}
-
-void Identify(QWidget* widget, int controlId, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setProperty("controlId", controlId);
 }
 
 QFrame* EtchedLine(QWidget* parent) {
@@ -128,7 +124,7 @@ std::string CDlgProject::DefaultSponsorMarkerPath() {
 
 CDlgProject::CDlgProject(QWidget* parent)
     : QWidget(parent), m_strSponsorMarker(DefaultSponsorMarkerPath()) {
-    Identify(this, IDD_PROJECT, "IDD_PROJECT");
+    Named(this, "IDD_PROJECT", IDD_PROJECT);
     m_pOwnFilePrompt = std::make_unique<FileDialogOpenPrompt>(this);
     m_pFilePrompt = m_pOwnFilePrompt.get();
     m_menuRunner = ExecMenu;
@@ -142,7 +138,7 @@ CDlgProject::CDlgProject(QWidget* parent)
     outer->addWidget(title);
 
     m_pFitToOverlay = new QPushButton(QStringLiteral("Fit to Overlay"), this);
-    Identify(m_pFitToOverlay, IDC_FIT_TO_OVERLAY, "IDC_FIT_TO_OVERLAY");
+    Named(m_pFitToOverlay, "IDC_FIT_TO_OVERLAY", IDC_FIT_TO_OVERLAY);
     m_pFitToOverlay->setMinimumHeight(40);
     outer->addWidget(m_pFitToOverlay);
     outer->addWidget(EtchedLine(this));
@@ -150,9 +146,9 @@ CDlgProject::CDlgProject(QWidget* parent)
     // Open segments.
     auto* openRow = new QHBoxLayout;
     m_pAutoOpenSegments = new QCheckBox(QStringLiteral("Open segments at:"), this);
-    Identify(m_pAutoOpenSegments, IDC_AUTO_OPEN_SEGMENTS, "IDC_AUTO_OPEN_SEGMENTS");
+    Named(m_pAutoOpenSegments, "IDC_AUTO_OPEN_SEGMENTS", IDC_AUTO_OPEN_SEGMENTS);
     m_pOpenSegmentPercent = new ProjectSpinBox(this);
-    Identify(m_pOpenSegmentPercent, IDC_OPEN_SEGMENT_PERCENT, "IDC_OPEN_SEGMENT_PERCENT");
+    Named(m_pOpenSegmentPercent, "IDC_OPEN_SEGMENT_PERCENT", IDC_OPEN_SEGMENT_PERCENT);
     m_pOpenSegmentPercent->setProperty("spinId", IDC_OPEN_SEGMENT_SPIN);
     // Only a percentage makes open spaces: the box keeps to it.
     m_pOpenSegmentPercent->setRange(0, 100);
@@ -166,9 +162,9 @@ CDlgProject::CDlgProject(QWidget* parent)
     // Repeats.
     auto* repeatRow = new QHBoxLayout;
     m_pAutoRepeat = new QCheckBox(QStringLiteral("Repeats per row:"), this);
-    Identify(m_pAutoRepeat, IDC_AUTO_REPEAT, "IDC_AUTO_REPEAT");
+    Named(m_pAutoRepeat, "IDC_AUTO_REPEAT", IDC_AUTO_REPEAT);
     m_pRepeatCount = new QSpinBox(this);
-    Identify(m_pRepeatCount, IDC_REPEAT_COUNT, "IDC_REPEAT_COUNT");
+    Named(m_pRepeatCount, "IDC_REPEAT_COUNT", IDC_REPEAT_COUNT);
     m_pRepeatCount->setProperty("spinId", IDC_REPEAT_SPIN);
     // Painting repeats a pattern that many times round the ring: at least once.
     m_pRepeatCount->setRange(1, 100);
@@ -183,7 +179,7 @@ CDlgProject::CDlgProject(QWidget* parent)
     auto* speciesRow = new QHBoxLayout;
     speciesRow->addWidget(new QLabel(QStringLiteral("Vertical Spacers:"), this));
     m_pVertSpecies = new QComboBox(this);
-    Identify(m_pVertSpecies, IDC_VERT_SPECIES, "IDC_VERT_SPECIES");
+    Named(m_pVertSpecies, "IDC_VERT_SPECIES", IDC_VERT_SPECIES);
     speciesRow->addWidget(m_pVertSpecies, 1);
     outer->addLayout(speciesRow);
     outer->addWidget(EtchedLine(this));
@@ -206,7 +202,7 @@ CDlgProject::CDlgProject(QWidget* parent)
     };
     for (const auto& button : buttons) {
         auto* radio = new QRadioButton(QString::fromLatin1(button.text), this);
-        Identify(radio, button.id, button.name);
+        Named(radio, button.name, button.id);
         resize->addWidget(radio, button.row, button.column);
         m_pResize[button.id - IDC_RESIZE_PROPORTIONAL] = radio;
         const ResizeMode mode = button.mode;
@@ -221,7 +217,7 @@ CDlgProject::CDlgProject(QWidget* parent)
     outer->addWidget(EtchedLine(this));
 
     m_pTree = new ProjectTree(*this, this);
-    Identify(m_pTree, IDC_PROJECT_TREE, "IDC_PROJECT_TREE");
+    Named(m_pTree, "IDC_PROJECT_TREE", IDC_PROJECT_TREE);
     m_pTree->viewport()->installEventFilter(this);
     outer->addWidget(m_pTree, 1);
 

@@ -6,6 +6,7 @@
 
 #include "app/name_dialog.h"
 #include "platform/ui.h"
+#include "view/file_dialog.h"
 
 std::optional<std::string> DialogNamePrompt::AskName(const std::string& label,
                                                      const std::string& name) {
@@ -28,14 +29,7 @@ std::optional<std::string> FileDialogOpenPrompt::AskOpenFileName(
         dialog.setDefaultSuffix(QString::fromUtf8(defaultExtension.data(),
                                                   static_cast<qsizetype>(defaultExtension.size())));
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.front().isEmpty()) {
-        return std::nullopt;
-    }
-    return files.front().toStdString();
+    return RunFileDialog(dialog);
 }
 
 std::string FileDialogFilter(std::string_view filter) {

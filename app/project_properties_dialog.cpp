@@ -13,17 +13,11 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "app/control_id.h"
 #include "model/species.h"
 #include "platform/ui.h"
 
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name, int id) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setProperty("controlId", id);
-    return widget;
-}
 
 // The edit shows LF line breaks; the member holds CR LF.
 QString ToEditText(const std::string& text) {

@@ -11,16 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/control_id.h"
 #include "platform/ui.h"
 
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name, int id) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setProperty("controlId", id);
-    return widget;
-}
 
 std::optional<std::string> BrowseForImage(QWidget* owner) {
     const QString path = QFileDialog::getOpenFileName(

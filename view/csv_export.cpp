@@ -9,6 +9,7 @@
 #include "platform/gdi/recording_dc.h"
 #include "platform/ui.h"
 #include "view/cutting_summary.h"
+#include "view/file_dialog.h"
 
 namespace {
 
@@ -132,14 +133,7 @@ std::optional<std::string> FileDialogCsvSavePrompt::AskSaveFileName(
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setNameFilter(QStringLiteral("CSV (Comma delimited)(*.csv)"));
     dialog.selectFile(QString::fromStdString(initialName));
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.front().isEmpty()) {
-        return std::nullopt;
-    }
-    return files.front().toStdString();
+    return RunFileDialog(dialog);
 }
 
 std::string SuggestedCsvFileName(const COstrandDoc& doc) {

@@ -11,6 +11,7 @@
 #include "platform/archive.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/ui.h"
+#include "view/file_dialog.h"
 #include "view/ostrand_view.h"
 
 namespace {
@@ -133,14 +134,7 @@ std::optional<std::string> FileDialogVoluteformSavePrompt::AskSaveFileName(
     if (!initialName.empty()) {
         dialog.selectFile(QString::fromStdString(initialName));
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.front().isEmpty()) {
-        return std::nullopt;
-    }
-    return files.front().toStdString();
+    return RunFileDialog(dialog);
 }
 
 bool ExportVoluteform(const COstrandDoc* doc, CsvSavePrompt& prompt) {
