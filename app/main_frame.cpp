@@ -33,6 +33,7 @@
 #include "app/project_commands.h"
 #include "app/project_panel.h"
 #include "app/project_properties_dialog.h"
+#include "app/sibling_messages.h"
 #include "app/sponsor_dialog.h"
 #include "app/toolbar_icons.h"
 #include "app/zoom_bar.h"
@@ -101,6 +102,7 @@ CMainFrame::CMainFrame(COstrandApp& app, COstrandDoc& doc, QWidget* parent)
 
 CMainFrame::~CMainFrame() {
     // The children outlive this part of the frame: none may call back into it.
+    m_pSiblingMessages.reset();
     m_pIdleTimer->stop();
     m_pZoomBar->disconnect(this);
     m_pProjectBar->SetFrame(nullptr);
@@ -129,6 +131,7 @@ void CMainFrame::OnCreate() {
 
     CreateDockPanels();
     RegisterCommands();
+    m_pSiblingMessages = std::make_unique<SiblingMessages>(*this);
 
     // The zoom box and the view's zoom go together, also when the bar resets the box.
     connect(m_pZoomBar, &dlgZoomBar::zoomSelected, this, [this] {
@@ -411,6 +414,8 @@ void CMainFrame::RegisterCommands() {
     m_frameCommands[ID_HELP_KEYBOARD] = frame(&CMainFrame::OnHelpKeyboard, nullptr);
     m_frameCommands[ID_FILE_DOWNLOAD_PROJECTS] = frame(&CMainFrame::OnDownloadProjects, nullptr);
     m_frameCommands[ID_FILE_OPTIONS] = frame(&CMainFrame::OnOptions, nullptr);
+    m_frameCommands[ID_LAMINATION_INSTRUCTIONS] =
+        frame(&CMainFrame::OnLaminationInstructions, nullptr);
     // Update rules of commands that others carry out.
     const CommandState always{true, false};
     for (unsigned id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT_SETUP, ID_FILE_PRINT,
@@ -901,6 +906,20 @@ void CMainFrame::AddSupportingFileEntry(const std::string& name, const std::stri
 
 bool CMainFrame::RemoveAttachment(const std::string& name, COstrandDoc* doc) {
     return m_pProjectCommands->RemoveAttachment(name, doc);
+}
+
+// ---- Records from the sibling programs
+
+bool CMainFrame::ListenForSiblings(const std::string& name) {
+    return m_pSiblingMessages->Listen(name);
+}
+
+bool CMainFrame::OnCopyData(const sibling::CopyData& record) {
+    return m_pSiblingMessages->OnCopyData(record);
+}
+
+void CMainFrame::OnLaminationInstructions() {
+    m_pSiblingMessages->OnLaminationInstructions();
 }
 
 // ---- ProjectPanelHost

@@ -27,8 +27,12 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolBar;
+class SiblingMessages;
 class dlgHelpPane;
 class dlgZoomBar;
+namespace sibling {
+struct CopyData;
+}
 
 // The program's one main window: menus, toolbar and zoom bar, the status bar with its four
 // panes, the docked Dimensions panel, keyboard-shortcuts pane and project panel, and the design
@@ -156,6 +160,13 @@ public:
     void AddSupportingFileEntry(const std::string& name, const std::string& path, COstrandDoc* doc);
     bool RemoveAttachment(const std::string& name, COstrandDoc* doc);
 
+    // ---- Records from the sibling programs ----
+    // Starts receiving them at that socket name; false when another instance receives there.
+    bool ListenForSiblings(const std::string& name);
+    SiblingMessages* Siblings() const { return m_pSiblingMessages.get(); }
+    bool OnCopyData(const sibling::CopyData& record);
+    void OnLaminationInstructions();
+
     // ---- ProjectPanelHost ----
     bool LoadPhoto(const std::string& path) override;
     void SendCommand(unsigned id) override;
@@ -221,6 +232,7 @@ private:
     QDockWidget* m_pProjectDock = nullptr;
     CDlgProject* m_pProjectBar = nullptr;
     std::unique_ptr<ProjectCommands> m_pProjectCommands;
+    std::unique_ptr<SiblingMessages> m_pSiblingMessages;
     std::map<unsigned, QLabel*> m_indicators;
     std::map<unsigned, QAction*> m_actions;
     std::vector<QAction*> m_recentFileActions;

@@ -8,6 +8,7 @@
 #include "app/about_dialog.h"
 #include "app/command_table.h"
 #include "app/main_frame.h"
+#include "app/sibling_link.h"
 #include "document/ostrand_doc.h"
 #include "model/species.h"
 #include "platform/registry.h"
@@ -46,6 +47,8 @@ bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
     if (!ProcessShellCommand(info)) {
         return false;
     }
+    // A second instance leaves the records to the first.
+    m_pMainWnd->ListenForSiblings(sibling::DefaultServerName());
     if (show) {
         m_pMainWnd->showMaximized();
     }

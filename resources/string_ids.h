@@ -103,6 +103,12 @@ inline constexpr unsigned IDS_RESET_BOWL_SPECIES = 24911;
 inline constexpr unsigned IDS_DELETE_ROW_PROMPT = 24931;
 inline constexpr unsigned IDS_NO_SEGMENTS_SELECTED = 24960;
 
+// The lamination sent by the sibling program, made into a species of the project.
+inline constexpr unsigned IDS_LAMINATION_NAME_EMPTY = 24961;
+inline constexpr unsigned IDS_LAMINATION_NAME_TAKEN = 24962;
+inline constexpr unsigned IDS_LAMINATION_REPLACE_SPECIES = 24963;
+inline constexpr unsigned IDS_LAMINATION_ADD_INSTRUCTIONS = 24964;
+
 // Ring types: the type id of a row is the id of its display name.
 inline constexpr unsigned IDS_RING_DISK = 24920;
 inline constexpr unsigned IDS_RING_FLAT = 24921;

@@ -99,6 +99,14 @@ constexpr std::array kStrings = {
     StringEntry{24960,
                 "No individual segments are currently selected.\nClick or Shift-Click to select "
                 "segments."},
+    StringEntry{24961, "Please enter a name for the detail species."},
+    StringEntry{24962, "That name has already been taken."},
+    StringEntry{24963,
+                "That name has already been taken.\nWould you like to replace the existing species "
+                "with this one?"},
+    StringEntry{24964,
+                "Would you like to add the instructions provided by Strativa on how to build this "
+                "segment?"},
     StringEntry{24990, "Wheel"},
     StringEntry{24991, "Spoke Width"},
     StringEntry{24992, "AutoRepeat"},

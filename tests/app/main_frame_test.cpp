@@ -194,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{ID_ROTATE_CONTINUOUS, "ID_ROTATE_CONTINUOUS", nullptr, Route::View, true,
                     false},
         CommandCase{kNewRowCommand, "IDC_NEW_ROW", nullptr, Route::View, true, false},
-        CommandCase{kDeleteRowCommand, "IDC_DELETE_ROW", nullptr, Route::View, false, false}),
+        CommandCase{kDeleteRowCommand, "IDC_DELETE_ROW", nullptr, Route::View, false, false},
+        CommandCase{ID_LAMINATION_INSTRUCTIONS, "ID_LAMINATION_INSTRUCTIONS", nullptr, Route::Frame,
+                    true, false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 // The toolbar keeps the program's order of buttons and gaps.

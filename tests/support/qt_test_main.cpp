@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <memory>
 
 #include "modal_closer.h"
@@ -19,6 +21,12 @@ public:
         static char name[] = "tornivo_tests";
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
+        // The program under test must not take the user's own socket for the sibling programs.
+        if (qEnvironmentVariableIsEmpty("TORNIVO_SIBLING_SOCKET")) {
+            qputenv("TORNIVO_SIBLING_SOCKET", QFile::encodeName(QDir::temp().filePath(
+                                                  QStringLiteral("tornivo-test-%1.sock")
+                                                      .arg(QCoreApplication::applicationPid()))));
+        }
         // A dialog left open by mistake fails its test instead of hanging the run.
         m_watchdog = std::make_unique<testsupport::ModalCloser>(10000, [](const std::string& name) {
             ADD_FAILURE() << "a modal dialog was left open: " << name;

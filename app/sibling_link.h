@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The link by which the sibling design programs hand data to a running instance of this
+// program: a local socket of the user's own, one record per connection. A record is an 8-byte
+// header (the code, then the byte count of the block, both little-endian 32-bit) and the block
+// byte for byte; the receiver answers with its 32-bit little-endian result and closes.
+//
+// This file needs Qt Core and Network only, so the small sender program builds from it alone.
+namespace sibling {
+
+// The path of an exchange file whose profile becomes the overlay: one NUL-terminated string.
+inline constexpr std::uint32_t kProfileFileCode = 1;
+// A lamination: width and height in inches as decimal text, the bitmap's path and the building
+// instructions, four NUL-terminated strings one after the other.
+inline constexpr std::uint32_t kLaminationCode = 2;
+
+inline constexpr std::size_t kHeaderBytes = 8;
+// No sibling sends anything near this; a larger count is refused before a byte of it is read.
+inline constexpr std::uint32_t kMaxBlockBytes = 1024 * 1024;
+
+// One received record: dwData is the code, the block's size its byte count.
+struct CopyData {
+    std::uint32_t dwData = 0;
+    std::vector<std::uint8_t> block;
+};
+
+// Where this user's running program listens: $TORNIVO_SIBLING_SOCKET when set, else a socket
+// named after the user id in the user's private runtime folder.
+std::string DefaultServerName();
+
+// The header and the block, ready to be written.
+std::vector<std::uint8_t> EncodeRecord(std::uint32_t code, std::span<const std::uint8_t> block);
+// Reads a header; false when fewer than kHeaderBytes are given.
+bool DecodeHeader(std::span<const std::uint8_t> bytes, std::uint32_t& code, std::uint32_t& count);
+
+// The strings laid end to end, each followed by its NUL.
+std::vector<std::uint8_t> JoinStrings(const std::vector<std::string>& strings);
+// The first count NUL-terminated strings of a block (bytes after them are ignored); nothing when
+// one of them does not end within the block.
+std::optional<std::vector<std::string>> SplitStrings(std::span<const std::uint8_t> block,
+                                                     std::size_t count);
+
+// Sends one record to the program listening at serverName and waits for its answer. Nothing
+// when nobody listens there, the record is too large or no answer came within timeoutMs.
+// Blocks the calling thread: it needs no event loop, and must not be called on the receiver's.
+std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uint32_t code,
+                                         std::span<const std::uint8_t> block,
+                                         int timeoutMs = 30000);
+
+}  // namespace sibling
