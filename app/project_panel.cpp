@@ -22,6 +22,7 @@
 
 #include "app/control_id.h"
 #include "app/project_panel_host.h"
+#include "app/toolbar_icons.h"
 #include "document/ostrand_doc.h"
 #include "model/species.h"
 #include "platform/shell.h"
@@ -52,18 +53,18 @@ QFrame* EtchedLine(QWidget* parent) {
     return line;
 }
 
-QIcon TreeIcon(const QStyle* style, int image) {
+ProjectTreePicture TreePicture(int image) {
     switch (image) {
         case CDlgProject::IMAGE_PLAN:
-            return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+            return ProjectTreePicture::Plan;
         case CDlgProject::IMAGE_SUPPORTING_FILE:
-            return style->standardIcon(QStyle::SP_FileIcon);
+            return ProjectTreePicture::SupportingFile;
         case CDlgProject::IMAGE_PHOTO:
-            return style->standardIcon(QStyle::SP_DesktopIcon);
+            return ProjectTreePicture::Photo;
         case CDlgProject::IMAGE_CREDIT:
-            return style->standardIcon(QStyle::SP_DialogYesButton);
+            return ProjectTreePicture::Credit;
         default:
-            return style->standardIcon(QStyle::SP_DirIcon);
+            return ProjectTreePicture::Category;
     }
 }
 
@@ -330,7 +331,7 @@ QTreeWidgetItem* CDlgProject::InsertItem(QTreeWidgetItem* category, const std::s
     auto* item = new QTreeWidgetItem;
     item->setText(0, QString::fromStdString(text));
     item->setData(0, kImageRole, image);
-    item->setIcon(0, TreeIcon(style(), image));
+    item->setIcon(0, ItemIcon(image));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (position < 0 || position > category->childCount()) {
         category->addChild(item);
@@ -339,6 +340,14 @@ QTreeWidgetItem* CDlgProject::InsertItem(QTreeWidgetItem* category, const std::s
     }
     m_pTree->setCurrentItem(item);
     return item;
+}
+
+QIcon CDlgProject::ItemIcon(int image) {
+    const auto picture = static_cast<std::size_t>(TreePicture(image));
+    if (m_itemIcons[picture].isNull()) {
+        m_itemIcons[picture] = ProjectTreeIcon(TreePicture(image));
+    }
+    return m_itemIcons[picture];
 }
 
 void CDlgProject::RebuildTree(COstrandDoc* doc) {
@@ -360,7 +369,7 @@ void CDlgProject::RebuildTree(COstrandDoc* doc) {
             auto* item = new QTreeWidgetItem;
             item->setText(0, text);
             item->setData(0, kImageRole, image);
-            item->setIcon(0, TreeIcon(style(), image));
+            item->setIcon(0, ItemIcon(image));
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             if (parent == nullptr) {
                 m_pTree->addTopLevelItem(item);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QIcon>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,6 +173,8 @@ private:
     void ShowItemMenu(int kind, const QPoint& globalPos);
     void SelectVertSpecies(const std::string& name);
     void SetCheckedQuietly(QCheckBox* box, bool checked);
+    // The picture of an item of that image, made once per panel.
+    QIcon ItemIcon(int image);
 
     ProjectPanelHost* m_pHost = nullptr;
     COstrandDoc* m_pDoc = nullptr;
@@ -190,6 +194,7 @@ private:
     OpenFilePrompt* m_pFilePrompt = nullptr;
     MenuRunner m_menuRunner;
     std::string m_strSponsorMarker;
+    std::array<QIcon, 5> m_itemIcons;
 };
 
 // Hands a finished label edit to the panel instead of writing it into the item.

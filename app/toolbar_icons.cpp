@@ -364,6 +364,48 @@ QIcon ToolbarIcon(unsigned commandId) {
     return drawing ? MakeIcon(drawing) : QIcon();
 }
 
+QIcon ProjectTreeIcon(ProjectTreePicture picture) {
+    switch (picture) {
+        case ProjectTreePicture::Plan:
+            return MakeIcon([](QPainter& p) { DrawBowl(p, false); });
+        case ProjectTreePicture::SupportingFile:
+            return MakeIcon([](QPainter& p) {
+                DrawPage(p, 3, 1.5, 13, 14.5);
+                p.setPen(Pen(kOutline, 0.6));
+                for (qreal y : {7.0, 9.0, 11.0}) {
+                    p.drawLine(QPointF(5, y), QPointF(11, y));
+                }
+            });
+        case ProjectTreePicture::Photo:
+            return MakeIcon([](QPainter& p) {
+                p.setPen(Pen(kOutline, 0.8));
+                p.setBrush(QColor(200, 225, 250));
+                p.drawRect(QRectF(1.5, 3, 13, 10));
+                p.setPen(Qt::NoPen);
+                p.setBrush(kWoodMid);
+                p.drawPolygon(QPolygonF({QPointF(2, 12.5), QPointF(6.5, 7), QPointF(9.5, 10),
+                                         QPointF(11, 8.5), QPointF(14, 12.5)}));
+                p.setBrush(kHighlight);
+                p.drawEllipse(QPointF(11.5, 5.8), 1.3, 1.3);
+            });
+        case ProjectTreePicture::Credit:
+            return MakeIcon([](QPainter& p) {
+                p.setPen(Pen(kOutline, 0.7));
+                p.setBrush(kWoodLight);
+                p.drawEllipse(QPointF(8, 5), 3, 3);
+                p.drawChord(QRectF(2.5, 9, 11, 10), 0, 180 * 16);
+            });
+        case ProjectTreePicture::Category:
+            break;
+    }
+    return MakeIcon([](QPainter& p) {
+        p.setPen(Pen(kOutline, 0.8));
+        p.setBrush(QColor(230, 190, 80));
+        p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6, 3.5), QPointF(7.5, 5),
+                                 QPointF(14.5, 5), QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
+    });
+}
+
 QIcon ProgramIcon() {
     return MakeIcon([](QPainter& p) { DrawBowl(p, false); });
 }

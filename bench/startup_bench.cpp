@@ -22,9 +22,13 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <cerrno>
 #include <chrono>
@@ -160,6 +164,32 @@ QWidget* MakeForm() {
     return form;
 }
 
+// About what the program's project panel holds: a tree of a project's items and its options.
+QWidget* MakeProjectPanel() {
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->addWidget(new QPushButton(QStringLiteral("Fit")));
+    for (int i = 0; i < 2; ++i) {
+        layout->addWidget(new QCheckBox(QStringLiteral("Option %1").arg(i)));
+        layout->addWidget(new QSpinBox);
+    }
+    auto* choice = new QComboBox;
+    choice->addItems({QStringLiteral("Walnut"), QStringLiteral("Maple")});
+    layout->addWidget(choice);
+    for (int i = 0; i < 3; ++i) {
+        layout->addWidget(new QRadioButton(QStringLiteral("Mode %1").arg(i)));
+    }
+    auto* tree = new QTreeWidget;
+    tree->setHeaderHidden(true);
+    for (const char* category : {"Plans", "Supporting Files", "Photos", "Credits"}) {
+        auto* item = new QTreeWidgetItem(tree, {QString::fromLatin1(category)});
+        new QTreeWidgetItem(item, {QStringLiteral("Item")});
+    }
+    tree->expandAll();
+    layout->addWidget(tree);
+    return panel;
+}
+
 // One bare window built, shown and painted: the seconds it took, or -1 when it never painted;
 // it is closed again untimed.
 double BareWindowOnce(bool close = true) {
@@ -184,6 +214,9 @@ double BareWindowOnce(bool close = true) {
     auto* right = new QDockWidget(QStringLiteral("Help"), window.get());
     right->setWidget(new QLabel(QStringLiteral("Help text")));
     window->addDockWidget(Qt::RightDockWidgetArea, right);
+    auto* project = new QDockWidget(QStringLiteral("Project"), window.get());
+    project->setWidget(MakeProjectPanel());
+    window->addDockWidget(Qt::RightDockWidgetArea, project);
     auto* view = new QLabel(content);
     view->setObjectName(content);
     window->setCentralWidget(view);
@@ -327,6 +360,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qInstallMessageHandler(QuietHandler);
+    // Each start listens for the sibling programs: on a socket of this run's own (the children
+    // inherit it), never on that of a Tornivo the developer has open.
+    if (qEnvironmentVariableIsEmpty("TORNIVO_SIBLING_SOCKET")) {
+        qputenv("TORNIVO_SIBLING_SOCKET",
+                QByteArray("/tmp/tornivo-bench-") + QByteArray::number(qint64(getpid())) + ".sock");
+    }
     if (argc == 2 && std::string_view(argv[1]).starts_with("--start=")) {
         ChildStart(std::string_view(argv[1]).substr(8), argc, argv);
     }
