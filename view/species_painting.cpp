@@ -36,6 +36,18 @@ int ReachableSegments(const CSegment* segment) {
     return std::clamp(segment->GetSegmentCount(), 0, CSegment::kMaxDrawnSegments);
 }
 
+// Whether any segment of the ring within reach is selected.
+bool AnySegmentSelected(CSegment* segment) {
+    const int count = ReachableSegments(segment);
+    for (int n = 1; n <= count; ++n) {
+        const CIndividualSegment* record = segment->GetIndividualSegment(n);
+        if (record != nullptr && record->m_bSelected) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string SpeciesOf(const CIndividualSegment& record) {
     const char* species = record.GetSpecies();
     return species != nullptr ? species : std::string();
@@ -139,12 +151,7 @@ void COstrandView::PaintRingSelection(POINT point) {
         return;
     }
     const int count = ReachableSegments(ring);
-    bool anySelected = false;
-    for (int n = 1; n <= count && !anySelected; ++n) {
-        const CIndividualSegment* record = ring->GetIndividualSegment(n);
-        anySelected = record != nullptr && record->m_bSelected;
-    }
-    if (!anySelected) {
+    if (!AnySegmentSelected(ring)) {
         platform::CurrentUi().MessageBox(res::LoadString(res::IDS_NO_SEGMENTS_SELECTED),
                                          platform::MB_ICONINFORMATION);
         return;
@@ -195,12 +202,7 @@ void COstrandView::PaintVesselSelection(POINT point) {
     bool anySelected = false;
     for (CRowCollection* row = doc->GetFirstRow(); row != nullptr && !anySelected;
          row = row->GetNext()) {
-        CSegment* segment = row->m_pSegment.get();
-        const int n = ReachableSegments(segment);
-        for (int i = 1; i <= n && !anySelected; ++i) {
-            const CIndividualSegment* record = segment->GetIndividualSegment(i);
-            anySelected = record != nullptr && record->m_bSelected;
-        }
+        anySelected = AnySegmentSelected(row->m_pSegment.get());
     }
     if (!anySelected) {
         platform::CurrentUi().MessageBox(res::LoadString(res::IDS_NO_SEGMENTS_SELECTED),
