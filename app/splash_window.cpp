@@ -5,7 +5,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimerEvent>
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <numbers>
 
 #include "app/version_text.h"
-#include "platform/qt/qpainter_dc.h"
 
 namespace {
 
@@ -36,28 +34,41 @@ constexpr PaintedRing kBowlRings[] = {
 
 constexpr int kSegmentsPerRing = 16;
 
+// The light falls from the upper left: a band is lighter the further left it sits.
+QColor Lit(const QColor& wood, double across) {
+    const double light = 1.25 - 0.55 * (across + 1.0) / 2.0;
+    return QColor(std::min(255, static_cast<int>(wood.red() * light)),
+                  std::min(255, static_cast<int>(wood.green() * light)),
+                  std::min(255, static_cast<int>(wood.blue() * light)));
+}
+
 // A segmented bowl seen from the side: each ring's segments as the bands of its front half,
-// maple and walnut in turn, a veneer line between groups, shaded for roundness.
+// maple and walnut in turn, a veneer line between groups. The bands are filled without
+// smoothing (they meet edge to edge, and it keeps start-up quick); only the outline is smoothed.
 void PaintBowl(QPainter& painter, QPointF foot) {
     const QColor maple(232, 207, 159);
     const QColor walnut(107, 67, 38);
     const QColor cherry(170, 92, 58);
     const QColor veneer(40, 24, 14);
 
-    QPainterPath outline;
+    QPolygonF left;
+    QPolygonF right;
     double y = foot.y();
     int row = 0;
+    painter.setPen(Qt::NoPen);
     for (const PaintedRing& ring : kBowlRings) {
         const double top = y - ring.height;
+        left << QPointF(foot.x() - ring.bottomRadius, y) << QPointF(foot.x() - ring.topRadius, top);
+        right << QPointF(foot.x() + ring.bottomRadius, y)
+              << QPointF(foot.x() + ring.topRadius, top);
         if (ring.veneer) {
-            QPolygonF band(
-                {QPointF(foot.x() - ring.bottomRadius, y), QPointF(foot.x() + ring.bottomRadius, y),
-                 QPointF(foot.x() + ring.topRadius, top), QPointF(foot.x() - ring.topRadius, top)});
             painter.setBrush(veneer);
-            painter.drawPolygon(band);
-            outline.addPolygon(band);
+            painter.drawPolygon(QPolygonF({QPointF(foot.x() - ring.bottomRadius, y),
+                                           QPointF(foot.x() + ring.bottomRadius, y),
+                                           QPointF(foot.x() + ring.topRadius, top),
+                                           QPointF(foot.x() - ring.topRadius, top)}));
         } else {
-            // Each segment spans an equal angle; its visible width follows the sine.
+            // Each segment spans an equal angle; its visible width follows the cosine.
             const double offset = (row % 2 == 0) ? 0.0 : 0.5;
             for (int s = 0; s < kSegmentsPerRing; ++s) {
                 const double a0 = std::numbers::pi * (s + offset) / (kSegmentsPerRing / 2.0);
@@ -67,38 +78,33 @@ void PaintBowl(QPainter& painter, QPointF foot) {
                 if (c0 == c1) {
                     continue;
                 }
-                QPolygonF band({QPointF(foot.x() - ring.bottomRadius * c0, y),
-                                QPointF(foot.x() - ring.bottomRadius * c1, y),
-                                QPointF(foot.x() - ring.topRadius * c1, top),
-                                QPointF(foot.x() - ring.topRadius * c0, top)});
                 const QColor& wood = (s % 2 == 0) ? maple : (row % 3 == 1 ? cherry : walnut);
-                painter.setBrush(wood);
-                painter.drawPolygon(band);
-                outline.addPolygon(band);
+                painter.setBrush(Lit(wood, -(c0 + c1) / 2.0));
+                painter.drawPolygon(QPolygonF({QPointF(foot.x() - ring.bottomRadius * c0, y),
+                                               QPointF(foot.x() - ring.bottomRadius * c1, y),
+                                               QPointF(foot.x() - ring.topRadius * c1, top),
+                                               QPointF(foot.x() - ring.topRadius * c0, top)}));
             }
             ++row;
         }
         y = top;
     }
 
-    // Light from the upper left: the bowl's round side darkens to the right.
-    QLinearGradient shade(foot.x() - 160, 0, foot.x() + 160, 0);
-    shade.setColorAt(0.0, QColor(255, 255, 255, 60));
-    shade.setColorAt(0.45, QColor(255, 255, 255, 0));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 120));
-    painter.fillPath(outline.simplified(), shade);
-
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(veneer, 1.5));
+    painter.drawPolyline(left);
+    painter.drawPolyline(right);
     // The rim, seen a little from above.
     const PaintedRing& last = kBowlRings[std::size(kBowlRings) - 1];
     painter.setBrush(QColor(60, 36, 20));
     painter.setPen(QPen(maple, 2));
     painter.drawEllipse(QPointF(foot.x(), y), last.topRadius, 14);
     painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void PaintSplashPicture(QImage& image) {
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, 0, image.height());
     background.setColorAt(0.0, QColor(34, 22, 14));
     background.setColorAt(1.0, QColor(96, 62, 36));
@@ -107,7 +113,7 @@ void PaintSplashPicture(QImage& image) {
     // The turning's shadow on the bench, then the bowl on it.
     const QPointF foot(image.width() * 0.42, image.height() * 0.88);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 90));
+    painter.setBrush(QColor(20, 12, 8));
     painter.drawEllipse(foot + QPointF(18, 4), 150, 16);
     PaintBowl(painter, foot);
 }
@@ -173,14 +179,14 @@ bool CSplashScreen::Create() {
         move(frame.topLeft());
     }
     show();
-    raise();
     m_nTimerId = startTimer(static_cast<int>(m_nDuration));
     return true;
 }
 
 void CSplashScreen::DrawVersionText() {
     QPainter painter(&m_bitmap);
-    QFont font(platform::FontFamilyFor("MS Sans Serif"));
+    // The program's own face, already loaded for its windows.
+    QFont font = QGuiApplication::font();
     font.setPixelSize(16);
     font.setBold(true);
     painter.setFont(font);

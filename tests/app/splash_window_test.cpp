@@ -68,6 +68,13 @@ TEST(FileVersion, HasFourNumbersAndIsWhatTheAboutBoxShows) {
               *version);
 }
 
+TEST(FileVersion, AboutBoxShowsTheStartUpPicture) {
+    CAboutDlg about;
+    const QLabel* picture = about.findChild<QLabel*>(QStringLiteral("SplashPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().height(), 230);
+}
+
 TEST(SplashScreen, ShowsThePictureOnTopWithTheTextInItsCorner) {
     QPointer<CSplashScreen> splash = ShowSplash();
     EXPECT_TRUE(splash->isVisible());
