@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "app/ostrand_app.h"
+#include "app/splash_window.h"
 #include "app/toolbar_icons.h"
 #include "platform/ui.h"
 
@@ -57,9 +58,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_strVersion(ProgramVer
     version->setProperty("controlId", kVersionTextId);
 
     auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("SplashPicture"));
     picture->setFrameShape(QFrame::Box);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(ProgramIcon().pixmap(160, 160));
+    // The start-up picture, fitted to the box.
+    QImage splash;
+    if (CSplashScreen::LoadBitmapAndPalette(CSplashScreen::kSplashBitmapId, splash)) {
+        picture->setPixmap(
+            QPixmap::fromImage(splash.scaledToHeight(230, Qt::SmoothTransformation)));
+    }
     picture->setMinimumSize(402, 232);
 
     auto* link = new QPushButton(QString::fromLatin1(kMakerWebAddress), this);

@@ -132,6 +132,7 @@ void CMainFrame::OnCreate() {
     CreateDockPanels();
     RegisterCommands();
     m_pSiblingMessages = std::make_unique<SiblingMessages>(*this);
+    CreateHelp();
 
     // The zoom box and the view's zoom go together, also when the bar resets the box.
     connect(m_pZoomBar, &dlgZoomBar::zoomSelected, this, [this] {
@@ -416,6 +417,11 @@ void CMainFrame::RegisterCommands() {
     m_frameCommands[ID_FILE_OPTIONS] = frame(&CMainFrame::OnOptions, nullptr);
     m_frameCommands[ID_LAMINATION_INSTRUCTIONS] =
         frame(&CMainFrame::OnLaminationInstructions, nullptr);
+    m_frameCommands[ID_HELP_TOPICS] = frame(&CMainFrame::OnHelpTopics, nullptr);
+    m_frameCommands[ID_HELP_FINDER] = frame(&CMainFrame::OnHelpFinder, nullptr);
+    m_frameCommands[ID_DEFAULT_HELP] = frame(&CMainFrame::OnHelpFinder, nullptr);
+    m_frameCommands[ID_HELP] = frame(&CMainFrame::OnHelp, nullptr);
+    m_frameCommands[ID_CONTEXT_HELP] = frame(&CMainFrame::OnContextHelp, nullptr);
     // Update rules of commands that others carry out.
     const CommandState always{true, false};
     for (unsigned id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT_SETUP, ID_FILE_PRINT,

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 
 class COstrandApp;
 class COstrandDoc;
+class ContextHelp;
 class CDlgProject;
 class CosDialogBar;
 class DimensionsController;
@@ -186,6 +188,18 @@ public:
     void ShowRowInPanel(CRowCollection* row) override;
     std::vector<std::string> SpeciesBoxEntries() const override;
 
+    // ---- Help ----
+    // The help requests: HELP_CONTEXT shows the popup of the help id in data, HELP_FINDER
+    // opens the help pages; any other does nothing.
+    void WinHelp(std::uint32_t data, unsigned command);
+    void OnHelpTopics();
+    void OnHelpFinder();
+    // F1: help on the main window.
+    void OnHelp();
+    // The next click asks for help on what it lands on.
+    void OnContextHelp();
+    ContextHelp* ContextHelpMode() const { return m_pContextHelp; }
+
     // The project download page of the File menu.
     static constexpr const char* kDownloadPage = "https://www.tornivo.com/projects/";
 
@@ -208,6 +222,7 @@ private:
     void CreateStatusBar();
     void CreateDockPanels();
     void RegisterCommands();
+    void CreateHelp();
     const COstrandDoc* Doc() const { return &m_doc; }
     // Sets the display mode and the selection mode; the true-size modes scroll back to the
     // start, and all but the summary hide the view's scroll bars.
@@ -238,6 +253,7 @@ private:
     std::vector<QAction*> m_recentFileActions;
     std::vector<QMenu*> m_menus;
     QTimer* m_pIdleTimer = nullptr;
+    ContextHelp* m_pContextHelp = nullptr;
 
     // Routes in the order a command travels.
     RouteTable m_viewCommands;

@@ -9,26 +9,44 @@
 #include "app/command_table.h"
 #include "app/main_frame.h"
 #include "app/sibling_link.h"
+#include "app/splash_window.h"
+#include "app/version_text.h"
 #include "document/ostrand_doc.h"
 #include "model/species.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 
 std::string ProgramVersionText() {
-    return "1.0.0.0";
+    return GetFileVersionString().value_or(std::string());
 }
 
 COstrandApp::COstrandApp(platform::Registry& store)
     : m_store(store), m_recentFiles(store, kRecentFileCount) {}
 
 COstrandApp::~COstrandApp() {
+    // The program is ending: a start-up picture still showing goes with it.
+    delete m_pSplash.data();
     m_pMainWnd.reset();
     if (m_pDocument) {
         m_pDocument->SetFrame(nullptr);
     }
 }
 
+CSplashScreen* COstrandApp::Splash() const {
+    return m_pSplash.data();
+}
+
 bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
+    // The picture shows while start-up goes on; it closes itself.
+    if (show) {
+        auto* splash =
+            new CSplashScreen(CSplashScreen::kSplashBitmapId, CSplashScreen::kStartupDuration);
+        if (splash->Create()) {
+            m_pSplash = splash;
+        } else {
+            delete splash;
+        }
+    }
     // The settings and the species catalogue are read before anything else runs; the recent
     // files follow from the same store.
     m_store.CreateKey(platform::kProgramKey);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/recent_file_list.h"
 
 class CMainFrame;
+class CSplashScreen;
 class COstrandDoc;
 
 namespace platform {
@@ -49,6 +51,8 @@ public:
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     COstrandDoc* GetDocument() const { return m_pDocument.get(); }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
+    // The start-up picture while it shows; nullptr once it has closed.
+    CSplashScreen* Splash() const;
 
     // ---- Commands ----
     void OnFileNew();
@@ -92,5 +96,6 @@ private:
     std::unique_ptr<COstrandDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     FilePrompt m_filePrompt;
+    QPointer<CSplashScreen> m_pSplash;
     int m_nExitCode = 0;
 };

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The running program's file version as "major.minor.patch.build"; nothing when the build did
+// not stamp one into the program.
+std::optional<std::string> GetFileVersionString();
