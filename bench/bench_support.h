@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/archive.h"
+#include "tests/support/scratch_folder.h"
 
 namespace bench {
 
@@ -32,30 +33,6 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// A folder of the run's own in the temporary area, removed with its contents.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "tornivo-bench.XXXXXX").string();
-        if (mkdtemp(templ.data()) != nullptr) {
-            m_path = templ;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 // Loading: reads from bytes it does not own. Storing: counts what it is given and drops it.
 class SpanArchive : public platform::Archive {

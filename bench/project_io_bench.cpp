@@ -34,7 +34,7 @@ public:
 };
 
 struct Project {
-    bench::ScratchFolder folder;
+    ScratchFolder folder;
     std::vector<std::string> photos;
     COstrandDoc source;
     std::string plain;

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         return Open(argv[2]);
     }
 
-    bench::ScratchFolder folder;
+    ScratchFolder folder;
     for (int i = 0; i < kPhotoCount; ++i) {
         bench::WriteFile(PhotoPath(folder.Path(), i),
                          bench::RandomBytes(kPhotoBytes, static_cast<std::uint64_t>(i + 7)));

@@ -11,29 +11,7 @@
 #include <string>
 #include <vector>
 
-// A fresh folder per test, removed with everything in it afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "tornivo-files.XXXXXX").string();
-        if (mkdtemp(templ.data()) != nullptr) {
-            m_path = templ;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+#include "../support/scratch_folder.h"
 
 inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
