@@ -13,6 +13,9 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
             if (info.m_strFileName.empty() && i + 1 < args.size()) {
                 info.m_strFileName = args[++i];
             }
+            if (i + 1 < args.size()) {
+                info.m_strPrinterName = args[i + 1];
+            }
             i += 3;
         } else if (arg.size() > 1 && arg[0] == '-') {
             continue;

@@ -33,6 +33,11 @@ Terminal=false
 Categories=Graphics;Engineering;
 MimeType=application/x-tornivo;
 Keywords=woodturning;segmented;bowl;vessel;lathe;
+Actions=Print;
+
+[Desktop Action Print]
+Name=Print
+Exec=tornivo --print %f
 )tvo";
 
 constexpr std::string_view kIconSvg = R"tvo(<?xml version="1.0" encoding="UTF-8"?>
@@ -107,24 +112,29 @@ std::string_view IconSvg() {
 
 std::string DesktopEntryFor(const std::string& exePath) {
     std::string entry(kDesktopEntry);
-    const std::string_view exec = "Exec=tornivo ";
-    const std::size_t at = entry.find(exec);
-    if (at != std::string::npos && !exePath.empty()) {
-        // Quoted for the desktop entry format: its string escapes apply before its quoting,
-        // so every quoting backslash is written twice; '%' would start a field code.
-        std::string quoted = "\"";
-        for (char c : exePath) {
-            if (c == '"' || c == '`' || c == '$') {
-                quoted += "\\\\";
-            } else if (c == '\\') {
-                quoted += "\\\\\\";
-            } else if (c == '%') {
-                quoted += '%';
-            }
-            quoted += c;
+    if (exePath.empty()) {
+        return entry;
+    }
+    // Quoted for the desktop entry format: its string escapes apply before its quoting, so
+    // every quoting backslash is written twice; '%' would start a field code.
+    std::string quoted = "\"";
+    for (char c : exePath) {
+        if (c == '"' || c == '`' || c == '$') {
+            quoted += "\\\\";
+        } else if (c == '\\') {
+            quoted += "\\\\\\";
+        } else if (c == '%') {
+            quoted += '%';
         }
-        quoted += '"';
-        entry.replace(at, exec.size(), "Exec=" + quoted + " ");
+        quoted += c;
+    }
+    quoted += '"';
+    // The launcher and each of its actions.
+    const std::string_view exec = "Exec=tornivo ";
+    const std::string program = "Exec=" + quoted + " ";
+    for (std::size_t at = entry.find(exec); at != std::string::npos;
+         at = entry.find(exec, at + program.size())) {
+        entry.replace(at, exec.size(), program);
     }
     return entry;
 }

@@ -434,6 +434,7 @@ void CMainFrame::RegisterCommands() {
     m_appCommands[ID_FILE_NEW] = {[this] { m_app.OnFileNew(); }, {}};
     m_appCommands[ID_FILE_OPEN] = {[this] { m_app.OnFileOpen(); }, {}};
     m_appCommands[ID_APP_ABOUT] = {[this] { m_app.OnAppAbout(); }, {}};
+    m_appCommands[ID_FILE_PRINT_SETUP] = {[this] { m_app.OnFilePrintSetup(); }, {}};
     m_appCommands[ID_APP_EXIT] = {[this] { close(); }, {}};
     for (int i = 0; i < kRecentFileCount; ++i) {
         m_appCommands[ID_FILE_MRU_FILE1 + i] = {

@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrinterInfo>
+#include <QPrinter>
 
 #include "app/about_dialog.h"
 #include "app/command_table.h"
 #include "app/main_frame.h"
+#include "app/print_setup.h"
 #include "app/sibling_link.h"
 #include "app/splash_window.h"
 #include "app/version_text.h"
@@ -15,6 +16,7 @@
 #include "model/species.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
+#include "view/ostrand_view.h"
 
 std::string ProgramVersionText() {
     return GetFileVersionString().value_or(std::string());
@@ -86,25 +88,48 @@ bool COstrandApp::ProcessShellCommand(const CCommandLineInfo& info) {
             }
             return true;
         case CCommandLineInfo::FilePrint:
-            if (info.m_strFileName.empty()) {
-                platform::CurrentUi().MessageBox("There is no project to print.",
-                                                 platform::MB_OK | platform::MB_ICONERROR);
-                m_nExitCode = 1;
-            } else if (!OpenDocumentFile(info.m_strFileName)) {
-                m_nExitCode = 1;
-            } else if (QPrinterInfo::defaultPrinter().isNull()) {
-                platform::CurrentUi().MessageBox(
-                    platform::FormatMessage("%s cannot be printed: no printer is set up.",
-                                            {info.m_strFileName}),
-                    platform::MB_OK | platform::MB_ICONERROR);
-                m_nExitCode = 1;
-            } else {
-                // Printed on the default printer without a dialog; the program then ends.
-                m_nExitCode = m_pMainWnd->GetActiveView()->OnFilePrintDirect() ? 0 : 1;
-            }
+            m_nExitCode = PrintFromCommandLine(info) ? 0 : 1;
             return false;
     }
     return true;
+}
+
+bool COstrandApp::PrintFromCommandLine(const CCommandLineInfo& info) {
+    const auto fail = [](const std::string& text) {
+        platform::CurrentUi().MessageBox(text, platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    };
+    if (info.m_strFileName.empty()) {
+        return fail("There is no project to print.");
+    }
+    COstrandView* view = m_pMainWnd->GetActiveView();
+    QPrinter& printer = view->GetPrinter();
+    if (!info.m_strPrinterName.empty()) {
+        if (!SelectPrinter(printer, info.m_strPrinterName)) {
+            return fail(
+                platform::FormatMessage("%s cannot be printed: there is no printer named %s.",
+                                        {info.m_strFileName, info.m_strPrinterName}));
+        }
+    } else if (!PrintsOnAPrinter(printer)) {
+        // Without a printer the pages would go to a PDF file nobody named: nothing printed.
+        return fail(platform::FormatMessage("%s cannot be printed: no printer is set up.",
+                                            {info.m_strFileName}));
+    }
+    if (!OpenDocumentFile(info.m_strFileName)) {
+        // The document has said why.
+        return false;
+    }
+    // Printed without a dialog; the program then ends.
+    if (!view->OnFilePrintDirect()) {
+        return fail(platform::FormatMessage("%s could not be printed.", {info.m_strFileName}));
+    }
+    return true;
+}
+
+void COstrandApp::OnFilePrintSetup() {
+    if (m_pMainWnd != nullptr && m_pMainWnd->GetActiveView() != nullptr) {
+        RunPrintSetup(m_pMainWnd->GetActiveView()->GetPrinter(), m_pMainWnd.get());
+    }
 }
 
 void COstrandApp::CreateDocumentAndFrame() {

@@ -62,6 +62,9 @@ public:
     bool OpenDocumentFile(const std::string& path);
     void OnOpenRecentFile(int index);
     void OnAppAbout();
+    // Print Setup: the printer and page that printing and preview use for the rest of the
+    // session.
+    void OnFilePrintSetup();
     // Saves to the document's file, or asks for a name when it has none. False when not saved.
     bool DoFileSave();
     // Asks for a name (suggesting the current one) and saves there. False when not saved.
@@ -87,6 +90,9 @@ signals:
 
 private:
     void CreateDocumentAndFrame();
+    // Prints the command line's project on its printer, or on the default one, without a
+    // dialog. False, after saying why, when nothing was printed.
+    bool PrintFromCommandLine(const CCommandLineInfo& info);
     std::optional<std::string> PromptFileName(bool forSave, const std::string& suggested);
     void AddToRecentFileList(const std::string& path);
     void UpdateFrameTitle();

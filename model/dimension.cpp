@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "model/number_text.h"
 #include "model/settings.h"
@@ -103,38 +104,32 @@ Fraction ApproximateMagnitude(double magnitude, int maxDenominator) {
     return result;
 }
 
-bool IsPowerOfTwoDenominator(std::int64_t d) {
-    return d >= 2 && d <= kLargestDenominator && (d & (d - 1)) == 0;
-}
-
+// The nearest multiple of 1/D, halves rounded up, in lowest terms; a fraction that rounds to a
+// whole carries into the whole part. A value within the tolerance of a half-step counts as the
+// half-step, so a length computed a hair short of 1-3/32 still shows 1-1/8 at 1/16.
 Fraction NearestMagnitude(double magnitude, int maxDenominator) {
     const int largest = std::clamp(maxDenominator, 1, kLargestDenominator);
-    Fraction result = ApproximateMagnitude(magnitude, largest);
-    // A continued-fraction result with a power-of-two denominator is kept even where another
-    // multiple of 1/D lies nearer; the displayed sizes have always been chosen that way.
-    if (result.denominator == 0 || IsPowerOfTwoDenominator(result.denominator)) {
-        return result;
+    Fraction result;
+    const double whole = std::floor(magnitude);
+    result.whole = TruncToInt64(whole);
+    const double steps = (magnitude - whole) * largest;
+    std::int64_t n = TruncToInt64(std::floor(steps));
+    if (steps - static_cast<double>(n) + kTolerance * largest >= 0.5) {
+        ++n;
     }
-    const double f = std::fabs(magnitude - static_cast<double>(result.whole));
-    std::int64_t n = TruncToInt64(f * largest + 0.5);
     std::int64_t d = largest;
-    while (n % 2 == 0) {
-        if (n == 0) {
-            d = 0;
-            break;
-        }
-        if (d % 2 != 0) {
-            break;
-        }
-        n /= 2;
-        d /= 2;
-    }
-    if (d != 0 && n >= d) {
+    if (n >= d) {
         if (result.whole < kInt64Max) {
             ++result.whole;
         }
         n = 0;
+    }
+    if (n == 0) {
         d = 0;
+    } else {
+        const std::int64_t common = std::gcd(n, d);
+        n /= common;
+        d /= common;
     }
     result.numerator = n;
     result.denominator = d;
@@ -310,7 +305,10 @@ std::string CDimension::Format(int labelId) const {
     if (largestDenominator != 0) {
         text = FractionToText(value, largestDenominator);
     } else {
-        text = FormatDecimal(value, units == 4 ? 1 : 2);
+        // Millimetres take one decimal; an angle keeps two in every mode, since a tenth of a
+        // degree on every face of a ring adds up to a visible gap.
+        const bool oneDecimal = units == 4 && suffix != kUnitSuffixDegree;
+        text = FormatDecimal(value, oneDecimal ? 1 : 2);
         TrimTrailingZeros(text);
     }
 

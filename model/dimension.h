@@ -43,16 +43,17 @@ public:
 // for a negative value that does not round to 0.
 std::string FractionToText(double value, int maxDenominator);
 
-// Rounds a value to a whole part and a fraction whose denominator is a power of two of at most
-// maxDenominator (capped at 256). The whole part carries the value's sign and the numerator is
-// never negative; denominator 0 means no fraction. Returns the distance between the value and
-// the result. Values beyond the 64-bit range saturate; NaN gives 0.
+// Rounds a value to the nearest multiple of 1/maxDenominator (capped at 256), halves rounded up,
+// as a whole part and a fraction in lowest terms; a fraction that rounds to a whole carries into
+// the whole part. The whole part carries the value's sign and the numerator is never negative;
+// denominator 0 means no fraction. Returns the distance between the value and the result.
+// Values beyond the 64-bit range saturate; NaN gives 0.
 double NearestFraction(double value, std::int64_t& whole, std::int64_t& numerator,
                        std::int64_t& denominator, int maxDenominator);
 
-// The continued-fraction approximation that NearestFraction starts from: the last convergent
-// whose denominator stays within maxDenominator, each denominator found by rounding n / f.
-// Same conventions and result as NearestFraction.
+// A continued-fraction approximation: the last convergent whose denominator stays within
+// maxDenominator, each denominator found by rounding n / f. Not always the nearest fraction of
+// that size (0.95 within 1/16 gives 1). Same conventions and result as NearestFraction.
 double ApproximateFraction(double value, std::int64_t& whole, std::int64_t& numerator,
                            std::int64_t& denominator, int maxDenominator);
 

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -50,6 +53,19 @@ int QtUi::MessageBox(std::string_view text, unsigned style) {
         default:
             box.setStandardButtons(QMessageBox::Ok);
             break;
+    }
+    if (qEnvironmentVariableIsSet(kUnattendedVariable)) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+        std::fflush(stderr);
+        QTimer::singleShot(0, &box, [&box] {
+            QAbstractButton* button = box.defaultButton();
+            if (button == nullptr && !box.buttons().isEmpty()) {
+                button = box.buttons().first();
+            }
+            if (button != nullptr) {
+                button->click();
+            }
+        });
     }
     const int answer = box.exec();
     if (waiting) {

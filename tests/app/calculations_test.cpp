@@ -77,4 +77,30 @@ TEST_F(Calculations, AnotherKerfChangesTheBoardLengthsAtTheNextFill) {
     EXPECT_NE(m_bar.CalculationEdit(2)->text().toStdString(), "13.25\"");
 }
 
+// A 16-part ring is cut at 11.25 degrees: every unit mode shows both decimals (millimetres once
+// showed 11.2, a gap of 1.6 degrees around 32 faces), while lengths follow the mode.
+TEST_F(Calculations, AnglesKeepTwoDecimalsInEveryUnitMode) {
+    std::array<double, kRowValueCount> values{};
+    const RINGDIM* dims = RingTypeEntry(IDS_RING_FLAT).pDims;
+    for (int k = 0; k < kRowValueCount && dims[k].nLabelId != 0; ++k) {
+        values[static_cast<std::size_t>(k)] = dims[k].dDefault;
+    }
+    ASSERT_EQ(dims[0].nLabelId, IDS_SEGMENTS);
+    values[0] = 16;
+    CRowCollection* row = m_doc.AppendRow(0, IDS_RING_FLAT, values, nullptr, "Ash", false);
+    const struct {
+        int units;
+        const char* edge;  // 4.5 tan 11.25 = 0.8951
+    } modes[] = {{0, "0.9\""}, {1, "57/64\""}, {2, "29/32\""},
+                 {3, "7/8\""}, {4, "22.7mm"},  {7, "29/32\""}};
+    for (const auto& mode : modes) {
+        g_settings.m_nDisplayUnits = mode.units;
+        Show(row);
+        const std::vector<std::string> places = Places();
+        ASSERT_EQ(places.size(), 5u);
+        EXPECT_EQ(places[0], mode.edge) << mode.units;
+        EXPECT_EQ(places[4], "11.25\xC2\xB0") << mode.units;
+    }
+}
+
 }  // namespace

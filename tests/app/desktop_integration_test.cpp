@@ -32,6 +32,11 @@ TEST(DesktopIntegration, CarriesTheInstalledFilesUnchanged) {
     EXPECT_NE(desktop::MimeTypeXml().find("<comment>Tornivo Document</comment>"),
               std::string::npos);
     EXPECT_NE(desktop::DesktopEntry().find("MimeType=application/x-tornivo;"), std::string::npos);
+    // Printing a project from the file manager.
+    EXPECT_NE(desktop::DesktopEntry().find("\nActions=Print;\n"), std::string::npos);
+    EXPECT_NE(desktop::DesktopEntry().find(
+                  "\n[Desktop Action Print]\nName=Print\nExec=tornivo --print %f\n"),
+              std::string::npos);
 }
 
 TEST(DesktopIntegration, WritesOnlyTheMissingFiles) {
@@ -56,6 +61,7 @@ TEST(DesktopIntegration, WritesOnlyTheMissingFiles) {
 TEST(DesktopIntegration, LauncherRunsThisProgramQuoted) {
     const std::string entry = desktop::DesktopEntryFor("/home/a b/build/bin/tornivo");
     EXPECT_NE(entry.find("Exec=\"/home/a b/build/bin/tornivo\" %f\n"), std::string::npos);
+    EXPECT_NE(entry.find("Exec=\"/home/a b/build/bin/tornivo\" --print %f\n"), std::string::npos);
     EXPECT_EQ(entry.find("Exec=tornivo"), std::string::npos);
     const std::string odd = desktop::DesktopEntryFor("/x/100%$/tornivo");
     EXPECT_NE(odd.find("Exec=\"/x/100%%\\\\$/tornivo\" %f"), std::string::npos);

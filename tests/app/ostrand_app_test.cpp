@@ -17,6 +17,7 @@ struct CommandLineCase {
     std::vector<std::string> args;
     CCommandLineInfo::Shell shell;
     std::string file;
+    std::string printer = {};
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
@@ -26,6 +27,7 @@ TEST_P(CommandLine, ReadsTheFileAndThePrintSwitch) {
     const CCommandLineInfo info = ParseCommandLine(c.args);
     EXPECT_EQ(info.m_nShellCommand, c.shell);
     EXPECT_EQ(info.m_strFileName, c.file);
+    EXPECT_EQ(info.m_strPrinterName, c.printer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"PrintToWithPrinter",
                         {"/pt", "bowl.tvo", "printer", "driver", "port"},
                         CCommandLineInfo::FilePrint,
-                        "bowl.tvo"},
+                        "bowl.tvo",
+                        "printer"},
+        CommandLineCase{"PrintToAfterTheFile",
+                        {"bowl.tvo", "/pt", "Office Laser", "driver", "port", "other.tvo"},
+                        CCommandLineInfo::FilePrint,
+                        "bowl.tvo",
+                        "Office Laser"},
+        CommandLineCase{
+            "PrintToWithoutPrinter", {"/pt", "bowl.tvo"}, CCommandLineInfo::FilePrint, "bowl.tvo"},
         CommandLineCase{"UnknownOption", {"--verbose"}, CCommandLineInfo::FileNew, ""}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) {
         return std::string(info.param.name);
@@ -73,7 +83,7 @@ TEST_F(Application, PrintingFromTheCommandLineWithoutAPrinterSaysSoAndFails) {
     EXPECT_NE(m_ui.Messages()[0].text.find("no printer is set up"), std::string::npos);
 
     m_ui.Clear();
-    EXPECT_FALSE(m_app->ProcessShellCommand({CCommandLineInfo::FilePrint, ""}));
+    EXPECT_FALSE(m_app->ProcessShellCommand({CCommandLineInfo::FilePrint, "", ""}));
     EXPECT_EQ(m_ui.Messages().size(), 1u);
 }
 

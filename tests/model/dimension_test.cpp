@@ -1,6 +1,9 @@
-// Every length and angle the user sees or types goes through these. The fraction rounding is
-// not plain "nearest 1/D": a continued-fraction result with a power-of-two denominator is kept,
-// and the tables below pin that down.
+// Every length and angle the user sees or types goes through these.
+//
+// Faults guarded here: fraction text once kept a continued-fraction result, so 0.95 showed "1" at
+// 1/16 and 0.97 "1" at 1/32 although 15/16 and 31/32 are nearer (a segment edge of 1.958" read
+// 2", and sixteen segments cut to the text came out 5 mm too large across); and angles lost
+// their second decimal in millimetre mode (11.25 read 11.2, a 1.6 degree gap over 32 faces).
 #include "model/dimension.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <string>
 
 #include "model/settings.h"
@@ -102,7 +106,7 @@ TEST_F(DimensionText, MillimetresConvertLengthsOnly) {
         {1.0, kOutsideDiameter, "25.4mm"},   {10.0, kOutsideDiameter, "254mm"},
         {0.3, kOutsideDiameter, "7.6mm"},    {1.4375, kOutsideDiameter, "36.5mm"},
         {0.0, kOutsideDiameter, "0mm"},      {12.0, kSegments, "12"},
-        {7.5, kMiterAngle, "7.5" + kDegree}, {7.25, kCompoundSlope, "7.2" + kDegree},
+        {7.5, kMiterAngle, "7.5" + kDegree}, {7.25, kCompoundSlope, "7.25" + kDegree},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Format(c.value, c.labelId, 4), c.text) << c.value;
@@ -126,8 +130,8 @@ TEST(FractionText, RoundsByTheLargestDenominator) {
         {0.26, "17/64", "1/4", "1/4"},
         {1.0 / 3.0, "21/64", "11/32", "5/16"},
         {3.14159, "3-9/64", "3-5/32", "3-1/8"},
-        {0.95, "61/64", "15/16", "1"},  // 15/16 would be nearer at 1/16
-        {0.97, "31/32", "1", "1"},      // 31/32 would be nearer at 1/32
+        {0.95, "61/64", "15/16", "15/16"},
+        {0.97, "31/32", "31/32", "1"},
         {0.01, "1/64", "0", "0"},
         {2.999, "3", "3", "3"},
         {2.9999999999999996, "3", "3", "3"},
@@ -137,6 +141,67 @@ TEST(FractionText, RoundsByTheLargestDenominator) {
         EXPECT_EQ(FractionToText(c.value, 64), c.at64) << c.value;
         EXPECT_EQ(FractionToText(c.value, 32), c.at32) << c.value;
         EXPECT_EQ(FractionToText(c.value, 16), c.at16) << c.value;
+    }
+}
+
+// Just below a whole inch the text is the last step before it until the value is nearer the
+// whole; exact half-steps go up.
+TEST(FractionText, JustBelowAWholeInchTakesTheNearestStep) {
+    const struct {
+        double value;
+        const char* at64;
+        const char* at32;
+        const char* at16;
+    } cases[] = {
+        {1.958, "1-61/64", "1-31/32", "1-15/16"},
+        {0.96875, "31/32", "31/32", "1"},  // 15.5 sixteenths: the half goes up
+        {0.96874, "31/32", "31/32", "15/16"},
+        {0.984375, "63/64", "1", "1"},  // 31.5 thirty-seconds
+        {0.98437, "63/64", "31/32", "1"},
+        {0.9921875, "1", "1", "1"},  // 63.5 sixty-fourths
+        {0.99218, "63/64", "1", "1"},
+        {2.97, "2-31/32", "2-31/32", "3"},
+        {4.9999, "5", "5", "5"},
+        {1.09375 - 1e-15, "1-3/32", "1-3/32", "1-1/8"},  // a hair short of a half-step
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FractionToText(c.value, 64), c.at64) << c.value;
+        EXPECT_EQ(FractionToText(c.value, 32), c.at32) << c.value;
+        EXPECT_EQ(FractionToText(c.value, 16), c.at16) << c.value;
+    }
+}
+
+// Every thousandth of an inch up to 5 inches against the fraction found by measuring the
+// distance to each candidate step: the text is never farther from the value than another step.
+TEST(FractionText, IsTheNearestStepForEveryThousandth) {
+    for (int denominator : {16, 32, 64}) {
+        for (int k = 0; k <= 5000; ++k) {
+            const double value = k / 1000.0;
+            std::int64_t best = 0;
+            double bestDistance = 1e9;
+            for (std::int64_t m = static_cast<std::int64_t>(value * denominator) - 1;
+                 m <= static_cast<std::int64_t>(value * denominator) + 2; ++m) {
+                const double distance = std::fabs(value - static_cast<double>(m) / denominator);
+                if (distance < bestDistance - 1e-12 ||
+                    (std::fabs(distance - bestDistance) <= 1e-12 && m > best)) {
+                    best = m;
+                    bestDistance = distance;
+                }
+            }
+            std::int64_t whole = 0, numerator = 0, d = 0;
+            const double error = NearestFraction(value, whole, numerator, d, denominator);
+            EXPECT_NEAR(error, bestDistance, 1e-12) << value << " at 1/" << denominator;
+            const double shown =
+                static_cast<double>(whole) + (d == 0 ? 0.0 : static_cast<double>(numerator) / d);
+            EXPECT_NEAR(shown, static_cast<double>(best) / denominator, 1e-12)
+                << value << " at 1/" << denominator;
+            EXPECT_EQ(ParseDimension(FractionToText(value, denominator)), shown)
+                << value << " at 1/" << denominator;
+            if (d != 0) {
+                EXPECT_LT(numerator, d);
+                EXPECT_EQ(std::gcd(numerator, d), 1);
+            }
+        }
     }
 }
 
@@ -172,7 +237,12 @@ TEST(NearestFraction, GivesWholeNumeratorDenominatorAndTheError) {
     EXPECT_EQ(numerator, 5);
     EXPECT_EQ(denominator, 16);
 
-    EXPECT_NEAR(NearestFraction(0.95, whole, numerator, denominator, 16), 0.05, 1e-12);
+    EXPECT_NEAR(NearestFraction(0.95, whole, numerator, denominator, 16), 0.0125, 1e-12);
+    EXPECT_EQ(whole, 0);
+    EXPECT_EQ(numerator, 15);
+    EXPECT_EQ(denominator, 16);
+
+    EXPECT_NEAR(NearestFraction(0.99, whole, numerator, denominator, 32), 0.01, 1e-12);
     EXPECT_EQ(whole, 1);
     EXPECT_EQ(numerator, 0);
     EXPECT_EQ(denominator, 0);
@@ -240,12 +310,26 @@ TEST_F(DimensionText, CountsReadTheSameInEveryMode) {
     }
 }
 
-TEST_F(DimensionText, AnglesStayDecimalDegreesInEveryMode) {
-    for (int units : {0, 1, 2, 3, 4, 7}) {
-        EXPECT_EQ(Format(7.5, kMiterAngle, units), "7.5" + kDegree) << units;
-        EXPECT_EQ(Format(22.5, kSlope, units), "22.5" + kDegree) << units;
+// Angles keep two decimals in every mode, millimetres too; lengths keep their mode's form.
+TEST_F(DimensionText, AnglesStayDecimalDegreesWithTwoPlacesInEveryMode) {
+    const struct {
+        int units;
+        const char* length;  // 1.958 under "Segment Edge Length"
+    } modes[] = {{0, "1.96\""},    {1, "1-61/64\""}, {2, "1-31/32\""},
+                 {3, "1-15/16\""}, {4, "49.7mm"},    {7, "1-31/32\""}};
+    for (const auto& mode : modes) {
+        for (int id : {kMiterAngle, kBladeTilt, kSlope, kCompoundSlope, kRipSawAngle}) {
+            EXPECT_EQ(Format(11.25, id, mode.units), "11.25" + kDegree) << mode.units << " " << id;
+            EXPECT_EQ(Format(7.5, id, mode.units), "7.5" + kDegree) << mode.units << " " << id;
+            EXPECT_EQ(Format(33.333, id, mode.units), "33.33" + kDegree) << mode.units;
+            EXPECT_EQ(Format(40.0, id, mode.units), "40" + kDegree) << mode.units;
+        }
+        EXPECT_EQ(Format(1.958, res::IDS_SEGMENT_EDGE_LENGTH, mode.units), mode.length)
+            << mode.units;
+        EXPECT_EQ(Format(16.0, kSegments, mode.units), "16") << mode.units;
     }
-    EXPECT_EQ(Format(33.333, kBladeTilt, 2), "33.33" + kDegree);
+    g_settings.m_nMiterAngleFlags = 1;
+    EXPECT_EQ(Format(11.25, kMiterAngle, 4), "78.75" + kDegree);
 }
 
 TEST_F(DimensionText, AngleFlagsShowTheComplementOfTheirOwnAngleOnly) {

@@ -145,15 +145,16 @@ TEST_F(CsvOfEveryRingType, FractionModesWriteTheSameDecimalInches) {
 
 TEST_F(CsvOfEveryRingType, MillimetreModeWritesMillimetres) {
     g_settings.m_nDisplayUnits = 4;
-    // Lengths in millimetres with one decimal; angles keep degrees, with one decimal as well.
+    // Lengths in millimetres with one decimal; angles keep degrees with two decimals, as in
+    // inches.
     const std::string expected =
         kHeader +
         "8,\"Wheel Padauk\",12,19,114.3,69.8,17.5,12.7,23.4,178.8,15,,\r\n"
         "7,\"Blank Space\",,6.3,,,,,,,,,\r\n"
         "6,\"Veneer Ring Walnut\",3,3.2,114.3,88.9,198,,34.9,482.5,60,,\r\n"
-        "5,\"Compound\",12,12.7,165.1,117.5,44.2,0,46.2,498.8,11.6,9.6,40\r\n"
+        "5,\"Compound\",12,12.7,165.1,117.5,44.2,0,46.2,498.8,11.6,9.58,40\r\n"
         "4,\"Stave Maple\",12,19,117.5,117.5,31.5,0,38.1,492.1,0,15,0\r\n"
-        "3,\"Open Segment Say \"\"Oak\"\"\",12,19,114.3,69.8,23.9,6.3,23,272.3,11.8,,\r\n"
+        "3,\"Open Segment Say \"\"Oak\"\"\",12,19,114.3,69.8,23.9,6.3,23,272.3,11.82,,\r\n"
         "2,\"Flat Chakte-kok\",12,19,114.3,69.8,30.6,0,23.4,336.6,15,,\r\n"
         "1,\"Disk Ash\",,12.7,36.5,,,,,,,,\r\n";
     EXPECT_EQ(CsvOf(m_doc), expected);
