@@ -1,16 +1,15 @@
 #include "app/about_dialog.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QUrl>
 
 #include "app/ostrand_app.h"
 #include "app/splash_window.h"
 #include "app/toolbar_icons.h"
+#include "platform/shell.h"
 #include "platform/ui.h"
 
 namespace {
@@ -99,5 +98,5 @@ int CAboutDlg::DoModal() {
 void CAboutDlg::OnBnClickedWebLink() {
     platform::WaitCursor wait;
     // Whether a browser took the address is not reported.
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebAddress)));
+    platform::OpenWebAddress(kMakerWebAddress);
 }

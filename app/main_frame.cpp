@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,6 +40,7 @@
 #include "model/dimension.h"
 #include "model/settings.h"
 #include "model/species.h"
+#include "platform/shell.h"
 #include "platform/ui.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
@@ -664,7 +664,7 @@ void CMainFrame::OnHelpKeyboard() {
 
 void CMainFrame::OnDownloadProjects() {
     platform::WaitCursor wait;
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage)));
+    platform::OpenWebAddress(kDownloadPage);
 }
 
 void CMainFrame::OnOptions() {

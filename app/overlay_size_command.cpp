@@ -63,9 +63,12 @@ void OnVoluteformProperties(COstrandDoc& doc, QWidget* parent, const OverlayDial
         if (run) {
             dialog.UpdateData(false);
             run(dialog);
-            dialog.UpdateData(true);
+            if (dialog.result() == QDialog::Accepted) {
+                dialog.UpdateData(true);
+            }
         } else {
-            // Whichever way it closes, the texts it then holds are used.
+            // Whichever way it closes, the texts it then holds are used: the user's after OK,
+            // the measured ones after Escape.
             dialog.DoModal();
         }
         ApplyOverlaySize(doc, start, dialog.m_strHeight, dialog.m_strWidth, dialog.m_nSizeBy);

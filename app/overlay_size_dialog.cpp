@@ -102,17 +102,23 @@ void dlg3DProperties::UpdateData(bool saveAndValidate) {
 int dlg3DProperties::DoModal() {
     UpdateData(false);
     const int result = exec();
-    UpdateData(true);
+    // Escape (or the close button) keeps the texts and the choice the dialog was given: what
+    // was typed before it is dropped, as in any dialog that was not confirmed.
+    if (result == QDialog::Accepted) {
+        UpdateData(true);
+    }
     return result == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
 }
 
 void dlg3DProperties::done(int result) {
     // A value typed and confirmed with Enter has not left its edit yet: finish it first, so
     // the two texts handed back always make a pair.
-    if (m_editHeight->hasFocus()) {
-        OnEnKillfocusBowlHeight();
-    } else if (m_editWidth->hasFocus()) {
-        OnEnKillfocusBowlWidth();
+    if (result == QDialog::Accepted) {
+        if (m_editHeight->hasFocus()) {
+            OnEnKillfocusBowlHeight();
+        } else if (m_editWidth->hasFocus()) {
+            OnEnKillfocusBowlWidth();
+        }
     }
     QDialog::done(result);
 }

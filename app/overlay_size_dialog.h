@@ -19,8 +19,9 @@ public:
 
     explicit dlg3DProperties(double ratio, QWidget* parent = nullptr);
 
-    // Fills the controls from the members, runs the dialog and reads them back, whichever way
-    // it closes (it has no Cancel). Returns platform::IDOK or platform::IDCANCEL.
+    // Fills the controls from the members, runs the dialog and, on OK only, reads them back;
+    // after Escape the members keep what they were given. Returns platform::IDOK or
+    // platform::IDCANCEL.
     int DoModal();
     // Moves the texts and the radio choice between the members and the controls
     // (saveAndValidate: controls to members).

@@ -30,6 +30,8 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr const char* kBlankNameMessage = "The name cannot be empty.\nPlease type a name.";
+
 bool EqualNoCase(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
@@ -65,6 +67,11 @@ std::optional<std::string> ProjectCommands::AskUniqueName(COstrandDoc& doc, int 
             return std::nullopt;
         }
         name = std::move(*answer);
+        if (IsBlank(name)) {
+            // An item without a name could not be found, renamed or told apart in the tree.
+            platform::CurrentUi().MessageBox(kBlankNameMessage);
+            continue;
+        }
         if (doc.FindItem(kind, name.c_str(), nullptr) == nullptr) {
             return name;
         }

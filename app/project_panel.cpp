@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -25,6 +26,7 @@
 #include "app/toolbar_icons.h"
 #include "document/ostrand_doc.h"
 #include "model/species.h"
+#include "platform/qt/attachment_check.h"
 #include "platform/shell.h"
 #include "platform/temp_files.h"
 #include "platform/ui.h"
@@ -141,6 +143,17 @@ CDlgProject::CDlgProject(QWidget* parent)
     m_pFitToOverlay = new QPushButton(QStringLiteral("Fit to Overlay"), this);
     Named(m_pFitToOverlay, "IDC_FIT_TO_OVERLAY", IDC_FIT_TO_OVERLAY);
     m_pFitToOverlay->setMinimumHeight(40);
+    // The animated picture sits over the button's left end and lets clicks through to it.
+    m_picture = new QLabel(m_pFitToOverlay);
+    Named(m_picture, "IDC_FIT_PICTURE", IDC_FIT_PICTURE);
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pFitAnimation =
+        new QMovie(QStringLiteral(":/pictures/fit_to_overlay.gif"), QByteArray(), m_picture);
+    m_picture->setMovie(m_pFitAnimation);
+    auto* pictureRow = new QHBoxLayout(m_pFitToOverlay);
+    pictureRow->setContentsMargins(8, 0, 0, 0);
+    pictureRow->addWidget(m_picture, 0, Qt::AlignVCenter);
+    pictureRow->addStretch(1);
     outer->addWidget(m_pFitToOverlay);
     outer->addWidget(EtchedLine(this));
 
@@ -306,6 +319,7 @@ bool CDlgProject::Create() {
         doc != nullptr && !doc->m_strVertSpecies.empty() ? doc->m_strVertSpecies : "Walnut";
     SelectVertSpecies(species);
 
+    m_pFitAnimation->start();
     m_bCreated = true;
     return true;
 }
@@ -445,10 +459,18 @@ void CDlgProject::ViewSelectedItem(COstrandDoc* doc) {
     }
     const ATTACHMENTSSTRUCT attachment = *entry;
     if (kind == ITEM_SUPPORTINGFILE) {
-        // Only the project's own copy is ever handed to the desktop.
-        if (!platform::OpenAttachment(attachment.m_strPath, doc->m_szTempDir)) {
+        // Only the project's own copy is ever handed to the desktop, and never one that would
+        // run or install something.
+        const platform::AttachmentVerdict verdict =
+            platform::CheckAttachment(attachment.m_strPath, doc->m_szTempDir);
+        std::string reason = verdict.Reason();
+        if (verdict.IsOpenable() && !platform::CurrentShell().OpenFile(attachment.m_strPath)) {
+            reason = "No program could be started for it.";
+        }
+        if (!reason.empty()) {
             platform::CurrentUi().MessageBox(
-                platform::FormatMessage("Unable to open %s.", {attachment.m_strName}));
+                platform::FormatMessage("Unable to open %s.", {attachment.m_strName}) + "\n" +
+                reason);
         }
         return;
     }
@@ -604,6 +626,10 @@ void CDlgProject::OnEndLabelEdit(QTreeWidgetItem* item, const std::string& text)
     if (kind != ITEM_PLAN && kind != ITEM_SUPPORTINGFILE && kind != ITEM_PHOTO) {
         return;
     }
+    // No name at all is a cancelled edit.
+    if (IsBlank(text)) {
+        return;
+    }
     // A name already used in the category is refused without a word; the old name stays.
     if (doc->FindItem(kind, text.c_str(), nullptr) != nullptr) {
         return;
@@ -733,15 +759,33 @@ void CDlgProject::SetCheckedQuietly(QCheckBox* box, bool checked) {
 }
 
 void CDlgProject::SelectVertSpecies(const std::string& name) {
-    // The first species that starts with the name, ignoring case; nothing changes without one.
-    const QString prefix = QString::fromStdString(name);
-    for (int i = 0; i < m_pVertSpecies->count(); ++i) {
-        if (m_pVertSpecies->itemText(i).startsWith(prefix, Qt::CaseInsensitive)) {
-            const QSignalBlocker blocker(m_pVertSpecies);
-            m_pVertSpecies->setCurrentIndex(i);
-            return;
-        }
+    if (name.empty()) {
+        return;
     }
+    const QSignalBlocker blocker(m_pVertSpecies);
+    const QString wanted = QString::fromStdString(name);
+    // An entry added for an earlier document's own species goes when another is shown.
+    if (!m_strAddedVertSpecies.isEmpty() &&
+        QString::compare(m_strAddedVertSpecies, wanted, Qt::CaseInsensitive) != 0) {
+        const int added = m_pVertSpecies->findText(m_strAddedVertSpecies, Qt::MatchFixedString);
+        if (added >= 0) {
+            m_pVertSpecies->removeItem(added);
+        }
+        m_strAddedVertSpecies.clear();
+    }
+    int index = m_pVertSpecies->findText(wanted, Qt::MatchFixedString);
+    if (index < 0) {
+        // A species the catalogue does not list (the project's own, or a lamination's) is still
+        // the document's: the box shows it rather than the species it showed before.
+        index = 0;
+        while (index < m_pVertSpecies->count() &&
+               QString::compare(m_pVertSpecies->itemText(index), wanted, Qt::CaseInsensitive) < 0) {
+            ++index;
+        }
+        m_pVertSpecies->insertItem(index, wanted);
+        m_strAddedVertSpecies = wanted;
+    }
+    m_pVertSpecies->setCurrentIndex(index);
 }
 
 int CDlgProject::RefreshProperties() {

@@ -18,7 +18,9 @@ class CDlgProject;
 class ProjectPanelHost;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QMenu;
+class QMovie;
 class QPushButton;
 class QRadioButton;
 
@@ -70,6 +72,7 @@ public:
     static constexpr int IDC_REPEAT_SPIN = 1091;
     static constexpr int IDC_OPEN_SEGMENT_SPIN = 1097;
     static constexpr int IDC_FIT_TO_OVERLAY = 1107;
+    static constexpr int IDC_FIT_PICTURE = 1118;
     static constexpr int IDC_VERT_SPECIES = 1109;
     static constexpr int IDC_RESIZE_PROPORTIONAL = 1113;
     static constexpr int IDC_RESIZE_SPECIFIC = 1114;
@@ -105,7 +108,7 @@ public:
     // The project document, handed over when the frame makes its view.
     void SetDocument(COstrandDoc* doc) { m_pDoc = doc; }
     // Sets the check boxes, loads the options from the document, fills the species list (only
-    // here) and enables the percentage handling.
+    // here), starts the fitting button's animation and enables the percentage handling.
     bool Create();
 
     // The tree from the document (nullptr: the frame's active one); selects the first photo or
@@ -148,6 +151,9 @@ public:
 
     ProjectTree* Tree() const { return m_pTree; }
     QPushButton* FitToOverlayButton() const { return m_pFitToOverlay; }
+    // The animated picture over the fitting button's left end.
+    QLabel* FitPicture() const { return m_picture; }
+    QMovie* FitAnimation() const { return m_pFitAnimation; }
     QCheckBox* AutoOpenSegmentsCheck() const { return m_pAutoOpenSegments; }
     QSpinBox* OpenSegmentPercentEdit() const { return m_pOpenSegmentPercent; }
     QCheckBox* AutoRepeatCheck() const { return m_pAutoRepeat; }
@@ -182,6 +188,8 @@ private:
     bool m_bRefreshing = false;
 
     QPushButton* m_pFitToOverlay = nullptr;
+    QLabel* m_picture = nullptr;
+    QMovie* m_pFitAnimation = nullptr;
     QCheckBox* m_pAutoOpenSegments = nullptr;
     ProjectSpinBox* m_pOpenSegmentPercent = nullptr;
     QCheckBox* m_pAutoRepeat = nullptr;
@@ -195,6 +203,8 @@ private:
     MenuRunner m_menuRunner;
     std::string m_strSponsorMarker;
     std::array<QIcon, 5> m_itemIcons;
+    // The species the box lists only because the document uses it; empty when none.
+    QString m_strAddedVertSpecies;
 };
 
 // Hands a finished label edit to the panel instead of writing it into the item.

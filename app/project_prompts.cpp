@@ -32,6 +32,10 @@ std::optional<std::string> FileDialogOpenPrompt::AskOpenFileName(
     return RunFileDialog(dialog);
 }
 
+bool IsBlank(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).trimmed().isEmpty();
+}
+
 std::string FileDialogFilter(std::string_view filter) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;

@@ -46,6 +46,9 @@ private:
     QWidget* m_parent;
 };
 
+// Whether a name typed for a project item is empty or only blanks.
+bool IsBlank(std::string_view name);
+
 // The file dialog's filter for a filter of the program's form: "JPEG IMAGE (*.jpg;*.jpeg)|
 // *.jpg;*.jpeg|BITMAP (*.bmp)|*.bmp||" gives "JPEG IMAGE (*.jpg *.jpeg);;BITMAP (*.bmp)".
 std::string FileDialogFilter(std::string_view filter);

@@ -1,11 +1,11 @@
 #include "app/sponsor_dialog.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/shell.h"
 #include "platform/ui.h"
 
 namespace {
@@ -30,28 +30,12 @@ SponsorLayout LayoutSponsorWindow(int pictureWidth, int pictureHeight, int butto
     return layout;
 }
 
-std::optional<QUrl> SponsorWebAddress(const std::string& text) {
-    const QString trimmed = QString::fromStdString(text).trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    // An address typed without its scheme ("www.example.com") is a web address too.
-    const QUrl url = QUrl::fromUserInput(trimmed);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty()) {
-        return std::nullopt;
-    }
-    return url;
-}
-
 CdlgSponsor::CdlgSponsor(const std::string& picturePath, const std::string& url,
                          const std::string& caption, QWidget* parent)
     : QDialog(parent),
       m_btnMoreInfo(new QPushButton(QStringLiteral("&More Info"), this)),
       m_strUrl(url),
-      m_strCaption(caption),
-      m_openUrl([](const QUrl& address) { QDesktopServices::openUrl(address); }) {
+      m_strCaption(caption) {
     setObjectName(QStringLiteral("IDD_SPONSOR"));
     m_btnMoreInfo->setObjectName(QStringLiteral("IDOK"));
     m_btnMoreInfo->setDefault(true);
@@ -79,9 +63,7 @@ int CdlgSponsor::DoModal() {
 void CdlgSponsor::OnOK() {
     {
         platform::WaitCursor wait;
-        if (const std::optional<QUrl> address = SponsorWebAddress(m_strUrl); address && m_openUrl) {
-            m_openUrl(*address);
-        }
+        platform::OpenWebAddress(m_strUrl);
     }
     accept();
 }

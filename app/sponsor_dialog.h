@@ -4,9 +4,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <QUrl>
-#include <functional>
-#include <optional>
 #include <string>
 
 class QPushButton;
@@ -21,10 +18,6 @@ struct SponsorLayout {
 };
 SponsorLayout LayoutSponsorWindow(int pictureWidth, int pictureHeight, int buttonWidth,
                                   int desktopWidth);
-
-// The sponsor's address as a web page to open, or nothing when it is not an http or https
-// address (a project file must never get the program to open anything else).
-std::optional<QUrl> SponsorWebAddress(const std::string& text);
 
 // Shows a project's sponsor picture under the sponsor's name, with a "&More Info" button that
 // opens the sponsor's web page.
@@ -44,7 +37,8 @@ public:
     int DoModal();
     // Takes the caption.
     void OnInitDialog();
-    // "&More Info": opens the sponsor's page (only a web address), then closes the dialog.
+    // "&More Info": opens the sponsor's page through the desktop shell (only a web address: the
+    // address comes from a project file), then closes the dialog.
     void OnOK();
 
     QPushButton* m_btnMoreInfo;
@@ -53,9 +47,6 @@ public:
     std::string m_strCaption;
     bool m_bSized = false;
     int m_nPictureOffset = 0;
-
-    // Opens a web page; tests replace it.
-    std::function<void(const QUrl&)> m_openUrl;
 
 protected:
     void showEvent(QShowEvent* event) override;

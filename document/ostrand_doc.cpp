@@ -84,6 +84,8 @@ bool COstrandDoc::OnNewDocument() {
     if (!platform::Document::OnNewDocument()) {
         return false;
     }
+    // Before the settings are reset: that shows them in the project panel.
+    m_strVertSpecies = "Walnut";
     ResetProjectSettings();
     m_nViewMode = VIEW_VESSEL;
     m_nSelectionMode = SEL_SEGMENTS;
@@ -95,7 +97,6 @@ bool COstrandDoc::OnNewDocument() {
     m_pFirstPlan.reset();
     m_strComment.clear();
     m_strSponsorName.clear();
-    m_strVertSpecies = "Walnut";
     m_strSponsorPictureName.clear();
     m_strSponsorPicturePath.clear();
     m_strSponsorUrl.clear();

@@ -1,9 +1,6 @@
 #include "platform/shell.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace platform {
@@ -18,22 +15,29 @@ public:
 NoShell g_noShell;
 Shell* g_currentShell = nullptr;
 
-// Documents and pictures; nothing a desktop would run or install.
-constexpr std::array<std::string_view, 20> kOpenableExtensions = {
-    "pdf",  "htm", "html", "txt",  "doc", "docx", "rtf", "odt", "ods",  "xls",
-    "xlsx", "csv", "jpg",  "jpeg", "png", "bmp",  "gif", "tif", "tiff", "webp",
-};
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+bool IsAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// A scheme as addresses spell it: a letter, then letters, digits, '+' or '-'. A name with a dot
+// is a host instead ("www.example.com:8080").
+bool LooksLikeScheme(std::string_view text) {
+    if (text.empty() || !IsAsciiAlnum(text.front()) ||
+        (text.front() >= '0' && text.front() <= '9')) {
         return false;
     }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i]) {
+    for (const char c : text) {
+        if (!IsAsciiAlnum(c) && c != '+' && c != '-') {
             return false;
         }
     }
@@ -68,45 +72,81 @@ bool RecordingShell::OpenUrl(const std::string& url) {
     return true;
 }
 
-bool IsOpenableAttachment(const std::string& path, const std::string& folder) {
-    if (folder.empty() || path.size() <= folder.size() + 1 ||
-        path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/') {
-        return false;
+std::optional<std::string> WebAddress(const std::string& text) {
+    std::string_view rest = text;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!rest.empty() && blank(rest.front())) {
+        rest.remove_prefix(1);
     }
-    const std::string_view name = std::string_view(path).substr(folder.size() + 1);
-    if (name.find('/') != std::string_view::npos || name == "." || name == "..") {
-        return false;
+    while (!rest.empty() && blank(rest.back())) {
+        rest.remove_suffix(1);
     }
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) {
-        return false;
-    }
-    std::string extension(name.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(), LowerAscii);
-    if (std::find(kOpenableExtensions.begin(), kOpenableExtensions.end(), extension) ==
-        kOpenableExtensions.end()) {
-        return false;
-    }
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsWebAddress(const std::string& url) {
-    const std::string_view text = url;
-    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-        if (StartsWithNoCase(text, scheme) && text.size() > scheme.size()) {
-            return text.find_first_of(" \t\r\n") == std::string_view::npos;
+    // Blanks, control characters and backslashes inside have no place in an address a browser
+    // should be given.
+    for (const char c : rest) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f || c == '\\') {
+            return std::nullopt;
         }
     }
-    return false;
+
+    std::string scheme = "http";
+    if (const std::size_t separator = rest.find("://"); separator != std::string_view::npos) {
+        scheme = Lower(rest.substr(0, separator));
+        rest.remove_prefix(separator + 3);
+    } else if (const std::size_t colon = rest.find(':');
+               colon != std::string_view::npos && LooksLikeScheme(rest.substr(0, colon))) {
+        return std::nullopt;  // "mailto:", "javascript:" and the like
+    }
+    if (scheme != "http" && scheme != "https") {
+        return std::nullopt;
+    }
+
+    const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
+    const std::string_view authority = rest.substr(0, authorityEnd);
+    std::string_view host = authority;
+    std::string_view port;
+    if (!host.empty() && host.front() == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string_view::npos || close == 1 ||
+            host.substr(1, close - 1).find_first_not_of("0123456789abcdefABCDEF:.") !=
+                std::string_view::npos) {
+            return std::nullopt;
+        }
+        port = host.substr(close + 1);
+        host = host.substr(0, close + 1);
+    } else if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
+        port = host.substr(colon);
+        host = host.substr(0, colon);
+    }
+    if (host.empty() || host.find_first_not_of('.') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (host.front() != '[') {
+        // A user name before the host ("user@") is refused here with the other characters.
+        for (const char c : host) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80 && !IsAsciiAlnum(c) && c != '-' && c != '.' && c != '_') {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!port.empty() &&
+        (port.front() != ':' || port.size() < 2 || port.size() > 6 ||
+         port.substr(1).find_first_not_of("0123456789") != std::string_view::npos)) {
+        return std::nullopt;
+    }
+    return scheme + "://" + Lower(host) + std::string(port) +
+           std::string(rest.substr(authorityEnd));
 }
 
-bool OpenAttachment(const std::string& path, const std::string& folder) {
-    return IsOpenableAttachment(path, folder) && CurrentShell().OpenFile(path);
+bool IsWebAddress(const std::string& text) {
+    return WebAddress(text).has_value();
 }
 
-bool OpenWebAddress(const std::string& url) {
-    return IsWebAddress(url) && CurrentShell().OpenUrl(url);
+bool OpenWebAddress(const std::string& text) {
+    const std::optional<std::string> address = WebAddress(text);
+    return address && CurrentShell().OpenUrl(*address);
 }
 
 }  // namespace platform

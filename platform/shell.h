@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,18 +42,15 @@ public:
     std::vector<std::string> m_urls;
 };
 
-// A project's attached file may be opened by the desktop only when it is the program's own
-// copy: a regular file (not a link) directly inside the project's private folder, of a type
-// that opens as a document or picture rather than running. The file's name may come from a
-// project file, so nothing else is ever handed over.
-bool IsOpenableAttachment(const std::string& path, const std::string& folder);
+// The one check for web addresses, wherever one comes from (a project's sponsor address, a
+// help page's link): an http or https address with a host, and nothing a browser could be
+// tricked into running. Blanks around it are dropped, and an address typed without its scheme
+// ("www.example.com") is taken as http. The address to open, scheme and host in lower case, or
+// nothing.
+std::optional<std::string> WebAddress(const std::string& text);
+bool IsWebAddress(const std::string& text);
 
-// An address the browser may open: http or https only.
-bool IsWebAddress(const std::string& url);
-
-// Opens an attached file through the current shell when IsOpenableAttachment allows it.
-bool OpenAttachment(const std::string& path, const std::string& folder);
-// Opens a web address through the current shell when IsWebAddress allows it.
-bool OpenWebAddress(const std::string& url);
+// Opens a web address through the current shell when WebAddress accepts it.
+bool OpenWebAddress(const std::string& text);
 
 }  // namespace platform

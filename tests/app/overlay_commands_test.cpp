@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/command_table.h"
 #include "app/dimensions_panel.h"
+#include "app/overlay_size_command.h"
+#include "app/overlay_size_dialog.h"
 #include "app_fixture.h"
 #include "model/dimension.h"
 #include "model/quad.h"
+#include "model/settings.h"
 #include "platform/qt/qpainter_dc.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
@@ -102,6 +109,66 @@ TEST_F(OverlayCommands, TheGoldenRatioCommandShowsTheRulerOverTheVessel) {
     EXPECT_FALSE(ruler->isVisibleTo(&View()));
     Frame().UpdateCommandUI();
     EXPECT_FALSE(golden->isEnabled());
+}
+
+// Fault guarded here: after Escape the overlay-size dialog handed back what had been typed (a
+// height of 10 typed, then Escape, gave a height of 10). Escape keeps the measured texts and the
+// choice "Height of bowl"; only OK takes the boxes.
+TEST_F(OverlayCommands, TheOverlaySizeDialogTakesItsBoxesOnlyOnOk) {
+    ASSERT_TRUE(Start());
+    g_settings.m_nDisplayUnits = 0;
+    Frame().show();
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    for (const auto& [x, y] : {std::pair{400, 0}, {300, 200}}) {
+        Doc().AddProfileNode(x, y, 0, 0);
+    }
+    Frame().UpdateCommandUI();
+    QAction* command = Frame().Action(ID_PROJECT_VOLUTEFORM_PROPERTIES);
+    ASSERT_TRUE(command->isEnabled());
+    const OverlaySizeStart start = MeasureOverlayProfile(Doc());
+    const double measuredHeight = OverlayTextToInches(start.heightText);
+    const double measuredWidth = OverlayTextToInches(start.widthText);
+
+    struct Case {
+        bool chooseWidth;
+        const char* typed;
+        Qt::Key close;
+        double height;
+        double diameter;
+        double scale;
+    };
+    const Case cases[] = {
+        {false, "10", Qt::Key_Escape, measuredHeight, measuredWidth, measuredHeight / 200.0},
+        {true, "8", Qt::Key_Escape, measuredHeight, measuredWidth, measuredHeight / 200.0},
+        {false, "10", Qt::Key_Return, 10.0, 40.0, 10.0 / 200.0},
+        {true, "8", Qt::Key_Return, 2.0, 8.0, 8.0 / 800.0},
+    };
+    for (const Case& c : cases) {
+        Doc().m_dProfileHeight = Doc().m_dProfileDiameter = Doc().m_dProfileScale = -1.0;
+        bool answered = false;
+        QTimer::singleShot(0, [&c, &answered] {
+            auto* dialog = qobject_cast<dlg3DProperties*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            if (c.chooseWidth) {
+                QTest::mouseClick(dialog->findChild<QRadioButton*>("IDC_WIDTH_OF_BOWL"),
+                                  Qt::LeftButton);
+            }
+            QLineEdit* edit = c.chooseWidth ? dialog->m_editWidth : dialog->m_editHeight;
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            QTest::keyClick(edit, c.close);
+            answered = true;
+        });
+        command->trigger();
+        EXPECT_TRUE(answered);
+        EXPECT_DOUBLE_EQ(Doc().m_dProfileHeight, c.height) << c.typed << " " << c.close;
+        EXPECT_DOUBLE_EQ(Doc().m_dProfileDiameter, c.diameter) << c.typed << " " << c.close;
+        EXPECT_DOUBLE_EQ(Doc().m_dProfileScale, c.scale) << c.typed << " " << c.close;
+        EXPECT_EQ(Doc().m_nViewMode, VIEW_CUTAWAY);
+    }
 }
 
 }  // namespace

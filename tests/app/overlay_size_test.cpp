@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,7 @@ TEST_F(OverlaySize, CommandRunsTheDialogAndShowsTheCutaway) {
         dialog.findChild<QRadioButton*>("IDC_WIDTH_OF_BOWL")->click();
         dialog.m_editWidth->setText("8");
         dialog.OnEnKillfocusBowlWidth();
+        dialog.findChild<QPushButton*>("IDOK")->click();
     });
     EXPECT_DOUBLE_EQ(m_doc.m_dProfileDiameter, 8.0);
     EXPECT_DOUBLE_EQ(m_doc.m_dProfileHeight, 2.0);

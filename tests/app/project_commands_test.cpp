@@ -1,6 +1,10 @@
 // The frame's commands that add plans, supporting files, photos and the sponsor to the project:
 // unique names, copies in the project's own folder, the tree item selected, and the project
 // marked modified.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <ostream>
 
 #include "model/ring_types.h"
@@ -123,6 +127,75 @@ TEST_F(ProjectCommandsTest, AddPhotoCopiesItAndShowsIt) {
     EXPECT_EQ(m_ui.Texts(), std::vector<std::string>{"There is already another photo named "
                                                      "\"Finished\".\nPlease pick a unique "
                                                      "name."});
+}
+
+// Fault guarded here: an empty or blank name was taken, giving an item named "" (or "  ") that
+// looked like nothing in the tree.
+TEST_F(ProjectCommandsTest, AnEmptyOrBlankNameIsRefusedAndAskedAgain) {
+    const struct {
+        unsigned command;
+        const char* label;
+        bool needsFile;
+    } commands[] = {{ID_PROJECT_ADD_PLAN, "Plan Name", false},
+                    {ID_PROJECT_ADD_SUPPORTING_FILE, "Supporting File Name", true},
+                    {ID_PROJECT_ADD_PHOTO, "Photo Name", true}};
+    const std::string source = WriteImage("bowl.jpg", 8, 8);
+    for (const auto& c : commands) {
+        m_ui.Clear();
+        m_names.m_asked.clear();
+        if (c.needsFile) {
+            m_files.m_answers = {source};
+        }
+        m_names.m_answers = {std::string(), std::string("   "), std::string("\t \xc2\xa0"),
+                             std::nullopt};
+        EXPECT_TRUE(Frame().OnCmdMsg(c.command));
+        EXPECT_EQ(m_ui.Texts(), std::vector<std::string>(3,
+                                                         "The name cannot be empty.\nPlease "
+                                                         "type a name."))
+            << c.label;
+        // Each refusal asks again with what was typed.
+        ASSERT_EQ(m_names.m_asked.size(), 4u) << c.label;
+        EXPECT_EQ(m_names.m_asked[1], (std::pair<std::string, std::string>{c.label, ""}));
+        EXPECT_EQ(m_names.m_asked[2], (std::pair<std::string, std::string>{c.label, "   "}));
+    }
+    EXPECT_EQ(Doc().GetFirstPlan()->GetNext(), nullptr);
+    EXPECT_TRUE(Doc().m_supportingFiles.empty());
+    EXPECT_TRUE(Doc().m_photos.empty());
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_TRUE(platform::ListFiles(Doc().m_szTempDir).empty());
+}
+
+// The same through the real name prompt, typed and confirmed with Enter.
+TEST_F(ProjectCommandsTest, TheNamePromptRefusesABlankNameAndTakesTheNextOne) {
+    Commands().SetNamePrompt(nullptr);
+    std::vector<std::string> typed = {"  ", "Lid"};
+    std::vector<std::string> shown;
+    // Answered at the first turn of the prompt's loop, before the fixture's closer would
+    // cancel it.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (prompt == nullptr || !prompt->isVisible() || typed.empty()) {
+            return;
+        }
+        auto* edit = prompt->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        shown.push_back(edit->text().toStdString());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(typed.front()));
+        typed.erase(typed.begin());
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    poll.start();
+    EXPECT_TRUE(Frame().OnCmdMsg(ID_PROJECT_ADD_PLAN));
+    poll.stop();
+
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "  "}));
+    EXPECT_EQ(m_ui.Texts(),
+              std::vector<std::string>{"The name cannot be empty.\nPlease type a name."});
+    EXPECT_EQ(Children(Category("Plans")), (std::vector<std::string>{"My Plan", "Lid"}));
 }
 
 TEST_F(ProjectCommandsTest, AFileThatCannotBeCopiedLeavesTheProjectAsItWas) {

@@ -3,7 +3,10 @@
 // options edited in place.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -134,17 +137,111 @@ TEST_F(ProjectPanel, ASingleClickOpensTheProjectsCopyOfASupportingFile) {
     EXPECT_TRUE(m_ui.Messages().empty());
 }
 
-TEST_F(ProjectPanel, ASupportingFileThatWouldRunIsNotOpened) {
-    // The extension came from the project file: a launcher must not reach the desktop.
-    AddAttachment(Doc().m_supportingFiles, "setup.desktop", "INS",
-                  WriteFile("setup.desktop", "[Desktop Entry]\nExec=rm -rf ~\n"));
+// Fault guarded here: only twenty listed extensions opened, so a drawing or a slide show could be
+// attached but never opened, and a refusal never said why.
+TEST_F(ProjectPanel, SupportingFilesOpenUnlessTheyWouldRunAndARefusalSaysWhy) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;  // nothing when it opens
+    };
+    const Case cases[] = {
+        {"Slides.odp",
+         QByteArray("PK\x03\x04mimetypeapplication/vnd.oasis.opendocument.presentation"), nullptr},
+        {"Jig.dxf", "0\nSECTION\n", nullptr},
+        {"Bowl.stl", "solid bowl\n", nullptr},
+        {"README.md", "# Notes\n", nullptr},
+        {"Video.mp4",
+         QByteArray("\0\0\0\x18"
+                    "ftypmp42",
+                    12),
+         nullptr},
+        // The name and the bytes came from the project file.
+        {"setup.desktop", "[Desktop Entry]\nExec=rm -rf ~\n",
+         "Unable to open setup.desktop.\nFiles ending in \".desktop\" run or install software, "
+         "and are not opened from a project."},
+        {"notes.txt", "#!/bin/sh\nrm -rf ~\n",
+         "Unable to open notes.txt.\nIts contents are those of a program, script or installer "},
+    };
+    for (const Case& c : cases) {
+        AddAttachment(Doc().m_supportingFiles, c.name, "INS", WriteFile(c.name, c.bytes));
+    }
+    // A path that is not the project's own copy.
     Doc().m_supportingFiles.push_back({"elsewhere.pdf", WriteFile("elsewhere.pdf", "%PDF")});
     Doc().RefreshFrame(true);
-    Click(Item("Supporting Files", "setup.desktop"));
+
+    for (const Case& c : cases) {
+        m_shell.m_files.clear();
+        m_ui.Clear();
+        Click(Item("Supporting Files", c.name));
+        if (c.message == nullptr) {
+            EXPECT_EQ(m_shell.m_files.size(), 1u) << c.name;
+            EXPECT_TRUE(m_ui.Messages().empty()) << c.name;
+        } else {
+            EXPECT_TRUE(m_shell.m_files.empty()) << c.name;
+            ASSERT_EQ(m_ui.Texts().size(), 1u) << c.name;
+            EXPECT_TRUE(m_ui.Texts()[0].starts_with(c.message)) << m_ui.Texts()[0];
+        }
+    }
+    m_ui.Clear();
     Click(Item("Supporting Files", "elsewhere.pdf"));
     EXPECT_TRUE(m_shell.m_files.empty());
-    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Unable to open setup.desktop.",
-                                                      "Unable to open elsewhere.pdf."}));
+    EXPECT_EQ(m_ui.Texts(), std::vector<std::string>{"Unable to open elsewhere.pdf.\nThe "
+                                                     "project's copy of the file is missing or "
+                                                     "is not an ordinary file."});
+}
+
+// The fitting button carries its animated picture over its left end, running from the panel's
+// creation, and clicks on the picture still press the button.
+TEST_F(ProjectPanel, TheFittingButtonShowsARunningAnimation) {
+    QLabel* picture = Panel().FitPicture();
+    QMovie* movie = Panel().FitAnimation();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(picture->movie(), movie);
+    EXPECT_EQ(picture->property("controlId").toInt(), CDlgProject::IDC_FIT_PICTURE);
+    EXPECT_TRUE(movie->isValid());
+    EXPECT_EQ(movie->format(), QByteArray("gif"));
+    EXPECT_GT(movie->frameCount(), 2);
+    EXPECT_EQ(movie->state(), QMovie::Running);
+
+    QPushButton* button = Panel().FitToOverlayButton();
+    ASSERT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->parentWidget(), button);
+    EXPECT_TRUE(button->rect().contains(picture->geometry()));
+    EXPECT_LT(picture->geometry().right(), button->width() / 3);
+    EXPECT_FALSE(movie->currentImage().isNull());
+    EXPECT_EQ(picture->size(), movie->currentImage().size());
+
+    // Running: the frames move on by themselves, and what they show changes.
+    const QImage first = movie->currentImage();
+    const int firstFrame = movie->currentFrameNumber();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return movie->currentFrameNumber() != firstFrame; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return movie->currentImage() != first; }, 3000));
+    // Drawn at build time: wood and the red profile, and the button shows through elsewhere.
+    bool red = false;
+    bool clear = false;
+    const QImage frame = movie->currentImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor colour = frame.pixelColor(x, y);
+            red = red || (colour.red() > 180 && colour.green() < 80 && colour.alpha() == 255);
+            clear = clear || colour.alpha() == 0;
+        }
+    }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(clear);
+
+    // A click on the picture is a click on the button.
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    const QPoint onPicture = picture->mapTo(button->window(), picture->rect().center());
+    QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, {}, onPicture);
+    EXPECT_EQ(clicks, 1);
+
+    if (const QString folder = qEnvironmentVariable("TORNIVO_WRITE_PICTURES"); !folder.isEmpty()) {
+        Panel().grab().save(QDir(folder).filePath(QStringLiteral("project_panel.png")));
+    }
 }
 
 TEST_F(ProjectPanel, CategoryCaptionsCannotBeRenamedAndCreditsKeepTheirNames) {
@@ -177,6 +274,30 @@ TEST_F(ProjectPanel, RenamingAPlanChangesItsNameUnlessAnotherPlanHasIt) {
     EXPECT_EQ(Children(Category("Plans")), (std::vector<std::string>{"My Plan", "Lid"}));
     // The new name must reach the file.
     EXPECT_TRUE(Doc().IsModified());
+}
+
+// Fault guarded here: ending a rename with no text, or only blanks, named the item "".
+TEST_F(ProjectPanel, AnEmptyOrBlankRenameIsACancelledEdit) {
+    AddAttachment(Doc().m_supportingFiles, "Notes.txt", "INS", WriteFile("n.txt", "n"));
+    AddAttachment(Doc().m_photos, "Front", "PHO", WriteImage("front.png", 4, 4));
+    Doc().RefreshFrame(true);
+    Doc().SetModifiedFlag(false);
+    const struct {
+        const char* category;
+        const char* name;
+    } items[] = {{"Plans", "My Plan"}, {"Supporting Files", "Notes.txt"}, {"Photos", "Front"}};
+    for (const auto& item : items) {
+        for (const QString& text :
+             {QString(), QStringLiteral("   "), QStringLiteral(" \t "), QString(QChar(0x00A0))}) {
+            ASSERT_TRUE(Rename(Item(item.category, item.name), text)) << item.name;
+            EXPECT_EQ(Children(Category(item.category)), std::vector<std::string>{item.name});
+        }
+    }
+    EXPECT_NE(Doc().FindItem(ITEM_PLAN, "My Plan", nullptr), nullptr);
+    EXPECT_NE(Doc().FindItem(ITEM_SUPPORTINGFILE, "Notes.txt", nullptr), nullptr);
+    EXPECT_NE(Doc().FindItem(ITEM_PHOTO, "Front", nullptr), nullptr);
+    EXPECT_TRUE(m_ui.Messages().empty());
+    EXPECT_FALSE(Doc().IsModified());
 }
 
 TEST_F(ProjectPanel, TheLastPlanCannotBeDeleted) {
@@ -369,7 +490,7 @@ TEST_F(ProjectPanel, TheOptionControlsFollowTheDocument) {
     Doc().m_nOpenSegPercent = 35;
     Doc().m_bAutoRepeat = 0;
     Doc().m_bAutoCalcOpenSeg = false;
-    Doc().m_strVertSpecies = "cher";  // the first species that starts so, ignoring case
+    Doc().m_strVertSpecies = "cherry";  // the catalogue's name, ignoring case
     Panel().RefreshProperties();
     EXPECT_EQ(Panel().RepeatCountEdit()->value(), 9);
     EXPECT_EQ(Panel().OpenSegmentPercentEdit()->value(), 35);
@@ -384,6 +505,38 @@ TEST_F(ProjectPanel, TheOptionControlsFollowTheDocument) {
     EXPECT_TRUE(Panel().AutoOpenSegmentsCheck()->isChecked());
     EXPECT_TRUE(Panel().OpenSegmentPercentEdit()->isEnabled());
     EXPECT_EQ(Panel().RepeatCountEdit()->value(), 4);
+}
+
+// Fault guarded here: a project whose spacer species the catalogue does not list (its own, or
+// a lamination's) left the box showing the species it showed before.
+TEST_F(ProjectPanel, TheSpacerBoxShowsTheDocumentsSpeciesEvenWhenTheCatalogueLacksIt) {
+    QComboBox* box = Panel().VertSpeciesCombo();
+    const int listed = box->count();
+    for (const char* species : {"Laminated Stripe 3", "Zebra Lam"}) {
+        Doc().m_strVertSpecies = species;
+        Panel().RefreshProperties();
+        EXPECT_EQ(box->currentText().toStdString(), species);
+        // Added once, in its sorted place; the one added for the last document goes.
+        EXPECT_EQ(box->count(), listed + 1);
+        EXPECT_EQ(box->findText(QString::fromLatin1(species)), box->currentIndex());
+        EXPECT_LT(QString::compare(box->itemText(box->currentIndex() - 1),
+                                   QString::fromLatin1(species), Qt::CaseInsensitive),
+                  0);
+    }
+    // Choosing it again writes that species.
+    emit box->activated(box->currentIndex());
+    EXPECT_STREQ(Doc().GetVertSpecies(), "Zebra Lam");
+
+    // A project with a species of its own, saved and opened again as the user does; a new one
+    // takes the listed species back.
+    m_nextFileName = TempPath("zebra.tvo");
+    ASSERT_TRUE(m_app->DoSave());
+    m_app->OnFileNew();
+    EXPECT_EQ(box->currentText(), QStringLiteral("Walnut"));
+    EXPECT_EQ(box->count(), listed);
+    ASSERT_TRUE(m_app->OpenDocumentFile(*m_nextFileName));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Zebra Lam"));
+    EXPECT_STREQ(Doc().GetVertSpecies(), "Zebra Lam");
 }
 
 TEST_F(ProjectPanel, TheResizeButtonsSetTheFramesMode) {

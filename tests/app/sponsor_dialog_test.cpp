@@ -11,6 +11,7 @@
 
 #include "app/sponsor_dialog.h"
 #include "app_fixture.h"
+#include "platform/shell.h"
 
 TEST(SponsorLayout, SitsAtTheTopCentreAsWideAsPictureOrButton) {
     struct Case {
@@ -39,26 +40,6 @@ TEST(SponsorLayout, SitsAtTheTopCentreAsWideAsPictureOrButton) {
     }
 }
 
-// The address comes from the project file: only a web page may be opened with it.
-TEST(SponsorWebAddress, OpensOnlyWebPages) {
-    const std::pair<const char*, const char*> accepted[] = {
-        {"https://example.com/woods", "https://example.com/woods"},
-        {"http://example.com", "http://example.com"},
-        {"  www.example.com  ", "http://www.example.com"},
-        {"HTTPS://Example.com/", "https://example.com/"},
-    };
-    for (const auto& [text, url] : accepted) {
-        const std::optional<QUrl> address = SponsorWebAddress(text);
-        ASSERT_TRUE(address.has_value()) << text;
-        EXPECT_EQ(address->toString(), QString::fromLatin1(url)) << text;
-    }
-    for (const char* text :
-         {"", "file:///etc/passwd", "/usr/bin/xterm", "c:\\tools\\run.exe", "javascript:alert(1)",
-          "mailto:a@example.com", "ftp://example.com", "http://", "smb://server/share"}) {
-        EXPECT_FALSE(SponsorWebAddress(text).has_value()) << text;
-    }
-}
-
 namespace {
 
 class SponsorDialog : public ::testing::Test {
@@ -72,7 +53,9 @@ protected:
     }
 
     QTemporaryDir m_folder;
-    std::vector<QUrl> m_opened;
+    // The address goes to the desktop shell, as every web address does.
+    platform::RecordingShell m_shell;
+    platform::ScopedShell m_scopedShell{m_shell};
 };
 
 }  // namespace
@@ -104,31 +87,33 @@ TEST_F(SponsorDialog, ShowsThePictureUnderTheSponsorsNameWithTheButtonBelow) {
 TEST_F(SponsorDialog, MoreInfoOpensTheWebPageAndCloses) {
     struct Case {
         const char* url;
-        std::size_t opened;
+        std::vector<std::string> opened;
     };
-    for (const Case& c : {Case{"https://example.com/woods", 1u}, Case{"file:///etc/passwd", 0u}}) {
-        m_opened.clear();
+    const Case cases[] = {
+        {"https://example.com/woods", {"https://example.com/woods"}},
+        {" www.example.com ", {"http://www.example.com"}},
+        {"file:///etc/passwd", {}},
+    };
+    for (const Case& c : cases) {
+        m_shell.m_urls.clear();
         CdlgSponsor dialog("", c.url, "Sponsor");
-        dialog.m_openUrl = [this](const QUrl& url) { m_opened.push_back(url); };
         dialog.OnInitDialog();
         dialog.show();
         dialog.m_btnMoreInfo->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.url;
         EXPECT_FALSE(dialog.isVisible());
-        ASSERT_EQ(m_opened.size(), c.opened) << c.url;
+        EXPECT_EQ(m_shell.m_urls, c.opened) << c.url;
     }
-    EXPECT_TRUE(m_opened.empty());
 }
 
 TEST_F(SponsorDialog, ClosingWithoutTheButtonOpensNothing) {
     CdlgSponsor dialog("/no/such/picture.jpg", "https://example.com/", "Sponsor");
-    dialog.m_openUrl = [this](const QUrl& url) { m_opened.push_back(url); };
     dialog.OnInitDialog();
     dialog.show();
     EXPECT_TRUE(dialog.m_picture.isNull());
     EXPECT_EQ(dialog.frameGeometry().height(), CdlgSponsor::kWindowExtraHeight);
     dialog.reject();
-    EXPECT_TRUE(m_opened.empty());
+    EXPECT_TRUE(m_shell.m_urls.empty());
 }
 
 class SponsorOnTheFrame : public AppFixture {};
