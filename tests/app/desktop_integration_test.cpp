@@ -18,8 +18,7 @@ std::string ReadFile(const std::filesystem::path& path) {
     return file.readAll().toStdString();
 }
 
-const std::filesystem::path kResources =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
+const std::filesystem::path kResources = std::filesystem::path(TORNIVO_SOURCE_DIR) / "resources";
 
 }  // namespace
 

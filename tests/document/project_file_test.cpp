@@ -253,7 +253,7 @@ std::string DiskRow(const std::string& inner) {
 }
 
 std::filesystem::path FixtureFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "projects";
+    return std::filesystem::path(TORNIVO_SOURCE_DIR) / "tests" / "data" / "projects";
 }
 
 // ---------------------------------------------------------------------------------------------

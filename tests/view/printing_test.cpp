@@ -33,8 +33,7 @@
 
 namespace {
 
-const std::filesystem::path kSourceRoot =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path kSourceRoot = std::filesystem::path(TORNIVO_SOURCE_DIR);
 
 // A PDF printer of a sheet without margins, so the printable area is the sheet.
 void MakePdf(QPrinter& printer, const QString& path, QSizeF size, QPageSize::Unit unit) {
