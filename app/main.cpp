@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
         if (app.InitInstance(QApplication::arguments().mid(1))) {
             status = QApplication::exec();
         } else {
+            // A print from the command line paints without the event loop.
+            ui.ShowPostedMessages();
             status = app.ExitCode();
         }
     }

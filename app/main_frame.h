@@ -166,6 +166,7 @@ public:
     // Starts receiving them at that socket name; false when another instance receives there.
     bool ListenForSiblings(const std::string& name);
     SiblingMessages* Siblings() const { return m_pSiblingMessages.get(); }
+    COstrandApp& App() const { return m_app; }
     bool OnCopyData(const sibling::CopyData& record);
     void OnLaminationInstructions();
 

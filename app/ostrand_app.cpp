@@ -9,6 +9,7 @@
 #include "app/command_table.h"
 #include "app/main_frame.h"
 #include "app/print_setup.h"
+#include "app/shell_open.h"
 #include "app/sibling_link.h"
 #include "app/splash_window.h"
 #include "app/version_text.h"
@@ -39,6 +40,16 @@ CSplashScreen* COstrandApp::Splash() const {
 }
 
 bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
+    std::vector<std::string> args;
+    for (const QString& argument : arguments) {
+        args.push_back(argument.toStdString());
+    }
+    const CCommandLineInfo info = ParseCommandLine(args);
+    // A project opened while the program runs goes to that program's window; this process ends.
+    if (show && HandOffToRunningProgram(info, sibling::DefaultServerName())) {
+        return false;
+    }
+
     // The picture shows while start-up goes on; it closes itself.
     if (show) {
         auto* splash =
@@ -53,12 +64,6 @@ bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
     // files follow from the same store.
     m_store.CreateKey(platform::kProgramKey);
     m_recentFiles.ReadList();
-
-    std::vector<std::string> args;
-    for (const QString& argument : arguments) {
-        args.push_back(argument.toStdString());
-    }
-    const CCommandLineInfo info = ParseCommandLine(args);
 
     // The first New makes the frame with its bars and panels, the view and the document.
     CreateDocumentAndFrame();

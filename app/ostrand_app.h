@@ -40,7 +40,8 @@ public:
     COstrandApp& operator=(const COstrandApp&) = delete;
 
     // The start-up sequence; false ends the program with ExitCode(). The window is shown
-    // maximised unless show is false (tests).
+    // maximised unless show is false (tests). A start that shows its window and is to open a
+    // project hands the file to a program already running, if there is one, and ends.
     bool InitInstance(const QStringList& arguments, bool show = true);
     int ExitCode() const { return m_nExitCode; }
 

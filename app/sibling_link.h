@@ -21,6 +21,9 @@ inline constexpr std::uint32_t kProfileFileCode = 1;
 // A lamination: width and height in inches as decimal text, the bitmap's path and the building
 // instructions, four NUL-terminated strings one after the other.
 inline constexpr std::uint32_t kLaminationCode = 2;
+// A project to open in the running program's window, as the desktop's open asks of a running
+// program: its absolute path, one NUL-terminated UTF-8 string. Sent by a second start.
+inline constexpr std::uint32_t kOpenFileCode = 3;
 
 inline constexpr std::size_t kHeaderBytes = 8;
 // No sibling sends anything near this; a larger count is refused before a byte of it is read.

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "app/main_frame.h"
+#include "app/shell_open.h"
 #include "app/sibling_server.h"
 #include "app/species_dialog.h"
 #include "document/ostrand_doc.h"
@@ -84,6 +85,10 @@ bool SiblingMessages::OnCopyData(const sibling::CopyData& record) {
             m_strLaminationText = (*strings)[3];
             PostCommand(res::ID_LAMINATION_INSTRUCTIONS);
             return true;
+        }
+        case sibling::kOpenFileCode: {
+            const auto strings = sibling::SplitStrings(record.block, 1);
+            return strings && ReceiveOpenRequest(m_frame, strings->front());
         }
         default:
             return false;

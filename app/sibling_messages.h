@@ -12,7 +12,8 @@ class SiblingServer;
 
 // What the sibling programs send to the main frame: an exchange file whose profile becomes the
 // overlay, or a lamination (bitmap, real size, building instructions) that becomes a species of
-// the project and, if the user agrees, a supporting file.
+// the project and, if the user agrees, a supporting file. A second start of this program sends
+// the project it was asked to open.
 //
 // A record is only stored and a command posted to the frame; the dialogs run when the event
 // loop reaches that command, after the sender has its answer.

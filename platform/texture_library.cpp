@@ -63,7 +63,9 @@ TVOTextureFindResourceFn FindFunction() {
         library.findResource = Open(
             library.overridePath ? std::vector<std::string>{*library.overridePath} : Candidates());
         if (library.findResource == nullptr) {
-            CurrentUi().MessageBox("Unable to load " TVOTEXTURE_LIBRARY_NAME, MB_OK | MB_ICONERROR);
+            // The first request comes from a paint: the message waits until that is over.
+            CurrentUi().PostMessageBox("Unable to load " TVOTEXTURE_LIBRARY_NAME,
+                                       MB_OK | MB_ICONERROR);
         }
     }
     return library.findResource;

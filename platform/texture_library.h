@@ -8,8 +8,8 @@ namespace platform {
 // The texture library of built-in wood bitmaps, opened on the first request and kept open for
 // the rest of the process. It is looked for beside the running executable, then in the
 // installed layout's <prefix>/lib/tornivo beside <prefix>/bin, then through the system's
-// library search. When it cannot be opened the user is told once, and every request finds
-// nothing from then on.
+// library search. When it cannot be opened the user is told once (the message is posted: the
+// first request comes from inside a paint), and every request finds nothing from then on.
 
 // Opens exactly this file instead, for tests and tools. Only before the first request: later
 // calls change nothing and return false.

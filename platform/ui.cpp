@@ -35,6 +35,10 @@ int ScriptedUi::MessageBox(std::string_view text, unsigned style) {
     return (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? IDYES : IDOK;
 }
 
+void ScriptedUi::PostMessageBox(std::string_view text, unsigned style) {
+    m_messages.push_back({std::string(text), style, true});
+}
+
 std::vector<std::string> ScriptedUi::Texts() const {
     std::vector<std::string> texts;
     texts.reserve(m_messages.size());

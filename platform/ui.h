@@ -32,6 +32,12 @@ class Ui {
 public:
     virtual ~Ui() = default;
     virtual int MessageBox(std::string_view text, unsigned style = MB_OK) = 0;
+    // A message that needs no answer, from code that may be running inside a paint, where no
+    // window may open: it is shown once control is back in the event loop. A service without an
+    // event loop shows it at once.
+    virtual void PostMessageBox(std::string_view text, unsigned style = MB_OK) {
+        MessageBox(text, style);
+    }
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
 };
@@ -56,9 +62,11 @@ public:
     struct Message {
         std::string text;
         unsigned style;
+        bool posted = false;  // came through PostMessageBox
     };
 
     int MessageBox(std::string_view text, unsigned style = MB_OK) override;
+    void PostMessageBox(std::string_view text, unsigned style = MB_OK) override;
     void BeginWaitCursor() override { ++m_waitDepth; }
     void EndWaitCursor() override { --m_waitDepth; }
 

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
@@ -10,6 +12,8 @@
 
 namespace platform {
 namespace {
+
+Q_LOGGING_CATEGORY(lcMessages, "tornivo.messages", QtWarningMsg)
 
 QMessageBox::Icon IconFor(unsigned style) {
     switch (style & 0xF0) {
@@ -28,7 +32,13 @@ QMessageBox::Icon IconFor(unsigned style) {
 
 }  // namespace
 
+QtUi::QtUi() : m_pContext(std::make_unique<QObject>()) {}
+
+QtUi::~QtUi() = default;
+
 int QtUi::MessageBox(std::string_view text, unsigned style) {
+    qCInfo(lcMessages).noquote() << "message box:"
+                                 << QString::fromUtf8(text.data(), static_cast<int>(text.size()));
     QMessageBox box(IconFor(style), QString::fromUtf8(kCaption.data(), kCaption.size()),
                     QString::fromUtf8(text.data(), static_cast<int>(text.size())),
                     QMessageBox::NoButton, QApplication::activeWindow());
@@ -83,6 +93,24 @@ int QtUi::MessageBox(std::string_view text, unsigned style) {
         default:
             // Closed with Escape or the window's close button.
             return (style & 0xF) == MB_OK ? IDOK : ((style & 0xF) == MB_YESNO ? IDNO : IDCANCEL);
+    }
+}
+
+void QtUi::PostMessageBox(std::string_view text, unsigned style) {
+    const bool scheduled = !m_posted.empty();
+    m_posted.push_back({std::string(text), style});
+    if (!scheduled) {
+        QMetaObject::invokeMethod(
+            m_pContext.get(), [this] { ShowPostedMessages(); }, Qt::QueuedConnection);
+    }
+}
+
+void QtUi::ShowPostedMessages() {
+    // A box's own event loop may see more messages posted; they wait for their own turn.
+    std::vector<Posted> posted;
+    posted.swap(m_posted);
+    for (const Posted& message : posted) {
+        MessageBox(message.text, message.style);
     }
 }
 

@@ -166,7 +166,7 @@ protected:
                    QString::fromStdString(TempPath("sibling.sock")));
         env.insert(QStringLiteral("TORNIVO_UNATTENDED"), QStringLiteral("1"));
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(TORNIVO_PATH), arguments);
+        program.start(QStringLiteral(TORNIVO_PROGRAM_PATH), arguments);
         Run run;
         if (!program.waitForFinished(60000)) {
             program.kill();

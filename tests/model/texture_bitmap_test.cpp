@@ -201,14 +201,16 @@ TEST(TextureLibraryDeathTest, MissingLibraryIsReportedOnceAndWoodFallsBackToItsC
                                      brush->Spec().color == RGB(152, 112, 107);
             const bool pathLocked = !platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH);
             for (const auto& message : ui.Messages()) {
-                std::cerr << "[" << message.text << "|" << message.style << "]";
+                // Posted: the first request comes from inside a paint.
+                std::cerr << "[" << message.text << "|" << message.style << "|"
+                          << (message.posted ? "posted" : "shown") << "]";
             }
             std::cerr << (loaded ? " loaded" : " empty") << (solidWalnut ? " solid" : " other")
                       << (pathLocked ? " locked" : " open") << std::endl;
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "\\[Unable to load libTVOTexture\\.so\\|16\\] empty solid locked");
+        "\\[Unable to load libTVOTexture\\.so\\|16\\|posted\\] empty solid locked");
 }
 
 }  // namespace
