@@ -27,18 +27,22 @@ using namespace res;
 
 namespace {
 
-constexpr int kOutsideDiameter = 1;  // edit of a Disk row
-
 class PendingEdits : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(Start());
         g_settings.m_nDisplayUnits = 0;
-        // Two Disk rows; the panel shows the second, the top one.
+        // Two rows of one ring type; the panel shows the second, the top one.
         ASSERT_TRUE(Frame().OnCmdMsg(kNewRowCommand));
+        First()->SetType(Second()->m_nType, false);
         Frame().FillRowPanel();
         Doc().SetModifiedFlag(false);
+        const RINGDIM* dims = RingTypeEntry(Second()->m_nType).pDims;
+        while (dims[m_od].nLabelId != IDS_OUTSIDE_DIAMETER) {
+            ASSERT_NE(dims[m_od].nLabelId, 0);
+            ++m_od;
+        }
         Frame().show();
         Frame().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
@@ -47,7 +51,8 @@ protected:
     CosDialogBar& Bar() { return *Frame().DimensionsBar(); }
     CRowCollection* First() { return Doc().GetFirstRow(); }
     CRowCollection* Second() { return First()->GetNext(); }
-    QLineEdit* Edit() { return Bar().DimensionEdit(kOutsideDiameter); }
+    QLineEdit* Edit() { return Bar().DimensionEdit(m_od); }
+    double Diameter(CRowCollection* row) const { return row->m_dValues[m_od]; }
 
     // Types into the outside diameter without leaving it or pressing Enter.
     void TypeDiameter(const char* text) {
@@ -75,6 +80,8 @@ protected:
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
     }
+
+    std::size_t m_od = 0;  // the outside diameter's value and edit
 };
 
 TEST_F(PendingEdits, TheRowSpinsButtonsCommitTheEditAndTheNoteToTheRowTheyWereTypedFor) {
@@ -82,8 +89,8 @@ TEST_F(PendingEdits, TheRowSpinsButtonsCommitTheEditAndTheNoteToTheRowTheyWereTy
     TypeDiameter("6");
     QTest::mouseClick(SpinButton(1), Qt::LeftButton);  // down: row 1
     EXPECT_EQ(Doc().GetCurrentRow(), First());
-    EXPECT_DOUBLE_EQ(Second()->m_dValues[1], 6.0);
-    EXPECT_NE(First()->m_dValues[1], 6.0);
+    EXPECT_DOUBLE_EQ(Diameter(Second()), 6.0);
+    EXPECT_NE(Diameter(First()), 6.0);
     EXPECT_TRUE(Doc().IsModified());
 
     TypeNote("glue late");
@@ -99,11 +106,22 @@ TEST_F(PendingEdits, TheViewsArrowKeysFromTheEditCommitItBeforeTheRowChanges) {
     QTest::keyClick(Edit(), Qt::Key_Down);  // goes to the view
     QCoreApplication::processEvents();
     EXPECT_EQ(Doc().GetCurrentRow(), First());
-    EXPECT_DOUBLE_EQ(Second()->m_dValues[1], 6.0);
-    EXPECT_NE(First()->m_dValues[1], 6.0);
+    EXPECT_DOUBLE_EQ(Diameter(Second()), 6.0);
+    EXPECT_NE(Diameter(First()), 6.0);
     // The row now shown has its own value in the edit.
     EXPECT_EQ(Edit()->text().toStdString(),
-              CDimension(First()->m_dValues[1]).Format(IDS_OUTSIDE_DIAMETER));
+              CDimension(Diameter(First())).Format(IDS_OUTSIDE_DIAMETER));
+}
+
+// The steps start from the value typed and stored, not from its rounded text (4.12, 4.38, ...).
+TEST_F(PendingEdits, ArrowStepsFromATypedValueLandOnEighths) {
+    TypeDiameter("4");
+    for (double expected : {4.125, 4.25, 4.375}) {
+        QTest::keyClick(Edit(), Qt::Key_Left);  // goes to the view
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Diameter(Second()), expected);
+    }
+    EXPECT_EQ(Edit()->text().toStdString(), CDimension(4.375).Format(IDS_OUTSIDE_DIAMETER));
 }
 
 TEST_F(PendingEdits, ADoubleClickOnAnotherRowInTheViewCommitsTheEditFirst) {
@@ -116,8 +134,8 @@ TEST_F(PendingEdits, ADoubleClickOnAnotherRowInTheViewCommitsTheEditFirst) {
     TypeDiameter("6");
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(Doc().m_pActiveRow, First());
-    EXPECT_DOUBLE_EQ(Second()->m_dValues[1], 6.0);
-    EXPECT_NE(First()->m_dValues[1], 6.0);
+    EXPECT_DOUBLE_EQ(Diameter(Second()), 6.0);
+    EXPECT_NE(Diameter(First()), 6.0);
 }
 
 TEST_F(PendingEdits, ChoosingAnotherPlanInTheProjectTreeCommitsTheEditToTheFirstPlan) {
@@ -138,7 +156,7 @@ TEST_F(PendingEdits, ChoosingAnotherPlanInTheProjectTreeCommitsTheEditToTheFirst
     TypeDiameter("6");
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
     EXPECT_EQ(Doc().GetCurrentPlan(), second);
-    EXPECT_DOUBLE_EQ(first->m_pCurrentRow->m_dValues[1], 6.0);
+    EXPECT_DOUBLE_EQ(first->m_pCurrentRow->m_dValues[m_od], 6.0);
     EXPECT_DOUBLE_EQ(second->GetFirstRow()->m_dValues[1], 3.0);
 }
 
@@ -148,12 +166,12 @@ TEST_F(PendingEdits, SaveFromTheToolbarWritesWhatIsTyped) {
     TypeDiameter("6");
     TypeNote("glue late");
     ClickToolbar(ID_FILE_SAVE);
-    EXPECT_DOUBLE_EQ(Second()->m_dValues[1], 6.0);
+    EXPECT_DOUBLE_EQ(Diameter(Second()), 6.0);
     EXPECT_FALSE(Doc().IsModified());
 
     ASSERT_TRUE(m_app->OpenDocumentFile(path));
     ASSERT_NE(Second(), nullptr);
-    EXPECT_DOUBLE_EQ(Second()->m_dValues[1], 6.0);
+    EXPECT_DOUBLE_EQ(Diameter(Second()), 6.0);
     EXPECT_STREQ(Second()->GetNotes(), "glue late");
 }
 
@@ -168,14 +186,14 @@ TEST_F(PendingEdits, NewAndCloseCountWhatIsTypedAsAChange) {
     m_ui.QueueAnswer(platform::IDCANCEL);
     ClickToolbar(ID_FILE_NEW);
     EXPECT_TRUE(asked());
-    EXPECT_DOUBLE_EQ(Second()->m_dValues[1], 6.0);
+    EXPECT_DOUBLE_EQ(Diameter(Second()), 6.0);
 
     TypeDiameter("7");
     m_ui.Clear();
     m_ui.QueueAnswer(platform::IDCANCEL);
     EXPECT_FALSE(Frame().close());
     EXPECT_TRUE(asked());
-    EXPECT_DOUBLE_EQ(Second()->m_dValues[1], 7.0);
+    EXPECT_DOUBLE_EQ(Diameter(Second()), 7.0);
 }
 
 }  // namespace
