@@ -511,6 +511,9 @@ void DimensionsController::SelectRingType(unsigned typeId) {
     if (!IsRingType(typeId)) {
         return;
     }
+    // A letter typed in an edit keeps the focus there: what was typed before it belongs to the
+    // ring type it was typed for.
+    CommitPendingEdits();
     {
         const QSignalBlocker blocker(m_bar.RingTypeCombo());
         m_bar.RingTypeCombo()->setCurrentIndex(static_cast<int>(typeId - kFirstRingTypeId));

@@ -307,6 +307,21 @@ TEST_F(DimensionsPanel, RingTypeLettersInADimensionEditChangeTheSelectedRows) {
     EXPECT_EQ(m_host.m_nAutoOpenSegments, 1);  // only Open Segment applies the automatic gap
 }
 
+// The letter keeps the focus in the edit; the refill for the new type used to drop what was
+// typed before it.
+TEST_F(DimensionsPanel, ARingTypeLetterCommitsWhatWasTypedBeforeIt) {
+    for (const Qt::Key letter : {Qt::Key_F, Qt::Key_O}) {
+        CRowCollection* row = Add(IDS_RING_FLAT);
+        Show(row);
+        Focus(Edit(2));
+        Edit(2)->selectAll();
+        QTest::keyClicks(Edit(2), "6");
+        QTest::keyClick(Edit(2), letter);
+        EXPECT_DOUBLE_EQ(row->m_dValues[2], 6.0);
+        EXPECT_EQ(Text(2), "6\"");
+    }
+}
+
 TEST_F(DimensionsPanel, OtherLettersAndCommandKeysStayWithTheEdit) {
     CRowCollection* row = Add(IDS_RING_FLAT);
     Show(row);
