@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "model/dimension.h"
-#include "model/number_text.h"
 #include "model/settings.h"
 #include "platform/ui.h"
 #include "resources/string_ids.h"
