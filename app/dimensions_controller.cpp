@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -118,30 +119,6 @@ QString StringText(unsigned id) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void EraseAll(std::string& text, std::string_view what) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
-        text.erase(at, what.size());
-    }
-}
-
-// Whether the dimension reader finds a number in the text, rather than giving 0 for nothing.
-bool ReadsAsNumber(const std::string& text) {
-    const std::size_t slash = text.find('/');
-    if (slash == std::string::npos) {
-        return numtext::TryParseLeadingDouble(text).has_value();
-    }
-    const auto denominator =
-        numtext::TryParseLeadingInt64(std::string_view(text).substr(slash + 1));
-    return denominator.has_value() && *denominator != 0;
-}
-
-double MillimetreAware(double x, int labelId) {
-    if (g_settings.m_nDisplayUnits == 4 && CDimension::GetUnitSuffix(labelId) == kUnitSuffixInch) {
-        return CDimension::MillimetresToInches(x);
-    }
-    return x;
-}
-
 }  // namespace
 
 // The panel as the ring objects see it while the Calculations group is filled: a value that a
@@ -188,6 +165,8 @@ DimensionsController::DimensionsController(PanelHost& host, CosDialogBar& bar, Q
     // The spin writes the box; writes by the program go through SetRowNumberText.
     connect(m_bar.RowNumberEdit(), &QLineEdit::textChanged, this,
             [this] { OnEnChangeRowNumber(); });
+    // The spin's buttons take no focus, so nothing has committed the edits yet.
+    connect(m_bar.RowSpin(), &UpDownControl::aboutToStep, this, [this] { CommitPendingEdits(); });
     connect(m_bar.NewRowButton(), &QPushButton::clicked, this,
             [this] { m_host.RouteCommandToView(CosDialogBar::IDC_NEW_ROW); });
     connect(m_bar.DeleteRowButton(), &QPushButton::clicked, this,
@@ -532,6 +511,9 @@ void DimensionsController::SelectRingType(unsigned typeId) {
     if (!IsRingType(typeId)) {
         return;
     }
+    // A letter typed in an edit keeps the focus there: what was typed before it belongs to the
+    // ring type it was typed for.
+    CommitPendingEdits();
     {
         const QSignalBlocker blocker(m_bar.RingTypeCombo());
         m_bar.RingTypeCombo()->setCurrentIndex(static_cast<int>(typeId - kFirstRingTypeId));
@@ -611,31 +593,49 @@ void DimensionsController::CommitDimensionEdit(int n) {
     }
 }
 
+void DimensionsController::CommitPendingEdits() {
+    if (m_nFocusEdit >= 0) {
+        CommitEdit(m_nFocusEdit);
+    }
+    if (m_bar.NotesEdit()->document()->isModified()) {
+        OnEnKillfocusNotes();
+    }
+}
+
 void DimensionsController::CommitEdit(int index) {
     if (m_bar.DimensionEdit(index) == nullptr || EditText(index) == m_strFocusText) {
         return;
     }
-    const bool readable = NormalizeEdit(index);
-    if (!m_bFillingPanel) {
-        ApplyToSelection(index, readable);
+    const std::optional<double> typed = NormalizeEdit(index);
+    if (typed && !m_bFillingPanel) {
+        // The value read, not its rounded display text.
+        ApplyValueToSelection(index, *typed);
     }
     // The loss of focus that follows an Enter then finds nothing new.
     m_strFocusText = EditText(index);
+}
+
+void DimensionsController::RevertDimensionEdit(int index) {
+    if (m_bar.DimensionEdit(index) != nullptr) {
+        SetDimensionText(index, StoredText(index));
+    }
 }
 
 void DimensionsController::NormalizeDimensionEdit(int index) {
     NormalizeEdit(index);
 }
 
-bool DimensionsController::NormalizeEdit(int index) {
+std::optional<double> DimensionsController::NormalizeEdit(int index) {
     if (m_bar.DimensionEdit(index) == nullptr) {
-        return true;
+        return std::nullopt;
     }
     const int label = InputLabel(SelectedRingType(), index);
-    std::string text = EditText(index);
-    // Only m survives of the letters, for millimetres.
+    const std::string text = EditText(index);
+    std::string_view number;
+    const TypedUnit unit = SplitTypedUnit(text, number);
+    // Only m survives of the stray letters; a unit the text ends with stays as typed.
     std::string kept;
-    for (char c : text) {
+    for (char c : number) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         }
@@ -644,20 +644,43 @@ bool DimensionsController::NormalizeEdit(int index) {
         }
         kept += c;
     }
-    double x = ParseDimension(kept);
-    x = MillimetreAware(x, label);
-    x = std::fabs(x);
-    SetDimensionText(index, CDimension(x).Format(label));
-    return ReadsAsNumber(kept);
+    if (unit == TypedUnit::Inch) {
+        kept += "in";
+    } else if (unit == TypedUnit::Millimetre) {
+        kept += "mm";
+    }
+    std::optional<double> x = CDimension::Read(kept, label);
+    if (!x) {
+        SetDimensionText(index, StoredText(index));
+        return std::nullopt;
+    }
+    *x = std::fabs(*x);
+    SetDimensionText(index, CDimension(*x).Format(label));
+    return x;
 }
 
-double DimensionsController::ReadDimensionEdit(int index) const {
-    std::string text = EditText(index);
-    EraseAll(text, "\"");
-    EraseAll(text, kDegreeSignText);
-    EraseAll(text, "c");
-    EraseAll(text, "m");
-    return MillimetreAware(ParseDimension(text), InputLabel(SelectedRingType(), index));
+std::string DimensionsController::StoredText(int index) const {
+    const COstrandDoc* doc = m_host.GetActiveDocument();
+    const CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    const int label = InputLabel(SelectedRingType(), index);
+    if (row == nullptr || row->m_nType != SelectedRingType() || label == 0) {
+        return m_strFocusText;
+    }
+    return CDimension(row->m_dValues[static_cast<std::size_t>(index)]).Format(label);
+}
+
+std::optional<double> DimensionsController::ShownValue(int index) const {
+    const COstrandDoc* doc = m_host.GetActiveDocument();
+    const CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    if (row == nullptr || row->m_nType != SelectedRingType() ||
+        InputLabel(row->m_nType, index) == 0 || EditText(index) != StoredText(index)) {
+        return std::nullopt;
+    }
+    return row->m_dValues[static_cast<std::size_t>(index)];
+}
+
+std::optional<double> DimensionsController::ReadDimensionEdit(int index) const {
+    return CDimension::Read(EditText(index), InputLabel(SelectedRingType(), index));
 }
 
 void DimensionsController::OnCbnSelchangeSpecies() {
@@ -676,6 +699,7 @@ void DimensionsController::OnEnKillfocusNotes() {
     const std::string text = m_bar.NotesEdit()->toPlainText().toStdString();
     const bool none = text.empty() || text == LoadString(IDS_NOTES_PROMPT);
     row->SetNotes(none ? nullptr : text.c_str());
+    m_bar.NotesEdit()->document()->setModified(false);
     if (EmptyIfNull(row->GetNotes()) != before) {
         doc->SetModifiedFlag(true);
     }
@@ -688,10 +712,18 @@ bool DimensionsController::ForwardKeyToView(const QKeyEvent& event) {
 // ---- Multi-row editing
 
 void DimensionsController::ApplyToSelection(int index) {
-    ApplyToSelection(index, true);
+    double typed = 0.0;
+    if (index >= 0 && index < CosDialogBar::kDimensionEdits) {
+        const std::optional<double> read = ReadDimensionEdit(index);
+        if (!read) {
+            return;  // text that cannot be read changes no row
+        }
+        typed = *read;
+    }
+    ApplyValueToSelection(index, typed);
 }
 
-void DimensionsController::ApplyToSelection(int index, bool typedReadable) {
+void DimensionsController::ApplyValueToSelection(int index, double typed) {
     COstrandDoc* doc = ActiveDocument();
     CRowCollection* current = doc != nullptr ? doc->GetCurrentRow() : nullptr;
     if (current == nullptr || index < 0 || index > CosDialogBar::kDimensionEdits) {
@@ -717,7 +749,7 @@ void DimensionsController::ApplyToSelection(int index, bool typedReadable) {
                 row->m_pSegment->SetSpecies(species.c_str());
             }
         } else {
-            changed |= ApplyEditToRow(index, row, previous, typedReadable);
+            changed |= ApplyEditToRow(index, row, previous, typed);
         }
     }
     if (changed) {
@@ -729,24 +761,19 @@ void DimensionsController::ApplyToSelection(int index, bool typedReadable) {
 
 void DimensionsController::ApplyToRow(int index, CRowCollection* row, double previous) {
     COstrandDoc* doc = ActiveDocument();
-    if (row != nullptr && ApplyEditToRow(index, row, previous, true) && doc != nullptr) {
+    const std::optional<double> typed = ReadDimensionEdit(index);
+    if (row != nullptr && typed && ApplyEditToRow(index, row, previous, *typed) && doc != nullptr) {
         doc->SetModifiedFlag(true);
     }
 }
 
 bool DimensionsController::ApplyEditToRow(int index, CRowCollection* row, double previous,
-                                          bool typedReadable) {
+                                          double typed) {
     const COstrandDoc* doc = ActiveDocument();
     const std::uint16_t panelType = SelectedRingType();
-    const double typed = ReadDimensionEdit(index);
     ResizeMode mode = m_host.GetResizeMode();
     if (doc != nullptr && row == doc->m_pActiveRow) {
         mode = RESIZE_SPECIFIC;  // the reference row always takes what was typed
-    }
-    // A ratio needs a readable typed value and a previous value to divide by; without them
-    // the other rows keep what they have rather than turning into 0 or infinity.
-    if (mode == RESIZE_PROPORTIONAL && !typedReadable) {
-        return false;
     }
     bool changed = false;
     for (const ValueTarget& target : MapInput(panelType, index, row->m_nType)) {
@@ -755,6 +782,7 @@ bool DimensionsController::ApplyEditToRow(int index, CRowCollection* row, double
         if (target.direct || mode == RESIZE_SPECIFIC) {
             next = typed;
         } else if (mode == RESIZE_PROPORTIONAL) {
+            // Without a previous value to divide by the row keeps what it has.
             if (previous == 0.0) {
                 continue;
             }
@@ -762,6 +790,11 @@ bool DimensionsController::ApplyEditToRow(int index, CRowCollection* row, double
         } else {
             next = value + (typed - previous);
         }
+        if (!std::isfinite(next)) {
+            continue;
+        }
+        // No dimension goes below 0, as with the arrow steps.
+        next = std::max(next, 0.0);
         changed |= next != value;
         value = next;
     }
@@ -801,13 +834,17 @@ bool DimensionsController::AdjustDimension(int labelId, double delta) {
     if (m_bar.DimensionEdit(index) == nullptr) {
         return true;
     }
-    double x = ParseDimension(EditText(index));
-    x = MillimetreAware(x, InputLabel(current->m_nType, index));
-    x += delta;
+    // Steps from the exact stored value while the edit shows it (its text is rounded), else
+    // from what is typed there, else, when that cannot be read, from the stored value.
+    std::optional<double> base = ShownValue(index);
+    if (!base) {
+        base = CDimension::Read(EditText(index), InputLabel(current->m_nType, index));
+    }
+    double x = base.value_or(current->m_dValues[static_cast<std::size_t>(index)]) + delta;
     if (x < 0.0) {
         x = 0.0;
     }
     SetDimensionText(index, CDimension(x).Format(labelId));
-    ApplyToSelection(index);
+    ApplyValueToSelection(index, x);
     return true;
 }

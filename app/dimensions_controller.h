@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/panel_host.h"
@@ -43,6 +44,12 @@ public:
     void SelectRingType(unsigned typeId);
     // n 1 ... 6 commits dimension edit n as leaving it does; 7 applies the species box.
     void CommitDimensionEdit(int n);
+    // Commits what is typed in the dimension edit that has the focus and in the notes exactly
+    // as leaving them would. Whatever changes the current row, the plan or the document calls
+    // this first, so that typed text reaches the row it was typed for.
+    void CommitPendingEdits();
+    // Escape in a dimension edit: the edit shows the stored value again.
+    void RevertDimensionEdit(int index);
     // Writes the row-number box from code; as in the edit's change notification, the row
     // change follows even when the text is the same.
     void SetRowNumberText(const std::string& text);
@@ -63,8 +70,9 @@ public:
     void ApplyToSelection(int index);
     // One row takes edit index 0 ... 5, measured against previous (the active row's value).
     void ApplyToRow(int index, CRowCollection* row, double previous);
-    // The typed value of an edit, in inches where the value is a length; 0 when unreadable.
-    double ReadDimensionEdit(int index) const;
+    // The typed value of an edit, in inches where the value is a length; nothing when the
+    // text cannot be read.
+    std::optional<double> ReadDimensionEdit(int index) const;
     // Adds delta to the active row's input with that label through its edit (never below 0)
     // and applies it to the selection. False when the row's ring type has no such input.
     bool AdjustDimension(int labelId, double delta);
@@ -89,10 +97,16 @@ private:
     void SetDimensionText(int index, const std::string& text);
     void SelectSpecies(const std::string& name);
     void CommitEdit(int index);
-    // False when the typed text could not be read.
-    bool NormalizeEdit(int index);
-    void ApplyToSelection(int index, bool typedReadable);
-    bool ApplyEditToRow(int index, CRowCollection* row, double previous, bool typedReadable);
+    // The value read from the edit; nothing when it could not be read, the edit then showing
+    // the stored value again.
+    std::optional<double> NormalizeEdit(int index);
+    // The text of the stored value an edit shows, which unreadable text and Escape put back.
+    std::string StoredText(int index) const;
+    // The exact stored value while the edit still shows its text; nothing once it is edited.
+    std::optional<double> ShownValue(int index) const;
+    // The selected rows take typed for edit index (0 ... 5), or with 6 the species box.
+    void ApplyValueToSelection(int index, double typed);
+    bool ApplyEditToRow(int index, CRowCollection* row, double previous, double typed);
 
     PanelHost& m_host;
     CosDialogBar& m_bar;

@@ -141,6 +141,7 @@ void UpDownControl::Step(int direction) {
     if (m_pBuddy == nullptr) {
         return;
     }
+    emit aboutToStep();
     const std::string text = m_pBuddy->text().toStdString();
     const auto current = numtext::TryParseLeadingInt64(text);
     const long long lower = std::min(m_nLower, m_nUpper);
@@ -350,7 +351,8 @@ bool CosDialogBar::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ShortcutOverride: {
             // The panel's keys reach the edit before any shortcut of the window.
             auto* key = static_cast<QKeyEvent*>(event);
-            if (IsEnterKey(key->key()) || IsViewKey(key->key()) || IsRingTypeLetter(key)) {
+            if (IsEnterKey(key->key()) || key->key() == Qt::Key_Escape || IsViewKey(key->key()) ||
+                IsRingTypeLetter(key)) {
                 key->accept();
                 return true;
             }
@@ -375,6 +377,10 @@ bool CosDialogBar::eventFilter(QObject* watched, QEvent* event) {
 bool CosDialogBar::HandleDimensionKey(int index, QKeyEvent* key) {
     if (IsEnterKey(key->key())) {
         m_pOwnerFrame->CommitDimensionEdit(index + 1);
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        m_pOwnerFrame->RevertDimensionEdit(index);
         return true;
     }
     if (IsViewKey(key->key())) {

@@ -40,6 +40,10 @@ public:
     // Moves the buddy's value one step (+1 up, -1 down), kept within the range.
     void Step(int direction);
 
+signals:
+    // A step is about to change the buddy: what is typed elsewhere belongs to the row before.
+    void aboutToStep();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -495,6 +495,9 @@ bool CMainFrame::OnCmdMsg(unsigned id) {
     if (!OnUpdateCmdUI(id).enabled) {
         return false;
     }
+    // Menus and toolbar buttons take no focus: what is typed in the panel is committed first,
+    // so that no command saves, prints or replaces the document without it.
+    CommitPanelEdits();
     for (RouteTable* table :
          {&m_viewCommands, &m_documentCommands, &m_frameCommands, &m_appCommands}) {
         const auto it = table->find(id);
@@ -922,6 +925,7 @@ bool CMainFrame::ListenForSiblings(const std::string& name) {
 }
 
 bool CMainFrame::OnCopyData(const sibling::CopyData& record) {
+    CommitPanelEdits();
     return m_pSiblingMessages->OnCopyData(record);
 }
 
@@ -1011,6 +1015,12 @@ void CMainFrame::ShowRowInPanel(CRowCollection* row) {
     m_pDimensions->FillCalculations(&m_doc, row);
 }
 
+void CMainFrame::CommitPanelEdits() {
+    if (m_pDimensions != nullptr) {
+        m_pDimensions->CommitPendingEdits();
+    }
+}
+
 std::vector<std::string> CMainFrame::SpeciesBoxEntries() const {
     std::vector<std::string> entries;
     const QComboBox* species = m_pDimensionsBar->SpeciesCombo();
@@ -1023,6 +1033,7 @@ std::vector<std::string> CMainFrame::SpeciesBoxEntries() const {
 // ---- Window events
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    CommitPanelEdits();
     if (!m_app.SaveModified()) {
         event->ignore();
         return;
@@ -1047,6 +1058,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 void CMainFrame::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
+    CommitPanelEdits();
     activateWindow();
     // Each file is opened in turn; the last one stays.
     for (const QUrl& url : urls) {

@@ -1,28 +1,31 @@
 #include "app/options_command.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "model/dimension.h"
-#include "model/number_text.h"
 #include "model/settings.h"
 #include "platform/ui.h"
 #include "resources/string_ids.h"
 
 namespace {
 
+// Beyond these a saw kerf or a centering hole is a slip of the keyboard, not a length: no
+// blade cuts an inch wide and no lathe turns more than 48 inches.
+constexpr double kLargestSawKerf = 1.0;
+constexpr double kLargestCenteringHole = 48.0;
+
 std::string FormatLength(double inches) {
     return CDimension(inches).Format(res::IDS_OUTSIDE_DIAMETER);
 }
 
-// The length in the text, in inches; nothing when the text holds no length.
-std::optional<double> ReadLength(const std::string& text, int unitsBefore) {
-    if (!IsReadableDimension(text)) {
+// The length in the text, in inches; nothing when the text holds no length up to largest.
+std::optional<double> ReadLength(const std::string& text, int unitsBefore, double largest) {
+    const std::optional<double> value =
+        CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER, unitsBefore);
+    if (!value || !std::isfinite(*value) || *value < 0.0 || *value > largest) {
         return std::nullopt;
-    }
-    double value = ParseDimension(text);
-    if (unitsBefore == 4) {
-        value = CDimension::MillimetresToInches(value);
     }
     return value;
 }
@@ -30,13 +33,7 @@ std::optional<double> ReadLength(const std::string& text, int unitsBefore) {
 }  // namespace
 
 bool IsReadableDimension(std::string_view text) {
-    const std::size_t slash = text.find('/');
-    if (slash == std::string_view::npos) {
-        return numtext::TryParseLeadingDouble(text).has_value();
-    }
-    const auto denominator = numtext::TryParseLeadingInt64(text.substr(slash + 1));
-    return denominator.has_value() && *denominator != 0 &&
-           numtext::TryParseLeadingDouble(text.substr(0, slash)).has_value();
+    return TryParseDimension(text).has_value();
 }
 
 OptionsChoice OptionsFromSettings(const CSettings& settings) {
@@ -58,13 +55,15 @@ void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBef
 
     const bool kerfTyped = shown == nullptr || chosen.strSawKerf != shown->strSawKerf;
     const std::optional<double> kerf =
-        kerfTyped ? ReadLength(chosen.strSawKerf, unitsBefore) : settings.m_dSawKerf;
+        kerfTyped ? ReadLength(chosen.strSawKerf, unitsBefore, kLargestSawKerf)
+                  : settings.m_dSawKerf;
     if (kerf && *kerf != settings.m_dSawKerf) {
         settings.SetSawKerf(*kerf);
     }
     const bool holeTyped = shown == nullptr || chosen.strCenteringHole != shown->strCenteringHole;
     const std::optional<double> hole =
-        holeTyped ? ReadLength(chosen.strCenteringHole, unitsBefore) : settings.m_dCenteringHole;
+        holeTyped ? ReadLength(chosen.strCenteringHole, unitsBefore, kLargestCenteringHole)
+                  : settings.m_dCenteringHole;
     if (hole && *hole != settings.m_dCenteringHole) {
         settings.SetCenteringHole(*hole);
     }

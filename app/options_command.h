@@ -21,13 +21,15 @@ struct OptionsChoice {
 OptionsChoice OptionsFromSettings(const CSettings& settings);
 
 // Stores what the dialog returned with OK. Lengths are read in the display units in force when
-// the dialog opened (unitsBefore). A kerf or centering-hole text that cannot be read as a
-// length keeps the stored value and the user is told, since a kerf of 0 would quietly spoil
+// the dialog opened (unitsBefore), or in the unit typed with them. A kerf or centering-hole
+// text that cannot be read as a length (no number, negative, a kerf above 1 inch, a hole above
+// 48 inches) keeps the stored value and the user is told, since such a kerf would quietly spoil
 // every cut. Given what the dialog showed (shown), a length whose text the user left as it was
 // keeps its stored value: the text is rounded (a kerf of 1/8 shows as 0.12 in decimal inches),
 // and OK alone must not change a cut.
 void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBefore,
                   const OptionsChoice* shown = nullptr);
 
-// True when ParseDimension finds a number in the text rather than giving 0 for want of one.
+// True when the text holds a number to read rather than ParseDimension giving 0 for want of
+// one.
 bool IsReadableDimension(std::string_view text);

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kMillimetres = 4;
 // The colour an image species keeps for the places that draw it plain.
 constexpr COLORREF kTexturedSpeciesColor = RGB(80, 80, 0);
 
@@ -396,12 +395,10 @@ void CProperties::OnBnClickedNewSpecies() {
             double width = 0.0;
             double height = 0.0;
             if (dialog.m_bStretch == 0) {
-                width = ParseDimension(dialog.m_strWidth);
-                height = ParseDimension(dialog.m_strHeight);
-                if (g_settings.m_nDisplayUnits == kMillimetres) {
-                    width = CDimension::MillimetresToInches(width);
-                    height = CDimension::MillimetresToInches(height);
-                }
+                width =
+                    CDimension::Read(dialog.m_strWidth, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
+                height =
+                    CDimension::Read(dialog.m_strHeight, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
             }
             node = cSpecies::CSPECIESNODE(dialog.m_strName.c_str(), kTexturedSpeciesColor,
                                           cSpecies::SPECIES_CUSTOM, dialog.m_strPath.c_str(), width,

@@ -28,11 +28,7 @@ bool UsableRatio(double ratio) {
 }  // namespace
 
 double OverlayTextToInches(const std::string& text) {
-    double value = ParseDimension(text);
-    if (g_settings.m_nDisplayUnits == 4) {
-        value = CDimension::MillimetresToInches(value);
-    }
-    return value;
+    return CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
 }
 
 dlg3DProperties::dlg3DProperties(double ratio, QWidget* parent)

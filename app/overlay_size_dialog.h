@@ -49,6 +49,6 @@ private:
     QRadioButton* m_radioWidth;
 };
 
-// An edit's length text as inches: read, and taken as millimetres when those are the display
-// units.
+// An edit's length text as inches: read in the unit typed with it, else in the display units;
+// 0 when it holds no number.
 double OverlayTextToInches(const std::string& text);

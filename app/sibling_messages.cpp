@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kMillimetres = 4;
 // A lamination's own colour, for where its image cannot be drawn.
 constexpr COLORREF kLaminationColor = RGB(0x50, 0x50, 0);
 constexpr const char* kInstructionsName = "%s Lamination Instructions";
@@ -187,12 +186,9 @@ void SiblingMessages::OnLaminationInstructions() {
     double textureWidth = 0.0;
     double textureHeight = 0.0;
     if (dialog.m_bStretch == 0) {
-        textureWidth = ParseDimension(dialog.m_strWidth);
-        textureHeight = ParseDimension(dialog.m_strHeight);
-        if (g_settings.m_nDisplayUnits == kMillimetres) {
-            textureWidth = CDimension::MillimetresToInches(textureWidth);
-            textureHeight = CDimension::MillimetresToInches(textureHeight);
-        }
+        textureWidth = CDimension::Read(dialog.m_strWidth, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
+        textureHeight =
+            CDimension::Read(dialog.m_strHeight, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
     }
     g_species.AddSpecies(cSpecies::CSPECIESNODE(name.c_str(), kLaminationColor,
                                                 cSpecies::SPECIES_PROJECT, texture.c_str(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,15 @@ public:
     // kUnitSuffixNone, kUnitSuffixDegree or kUnitSuffixInch.
     static int GetUnitSuffix(int labelId);
 
+    // Reads typed text back into a value for that label id, the other way from Format. A length
+    // may carry its own unit ("3mm", "12 mm", "1/8\"", "0.125in"), and is then read in it
+    // whatever the display units; without one it is in the display units. Counts and angles
+    // take no unit. The result is in inches (degrees, a count) with the sign as typed; nothing
+    // when the text holds no number.
+    static std::optional<double> Read(std::string_view text, int labelId);
+    // The same in the given display units rather than g_settings'.
+    static std::optional<double> Read(std::string_view text, int labelId, int displayUnits);
+
     static double InchesToMillimetres(double inches) { return inches * kMillimetresPerInch; }
     static double MillimetresToInches(double millimetres) {
         return millimetres / kMillimetresPerInch;
@@ -60,3 +70,15 @@ double ApproximateFraction(double value, std::int64_t& whole, std::int64_t& nume
 // Reads typed text: a decimal number ("12.5mm" gives 12.5) or a fraction ("3/4", "1 1/2",
 // "1-1/2"). Knows nothing of units. Unreadable text and a zero denominator give 0.
 double ParseDimension(std::string_view text);
+
+// As ParseDimension, but nothing when the text holds no number to read (no digits where the
+// number should start, or a zero denominator) instead of 0.
+std::optional<double> TryParseDimension(std::string_view text);
+
+// The unit word a typed length may end with.
+enum class TypedUnit { None, Inch, Millimetre };
+
+// Splits off the unit word that a typed text ends with: '"', "in", "inch", "inches" or "mm", in
+// any case, blanks allowed around it. number receives the text before the unit, or the whole
+// text when it ends with none.
+TypedUnit SplitTypedUnit(std::string_view text, std::string_view& number);

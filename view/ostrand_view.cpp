@@ -510,6 +510,10 @@ void COstrandView::EnableScrollBarCtrl(int bar, bool enable) {
 }
 
 void COstrandView::keyPressEvent(QKeyEvent* event) {
+    // Keys from the panel's edits reach the view while the edit keeps the focus.
+    if (m_pFrame != nullptr) {
+        m_pFrame->CommitPanelEdits();
+    }
     if (OnKeyDown(event->key(), event->modifiers())) {
         event->accept();
         return;
@@ -652,6 +656,9 @@ POINT PointOf(const QMouseEvent& event) {
 }  // namespace
 
 void COstrandView::mousePressEvent(QMouseEvent* event) {
+    if (m_pFrame != nullptr) {
+        m_pFrame->CommitPanelEdits();
+    }
     UpdateCursor(event->button() == Qt::LeftButton);
     QAbstractScrollArea::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
@@ -663,6 +670,9 @@ void COstrandView::mousePressEvent(QMouseEvent* event) {
 
 void COstrandView::mouseDoubleClickEvent(QMouseEvent* event) {
     // The first click of the pair has been handled as a click already.
+    if (m_pFrame != nullptr) {
+        m_pFrame->CommitPanelEdits();
+    }
     UpdateCursor(event->button() == Qt::LeftButton);
     // A quick second right click is no new paint.
     if (event->button() == Qt::LeftButton) {

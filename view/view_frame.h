@@ -41,6 +41,9 @@ public:
     virtual void OnEnChangeRowNumber() {}
     // The panel shows row (the current row), its row range and its calculations.
     virtual void ShowRowInPanel(CRowCollection* /*row*/) {}
+    // Commits what is typed but not yet committed in the panel, as leaving the edit would;
+    // the view calls it before its keys and clicks change anything.
+    virtual void CommitPanelEdits() {}
     // The entries of the panel's species box, in its order.
     virtual std::vector<std::string> SpeciesBoxEntries() const { return {}; }
 };

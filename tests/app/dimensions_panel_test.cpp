@@ -186,7 +186,6 @@ TEST_F(DimensionsPanel, ReadsFractionsMillimetresAndStrayLettersAndShowsThemBack
         {2, 1, "1/8", 0.125, "1/8\""},
         {0, 2, "1.5M", 1.5, "1.5\""},  // an m is kept, and does not matter
         {0, 2, "-2", 2.0, "2\""},      // the magnitude is taken
-        {0, 3, "xyz", 0.0, "0\""},     // unreadable reads as 0
         {4, 2, "25", 25.0 / 25.4, "25mm"},
         {4, 2, "114.3mm", 4.5, "114.3mm"},
         {4, 0, "16", 16.0, "16"},  // a count is no length
@@ -200,6 +199,82 @@ TEST_F(DimensionsPanel, ReadsFractionsMillimetresAndStrayLettersAndShowsThemBack
         EXPECT_NEAR(row->m_dValues[static_cast<std::size_t>(c.index)], c.value, 1e-12);
         EXPECT_EQ(Text(c.index), c.shown);
     }
+}
+
+// A length typed with its unit is read in it, whatever the display units.
+TEST_F(DimensionsPanel, ReadsALengthInTheUnitTypedWithItInEveryDisplayMode) {
+    const struct {
+        const char* typed;
+        double value;
+    } cases[] = {{"3mm", 3 / 25.4}, {"12 mm", 12 / 25.4}, {"1/8\"", 0.125}, {"0.125in", 0.125}};
+    for (int units = 0; units <= 4; ++units) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " in mode " + std::to_string(units));
+            g_settings.m_nDisplayUnits = units;
+            CRowCollection* row = Add(IDS_RING_FLAT);
+            Show(row);
+            TypeAndEnter(2, QString::fromUtf8(c.typed));
+            EXPECT_NEAR(row->m_dValues[2], c.value, 1e-12);
+            EXPECT_EQ(Text(2), Formatted(c.value, IDS_OUTSIDE_DIAMETER));
+        }
+    }
+}
+
+// The display text is rounded (3.125 shows as 3.12 or 3.13); the row keeps what was typed.
+TEST_F(DimensionsPanel, StoresTheValueTypedNotItsRoundedText) {
+    const struct {
+        int units;
+        const char* typed;
+        double value;
+    } cases[] = {{0, "3.125", 3.125}, {0, "0.0625", 0.0625}, {4, "3.14", 3.14 / 25.4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g_settings.m_nDisplayUnits = c.units;
+        CRowCollection* row = Add(IDS_RING_FLAT);
+        Show(row);
+        TypeAndEnter(3, QString::fromUtf8(c.typed));
+        EXPECT_EQ(row->m_dValues[3], c.value);
+        EXPECT_EQ(Text(3), Formatted(c.value, IDS_INSIDE_DIAMETER));
+        Leave();
+        EXPECT_EQ(row->m_dValues[3], c.value);
+    }
+}
+
+// Text with no number in it used to store 0: an outside diameter of 0 gave a negative board
+// width without a word.
+TEST_F(DimensionsPanel, TextThatCannotBeReadLeavesTheValueAndShowsItAgain) {
+    for (const char* typed : {"xyz", "qj", "", "   ", "m", "mm", "/8", "5/0"}) {
+        SCOPED_TRACE(std::string("\"") + typed + "\"");
+        CRowCollection* row = Add(IDS_RING_FLAT);
+        Show(row);
+        const int updates = m_host.m_nViewUpdates;
+        Focus(Edit(2));
+        Edit(2)->selectAll();
+        QTest::keyClick(Edit(2), Qt::Key_Delete);
+        QTest::keyClicks(Edit(2), QString::fromUtf8(typed));
+        QTest::keyClick(Edit(2), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(row->m_dValues[2], 4.5);
+        EXPECT_EQ(Text(2), "4.5\"");
+        Leave();
+        EXPECT_DOUBLE_EQ(row->m_dValues[2], 4.5);
+        EXPECT_EQ(m_host.m_nViewUpdates, updates);
+        EXPECT_FALSE(m_doc.IsModified());
+    }
+}
+
+TEST_F(DimensionsPanel, EscapePutsBackTheStoredValuesText) {
+    CRowCollection* row = Add(IDS_RING_FLAT);
+    Show(row);
+    Focus(Edit(2));
+    Edit(2)->selectAll();
+    QTest::keyClicks(Edit(2), "7");
+    QTest::keyClick(Edit(2), Qt::Key_Escape);
+    EXPECT_EQ(Text(2), "4.5\"");
+    EXPECT_TRUE(Edit(2)->hasFocus());
+    Leave();
+    EXPECT_DOUBLE_EQ(row->m_dValues[2], 4.5);
+    EXPECT_EQ(m_host.m_nViewUpdates, 0);
+    EXPECT_FALSE(m_doc.IsModified());
 }
 
 // ---- Keys
@@ -230,6 +305,21 @@ TEST_F(DimensionsPanel, RingTypeLettersInADimensionEditChangeTheSelectedRows) {
         other->SetType(IDS_RING_WHEEL, true);
     }
     EXPECT_EQ(m_host.m_nAutoOpenSegments, 1);  // only Open Segment applies the automatic gap
+}
+
+// The letter keeps the focus in the edit; the refill for the new type used to drop what was
+// typed before it.
+TEST_F(DimensionsPanel, ARingTypeLetterCommitsWhatWasTypedBeforeIt) {
+    for (const Qt::Key letter : {Qt::Key_F, Qt::Key_O}) {
+        CRowCollection* row = Add(IDS_RING_FLAT);
+        Show(row);
+        Focus(Edit(2));
+        Edit(2)->selectAll();
+        QTest::keyClicks(Edit(2), "6");
+        QTest::keyClick(Edit(2), letter);
+        EXPECT_DOUBLE_EQ(row->m_dValues[2], 6.0);
+        EXPECT_EQ(Text(2), "6\"");
+    }
 }
 
 TEST_F(DimensionsPanel, OtherLettersAndCommandKeysStayWithTheEdit) {

@@ -67,12 +67,50 @@ TEST_F(MultiRowEditing, ProportionalResizeFromAPreviousValueOfZeroLeavesTheOther
     }
 }
 
-TEST_F(MultiRowEditing, ProportionalResizeWithUnreadableTextLeavesTheOtherRows) {
-    const auto rows = ThreeFlatRows();
-    TypeAndEnter(2, "xyz");
-    EXPECT_DOUBLE_EQ(rows[0]->m_dValues[2], 0.0);  // the row shown takes what was typed
-    EXPECT_DOUBLE_EQ(rows[1]->m_dValues[2], 6.0);
-    EXPECT_DOUBLE_EQ(rows[2]->m_dValues[2], 8.0);
+// Unreadable text used to shift (Uniform) or zero (Specific) the other rows.
+TEST_F(MultiRowEditing, UnreadableTextLeavesEveryRowInEveryMode) {
+    for (ResizeMode mode : {RESIZE_PROPORTIONAL, RESIZE_SPECIFIC, RESIZE_UNIFORM}) {
+        SCOPED_TRACE(mode);
+        m_host.m_mode = mode;
+        const auto rows = ThreeFlatRows();
+        TypeAndEnter(2, "xyz");
+        EXPECT_DOUBLE_EQ(rows[0]->m_dValues[2], 4.0);
+        EXPECT_DOUBLE_EQ(rows[1]->m_dValues[2], 6.0);
+        EXPECT_DOUBLE_EQ(rows[2]->m_dValues[2], 8.0);
+        EXPECT_FALSE(m_doc.IsModified());
+        // Nor does the selection take it from the edit's text.
+        Edit(2)->setText(QStringLiteral("xyz"));
+        m_controller.ApplyToSelection(2);
+        EXPECT_DOUBLE_EQ(rows[1]->m_dValues[2], 6.0);
+        m_doc.DeselectAllRows();
+    }
+}
+
+// Uniform used to push a smaller row below 0 (active 8 -> 2 moved a 4 to -2).
+TEST_F(MultiRowEditing, NoModePushesARowBelowZero) {
+    const struct {
+        ResizeMode mode;
+        double expected[3];
+    } cases[] = {{RESIZE_UNIFORM, {2, 0, 6}},
+                 {RESIZE_PROPORTIONAL, {2, 1, 3}},
+                 {RESIZE_SPECIFIC, {2, 2, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_host.m_mode = c.mode;
+        CRowCollection* rows[3] = {Add(IDS_RING_FLAT), Add(IDS_RING_FLAT), Add(IDS_RING_FLAT)};
+        const double diameters[] = {8, 4, 12};
+        for (int i = 0; i < 3; ++i) {
+            rows[i]->m_dValues[2] = diameters[i];
+        }
+        Show(rows[0]);
+        Select(rows[1]);
+        Select(rows[2]);
+        TypeAndEnter(2, "2");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(rows[i]->m_dValues[2], c.expected[i]) << "row " << i;
+        }
+        m_doc.DeselectAllRows();
+    }
 }
 
 TEST_F(MultiRowEditing, ProportionalResizeToATypedZeroStillScales) {
@@ -186,6 +224,30 @@ TEST_F(MultiRowEditing, AnArrowStepWhileAnEditHasTheFocusIsNotAppliedAgainOnLeav
     Leave();
     EXPECT_EQ(m_host.m_nViewUpdates, 1);
     EXPECT_DOUBLE_EQ(row->m_dValues[2], 5.0);
+}
+
+// Steps used to start from the two-decimal text: 4 + 1/8 showed 4.12 and the next step
+// started there, giving 4.12, 4.38, 4.62.
+TEST_F(MultiRowEditing, EighthInchStepsLandOnEighths) {
+    CRowCollection* row = Add(IDS_RING_FLAT);
+    row->m_dValues[2] = 4.0;
+    Show(row);
+    for (double expected : {4.125, 4.25, 4.375, 4.25}) {
+        EXPECT_TRUE(m_controller.AdjustDimension(IDS_OUTSIDE_DIAMETER,
+                                                 expected > row->m_dValues[2] ? 0.125 : -0.125));
+        EXPECT_EQ(row->m_dValues[2], expected);
+        EXPECT_EQ(Text(2), Formatted(expected, IDS_OUTSIDE_DIAMETER));
+    }
+}
+
+TEST_F(MultiRowEditing, AStepFromTypedTextStartsFromWhatWasTyped) {
+    CRowCollection* row = Add(IDS_RING_FLAT);
+    Show(row);
+    Focus(Edit(2));
+    Edit(2)->selectAll();
+    QTest::keyClicks(Edit(2), "3.125");
+    EXPECT_TRUE(m_controller.AdjustDimension(IDS_OUTSIDE_DIAMETER, 0.125));
+    EXPECT_EQ(row->m_dValues[2], 3.25);
 }
 
 TEST_F(MultiRowEditing, ArrowStepsReadMillimetres) {

@@ -93,3 +93,59 @@ TEST_F(OptionsCommand, LengthsLeftAsShownKeepTheirExactValues) {
     EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 0.125);
     EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.5);
 }
+
+// Negative, non-finite and absurd lengths used to be stored as they came.
+TEST_F(OptionsCommand, RefusesLengthsNoSawOrLatheHasAndKeepsTheOldValue) {
+    g_settings.m_nDisplayUnits = 0;
+    const struct {
+        const char* kerf;
+        const char* hole;
+    } cases[] = {
+        {"-0.125", "-1"}, {"1e300", "1e300"}, {"-1/8", "-1 1/2"},
+        {"1.01", "48.5"}, {"26mm", "1220mm"}, {"nan", "inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kerf);
+        m_ui.Clear();
+        OptionsChoice choice = OptionsFromSettings(m_settings);
+        choice.strSawKerf = c.kerf;
+        choice.strCenteringHole = c.hole;
+        StoreOptions(m_settings, choice, 0);
+        EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 0.125);
+        EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.4375);
+        ASSERT_EQ(m_ui.Messages().size(), 2u);
+        EXPECT_EQ(m_ui.Messages()[0].text,
+                  std::string("The saw kerf \"") + c.kerf + "\" is not a length. It stays 0.12\".");
+        EXPECT_EQ(m_ui.Messages()[1].text, std::string("The centering hole \"") + c.hole +
+                                               "\" is not a length. It stays 1.44\".");
+    }
+    // The largest sizes themselves are lengths.
+    OptionsChoice choice = OptionsFromSettings(m_settings);
+    choice.strSawKerf = "1";
+    choice.strCenteringHole = "48";
+    m_ui.Clear();
+    StoreOptions(m_settings, choice, 0);
+    EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 1.0);
+    EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 48.0);
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+// In inch mode "3mm" used to become a kerf of 3 inches.
+TEST_F(OptionsCommand, ReadsALengthInTheUnitTypedWithItInEveryDisplayMode) {
+    const struct {
+        const char* text;
+        double inches;
+    } cases[] = {{"3mm", 3 / 25.4}, {"3.2 mm", 3.2 / 25.4}, {"1/8\"", 0.125}, {"0.125in", 0.125}};
+    for (int units = 0; units <= 4; ++units) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " in mode " + std::to_string(units));
+            m_settings.SetSawKerf(0.1);
+            OptionsChoice choice = OptionsFromSettings(m_settings);
+            choice.nDisplayUnits = units;
+            choice.strSawKerf = c.text;
+            StoreOptions(m_settings, choice, units);
+            EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, c.inches);
+        }
+    }
+    EXPECT_TRUE(m_ui.Messages().empty());
+}

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 #include "app/dimensions_panel.h"
@@ -318,6 +319,8 @@ TEST_F(OptionsDialog, ImageSpeciesTakeTheirSizeInInchesOrStretch) {
     const Case cases[] = {
         {{"Burl A", true, "/tmp/a.jpg", "50", "25.4mm"}, 50 / 25.4, 1.0},
         {{"Burl B", true, "/tmp/b.jpg", "", "", true}, 0.0, 0.0},
+        // A unit typed with a size wins over the display units.
+        {{"Burl C", true, "/tmp/c.jpg", "2in", "1/2\""}, 2.0, 0.5},
     };
     for (const Case& c : cases) {
         m_dialog.m_runSpeciesDialog = [&c](CDlgSpecies& dialog) {
@@ -424,6 +427,30 @@ TEST_F(OptionsCommandOnTheFrame, OkStoresTheSettings) {
     });
     EXPECT_TRUE(Frame().OnCmdMsg(res::ID_FILE_OPTIONS));
     EXPECT_DOUBLE_EQ(g_settings.m_dSawKerf, 0.1);
+    g_settings.SetSawKerf(kerf);
+}
+
+TEST_F(OptionsCommandOnTheFrame, TypedLengthsAreReadInTheirUnitAndNonsenseIsRefused) {
+    ASSERT_TRUE(Start());
+    const double kerf = g_settings.m_dSawKerf;
+    const double hole = g_settings.m_dCenteringHole;
+    g_settings.m_nDisplayUnits = 0;
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* kerfEdit = dialog->findChild<QLineEdit*>("IDC_SAW_KERF");
+        kerfEdit->selectAll();
+        QTest::keyClicks(kerfEdit, QStringLiteral("3mm"));
+        auto* holeEdit = dialog->findChild<QLineEdit*>("IDC_CENTERING_HOLE");
+        holeEdit->selectAll();
+        QTest::keyClicks(holeEdit, QStringLiteral("-2"));
+        dialog->findChild<QPushButton*>("IDOK")->click();
+    });
+    EXPECT_TRUE(Frame().OnCmdMsg(res::ID_FILE_OPTIONS));
+    EXPECT_DOUBLE_EQ(g_settings.m_dSawKerf, 3 / 25.4);
+    EXPECT_DOUBLE_EQ(g_settings.m_dCenteringHole, hole);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_NE(m_ui.Messages()[0].text.find("\"-2\" is not a length"), std::string::npos);
     g_settings.SetSawKerf(kerf);
 }
 

@@ -68,6 +68,17 @@ TEST_F(OverlaySize, ReadsMillimetresAsInches) {
     EXPECT_DOUBLE_EQ(m_doc.m_dProfileScale, 10.0 / 200.0);
 }
 
+// In inch mode a height typed as "254mm" used to be 254 inches.
+TEST_F(OverlaySize, ReadsASizeInTheUnitTypedWithIt) {
+    AddNodes({{400, 0}, {300, 200}});
+    for (int units : {0, 3, 4}) {
+        g_settings.m_nDisplayUnits = units;
+        ApplyOverlaySize(m_doc, MeasureOverlayProfile(m_doc), "254mm", "8 in", 0);
+        EXPECT_DOUBLE_EQ(m_doc.m_dProfileHeight, 10.0) << units;
+        EXPECT_DOUBLE_EQ(m_doc.m_dProfileDiameter, 8.0) << units;
+    }
+}
+
 TEST_F(OverlaySize, SizesByTheWidthWhenChosen) {
     AddNodes({{400, 0}, {300, 200}});
     ApplyOverlaySize(m_doc, MeasureOverlayProfile(m_doc), "5", "8", 1);

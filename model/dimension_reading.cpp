@@ -1,0 +1,89 @@
+// Typed text back into values: the reading side of the dimension text.
+#include <cctype>
+
+#include "model/dimension.h"
+#include "model/number_text.h"
+#include "model/settings.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> TryParseDimension(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        if (!numtext::TryParseLeadingDouble(text)) {
+            return std::nullopt;
+        }
+    } else {
+        const auto denominator = numtext::TryParseLeadingInt64(text.substr(slash + 1));
+        if (!denominator || *denominator == 0 ||
+            !numtext::TryParseLeadingDouble(text.substr(0, slash))) {
+            return std::nullopt;
+        }
+    }
+    return ParseDimension(text);
+}
+
+TypedUnit SplitTypedUnit(std::string_view text, std::string_view& number) {
+    std::size_t end = text.size();
+    while (end > 0 && IsBlank(text[end - 1])) {
+        --end;
+    }
+    std::size_t start = end;
+    if (start > 0 && text[start - 1] == '"') {
+        --start;
+    } else {
+        while (start > 0 && IsAsciiLetter(text[start - 1])) {
+            --start;
+        }
+    }
+    const std::string_view word = text.substr(start, end - start);
+    TypedUnit unit = TypedUnit::None;
+    if (word == "\"" || EqualsIgnoringCase(word, "in") || EqualsIgnoringCase(word, "inch") ||
+        EqualsIgnoringCase(word, "inches")) {
+        unit = TypedUnit::Inch;
+    } else if (EqualsIgnoringCase(word, "mm")) {
+        unit = TypedUnit::Millimetre;
+    }
+    number = unit == TypedUnit::None ? text : text.substr(0, start);
+    return unit;
+}
+
+std::optional<double> CDimension::Read(std::string_view text, int labelId) {
+    return Read(text, labelId, g_settings.m_nDisplayUnits);
+}
+
+std::optional<double> CDimension::Read(std::string_view text, int labelId, int displayUnits) {
+    std::string_view number;
+    const TypedUnit unit = SplitTypedUnit(text, number);
+    const std::optional<double> value = TryParseDimension(number);
+    if (!value || GetUnitSuffix(labelId) != kUnitSuffixInch) {
+        return value;
+    }
+    if (unit == TypedUnit::Millimetre || (unit == TypedUnit::None && displayUnits == 4)) {
+        return MillimetresToInches(*value);
+    }
+    return value;
+}
