@@ -5,6 +5,7 @@
 
 #include "app/desktop_integration.h"
 #include "app/ostrand_app.h"
+#include "app/termination_signals.h"
 #include "model/species.h"
 #include "platform/qt/desktop_shell.h"
 #include "platform/qt/image_file_qt.h"
@@ -14,6 +15,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // A logout or `kill` ends the program as closing its window would, without questions.
+    TerminationSignals endSignals;
     // Qt has set the C library's locale to the user's; numbers in files and in the texts of
     // the libraries below must keep their decimal point.
     std::setlocale(LC_NUMERIC, "C");
@@ -35,6 +38,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         COstrandApp app(platform::ProgramRegistry());
+        QObject::connect(&endSignals, &TerminationSignals::received, &app,
+                         &COstrandApp::EndWithoutQuestions);
         if (app.InitInstance(QApplication::arguments().mid(1))) {
             status = QApplication::exec();
         } else {

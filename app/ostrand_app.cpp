@@ -1,9 +1,14 @@
 #include "app/ostrand_app.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QThread>
+#include <QTimer>
 
 #include "app/about_dialog.h"
 #include "app/command_table.h"
@@ -77,6 +82,7 @@ bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
     if (show) {
         m_pMainWnd->showMaximized();
     }
+    m_bStarted = true;
     return true;
 }
 
@@ -254,7 +260,7 @@ bool COstrandApp::DoSave() {
 }
 
 bool COstrandApp::SaveModified() {
-    if (!m_pDocument || !m_pDocument->IsModified()) {
+    if (!m_pDocument || !m_pDocument->IsModified() || m_bEndingQuietly) {
         return true;
     }
     const std::string& path = m_pDocument->GetPathName();
@@ -280,6 +286,45 @@ void COstrandApp::OnFrameClosing() {
     }
     m_recentFiles.WriteList();
     g_species.SaveCustomSpecies();
+}
+
+void COstrandApp::EndWithoutQuestions() {
+    m_bEndingQuietly = true;
+    // A dialog's own event loop may be running (the frame is then in use further up the stack):
+    // close the dialog and come back once only the program's loop runs.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    }
+    // Start-up still under way (a message it shows has just been closed): wait for the main loop.
+    if (!m_bStarted) {
+        QTimer::singleShot(10, this, &COstrandApp::EndWithoutQuestions);
+        return;
+    }
+    if (QThread::currentThread()->loopLevel() > 1) {
+        constexpr int kMostRounds = 200;
+        if (++m_nEndingRounds > kMostRounds) {
+            // Something will not let go: leave every loop; the document and the frame still
+            // remove the temporary folder and the socket as they go.
+            QCoreApplication::exit(0);
+            return;
+        }
+        QTimer::singleShot(10, this, &COstrandApp::EndWithoutQuestions);
+        return;
+    }
+    if (m_pMainWnd) {
+        m_pMainWnd->close();
+    }
+    // Not when called outside any loop (tests): a quit then would end the next loop at once.
+    if (QThread::currentThread()->loopLevel() == 1) {
+        QCoreApplication::quit();
+    }
 }
 
 std::optional<std::string> COstrandApp::PromptFileName(bool forSave, const std::string& suggested) {

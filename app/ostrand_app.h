@@ -79,6 +79,10 @@ public:
     // recent-file list and the user's species are written.
     void OnFrameClosing();
 
+    // Ends the program as closing its window does, but asks nothing (a logout or `kill` has no
+    // one to answer): open dialogs are closed, unsaved changes of the project are dropped.
+    void EndWithoutQuestions();
+
     // Where Open and Save As get a file name; tests replace it. forSave picks the dialog; the
     // result is empty when the user cancelled.
     using FilePrompt =
@@ -105,4 +109,7 @@ private:
     FilePrompt m_filePrompt;
     QPointer<CSplashScreen> m_pSplash;
     int m_nExitCode = 0;
+    bool m_bStarted = false;        // InitInstance has finished: the main loop may run
+    bool m_bEndingQuietly = false;  // EndWithoutQuestions is under way
+    int m_nEndingRounds = 0;
 };

@@ -314,13 +314,9 @@ bool COstrandDoc::ClearTempDirectory(bool bRemove) {
     if (m_szTempDir.empty()) {
         return true;
     }
-    // Only regular files directly in the folder: links and subfolders are never followed.
-    bool allDeleted = true;
-    for (const std::string& file : platform::ListFiles(m_szTempDir)) {
-        if (!platform::DeleteFile(file)) {
-            allDeleted = false;
-        }
-    }
+    // Every entry but subfolders, links and FIFOs included (removed themselves, never
+    // followed): anything left would keep the folder from going at close.
+    const bool allDeleted = platform::RemoveFilesIn(m_szTempDir);
     if (bRemove && platform::RemoveEmptyFolder(m_szTempDir)) {
         // Another user could make a folder of the same name now; nothing may be written there.
         m_szTempDir.clear();

@@ -15,6 +15,9 @@ constexpr const char* kBladeTiltFlagsValue = "BladeTiltFlags";
 constexpr const char* kSlopeFlagsValue = "SlopeFlags";
 constexpr const char* kDisplayQualityValue = "DisplayQuality";
 
+constexpr std::uint32_t kLargestDisplayUnits = 4;    // millimetres
+constexpr std::uint32_t kLargestDisplayQuality = 2;  // texture bitmaps
+
 constexpr const char* kAngleFlagValues[] = {kMiterAngleFlagsValue, kBladeTiltFlagsValue,
                                             kSlopeFlagsValue};
 
@@ -93,8 +96,11 @@ void CSettings::Load() {
     if (std::optional<double> hole = ReadDouble(m_store, kCenteringHoleValue)) {
         m_dCenteringHole = *hole;
     }
-    if (std::optional<std::uint32_t> units = ReadNumber(m_store, kDisplayValue)) {
-        m_nDisplayUnits = static_cast<std::int32_t>(*units);
+    // Only the codes the setters write are taken; anything else (a hand edit, another version)
+    // leaves the default rather than reaching code that indexes by it.
+    if (std::optional<std::uint32_t> units = ReadNumber(m_store, kDisplayValue);
+        units && *units <= kLargestDisplayUnits) {
+        m_nDisplayUnits = static_cast<int>(*units);
     }
     std::uint8_t* const flagFields[] = {&m_nMiterAngleFlags, &m_nBladeTiltFlags, &m_nSlopeFlags};
     for (int kind = 0; kind < 3; ++kind) {
@@ -102,8 +108,9 @@ void CSettings::Load() {
             *flagFields[kind] = static_cast<std::uint8_t>(*flags & 0xFFu);
         }
     }
-    if (std::optional<std::uint32_t> quality = ReadNumber(m_store, kDisplayQualityValue)) {
-        m_nDisplayQuality = static_cast<std::int32_t>(*quality);
+    if (std::optional<std::uint32_t> quality = ReadNumber(m_store, kDisplayQualityValue);
+        quality && *quality <= kLargestDisplayQuality) {
+        m_nDisplayQuality = static_cast<int>(*quality);
     }
     if (m_bOldWindows) {
         m_nDisplayQuality = 0;

@@ -1,7 +1,5 @@
 #include "model/species.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -217,6 +215,7 @@ void cSpecies::CSPECIESNODE::Init(const char* name, COLORREF color, std::uint8_t
     strTexturePath.clear();
     dWidth = 1.0;
     dHeight = 1.0;
+    strStored.clear();
 }
 
 cSpecies::cSpecies() : cSpecies(platform::ProgramRegistry()) {}
@@ -373,7 +372,7 @@ void cSpecies::SaveCustomSpecies() {
     std::vector<std::string> strings;
     for (const CSPECIESNODE& node : m_species) {
         if ((node.nFlags & SPECIES_CUSTOM) != 0) {
-            strings.push_back(FormatCustomSpecies(node));
+            strings.push_back(StoredString(node));
         }
     }
     m_store.CreateKey(platform::kMakerKey);
@@ -386,7 +385,57 @@ void cSpecies::SaveCustomSpecies() {
     }
 }
 
+namespace {
+
+// One stored string read into a species; nothing when the string ends the reading (malformed).
+std::optional<cSpecies::CSPECIESNODE> ParseCustomSpecies(const std::string& text) {
+    const std::size_t tab = text.find('\t');
+    if (text.empty() || tab == std::string::npos || tab + 1 == text.size()) {
+        return std::nullopt;
+    }
+    const std::string name = text.substr(0, tab);
+    const std::string_view rest = std::string_view(text).substr(tab + 1);
+    if (rest.front() != 'D') {
+        return cSpecies::CSPECIESNODE(name.c_str(), ParseColor(rest), cSpecies::SPECIES_CUSTOM, 0);
+    }
+    const std::size_t pathTab = rest.find('\t');
+    const std::size_t widthTab =
+        pathTab == std::string_view::npos ? pathTab : rest.find('\t', pathTab + 1);
+    const std::size_t heightTab =
+        widthTab == std::string_view::npos ? widthTab : rest.find('\t', widthTab + 1);
+    if (heightTab == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string path(rest.substr(pathTab + 1, widthTab - pathTab - 1));
+    return cSpecies::CSPECIESNODE(
+        name.c_str(), ParseColor(rest.substr(1)), cSpecies::SPECIES_CUSTOM, path.c_str(),
+        numtext::ParseLeadingDouble(rest.substr(widthTab + 1, heightTab - widthTab - 1)),
+        numtext::ParseLeadingDouble(rest.substr(heightTab + 1)));
+}
+
+bool SameSpecies(const cSpecies::CSPECIESNODE& a, const cSpecies::CSPECIESNODE& b) {
+    return a.nFlags == b.nFlags && a.bTextured == b.bTextured && a.strName == b.strName &&
+           a.nBitmapId == b.nBitmapId && a.crColor == b.crColor &&
+           a.strTexturePath == b.strTexturePath && a.dWidth == b.dWidth && a.dHeight == b.dHeight;
+}
+
+}  // namespace
+
+std::string cSpecies::StoredString(const CSPECIESNODE& node) {
+    // A species as it was read is written back byte for byte: formatting it again could change
+    // how its numbers are written, and the string is the user's.
+    if (!node.strStored.empty()) {
+        std::optional<CSPECIESNODE> loaded = ParseCustomSpecies(node.strStored);
+        if (loaded && SameSpecies(*loaded, node)) {
+            return node.strStored;
+        }
+    }
+    return FormatCustomSpecies(node);
+}
+
 // Malformed data never stops the start-up: it ends the reading, keeping what was read before it.
+// A species whose image cannot be read now (a drive not mounted, a folder moved) is kept: it is
+// drawn in its colour until the image is back, and saved as it was.
 void cSpecies::LoadCustomSpecies() {
     std::optional<platform::RegistryValue> value =
         m_store.QueryValue(platform::kProgramKey, kCustomSpeciesValue);
@@ -394,32 +443,11 @@ void cSpecies::LoadCustomSpecies() {
         return;
     }
     for (const std::string& text : StoredStrings(*value)) {
-        const std::size_t tab = text.find('\t');
-        if (text.empty() || tab == std::string::npos || tab + 1 == text.size()) {
+        std::optional<CSPECIESNODE> node = ParseCustomSpecies(text);
+        if (!node) {
             break;
         }
-        const std::string name = text.substr(0, tab);
-        const std::string_view rest = std::string_view(text).substr(tab + 1);
-        if (rest.front() != 'D') {
-            m_species.emplace_back(name.c_str(), ParseColor(rest), SPECIES_CUSTOM, 0);
-            continue;
-        }
-        const std::size_t pathTab = rest.find('\t');
-        const std::size_t widthTab =
-            pathTab == std::string_view::npos ? pathTab : rest.find('\t', pathTab + 1);
-        const std::size_t heightTab =
-            widthTab == std::string_view::npos ? widthTab : rest.find('\t', widthTab + 1);
-        if (heightTab == std::string_view::npos) {
-            break;
-        }
-        const std::string path(rest.substr(pathTab + 1, widthTab - pathTab - 1));
-        // An image that has gone away leaves its species out; the next save forgets it.
-        if (access(path.c_str(), R_OK) != 0) {
-            continue;
-        }
-        m_species.emplace_back(
-            name.c_str(), ParseColor(rest.substr(1)), SPECIES_CUSTOM, path.c_str(),
-            numtext::ParseLeadingDouble(rest.substr(widthTab + 1, heightTab - widthTab - 1)),
-            numtext::ParseLeadingDouble(rest.substr(heightTab + 1)));
+        node->strStored = text;
+        m_species.push_back(std::move(*node));
     }
 }

@@ -63,6 +63,9 @@ public:
         std::string strTexturePath;
         double dWidth = 1.0;
         double dHeight = 1.0;
+        // The string this species was read from in the store, written back unchanged while the
+        // species still says the same; empty for a species made during the run.
+        std::string strStored;
     };
 
     using SpeciesList = std::list<CSPECIESNODE>;
@@ -139,6 +142,8 @@ private:
 
     // Appends the user's species held in the store.
     void LoadCustomSpecies();
+    // The string that stands for a user species in the store.
+    static std::string StoredString(const CSPECIESNODE& node);
 
     platform::Registry& m_store;
     bool m_bDirty = false;

@@ -39,6 +39,12 @@ bool CopyFile(const std::string& from, const std::string& to, CopyMode mode = Co
 // Empty when the folder cannot be read.
 std::vector<std::string> ListFiles(const std::string& folder);
 
+// Removes every entry directly in folder that is not a folder: files, symbolic links (the link,
+// never what it points to), FIFOs, sockets. Subfolders stay. True when each of them went; false
+// when one could not be removed or the folder could not be read (a missing folder holds
+// nothing, and gives true).
+bool RemoveFilesIn(const std::string& folder);
+
 // Removes a folder only when it is empty.
 bool RemoveEmptyFolder(const std::string& path);
 

@@ -3,11 +3,13 @@
 //
 //   tornivo_render [--mode vessel|cutaway|segment|summary|photo|ring] [--size WxH]
 //                  [--zoom PERCENT] [--row N] [--textures LIBRARY] [--photo PICTURE]
-//                  [project.tvo] out.png
+//                  [--csv SUMMARY.csv] [project.tvo] out.png
 //
 // Without a project file a new project is drawn. --row makes row N (from 1) of the current plan
 // the current row, for the views that draw one row. --photo loads a picture into the view, for the
-// photo view. Messages the program would show in a box go to standard error instead.
+// photo view. --csv also writes the current plan's cutting summary as the CSV export writes it.
+// The settings and the user's species are the program's own, read from the user's config folder.
+// Messages the program would show in a box go to standard error instead.
 
 #include <QApplication>
 #include <QImage>
@@ -26,6 +28,8 @@
 #include "platform/qt/qpainter_dc.h"
 #include "platform/texture_library.h"
 #include "platform/ui.h"
+#include "view/csv_export.h"
+#include "view/cutting_summary.h"
 #include "view/ostrand_view.h"
 
 namespace {
@@ -33,7 +37,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: tornivo_render [--mode vessel|cutaway|segment|summary|photo|ring] [--size WxH]\n"
     "                      [--zoom PERCENT] [--row N] [--textures LIBRARY] [--photo PICTURE]\n"
-    "                      [project.tvo] out.png\n";
+    "                      [--csv SUMMARY.csv] [project.tvo] out.png\n";
 
 // Each message on its own line of standard error; questions get their default answer.
 class StderrUi : public platform::Ui {
@@ -56,6 +60,7 @@ struct Options {
     int row = 0;  // 0: the row the project left current
     std::string textures;
     std::string photo;
+    std::string csv;
     std::string project;
     std::string output;
 };
@@ -130,6 +135,8 @@ bool ParseArguments(int argc, char** argv, Options* options) {
             options->textures = argv[++i];
         } else if (arg == "--photo" && hasValue) {
             options->photo = argv[++i];
+        } else if (arg == "--csv" && hasValue) {
+            options->csv = argv[++i];
         } else if (arg.starts_with("--")) {
             return false;
         } else {
@@ -150,6 +157,16 @@ bool ParseArguments(int argc, char** argv, Options* options) {
 void PrintError(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
+
+// The CSV export's file prompt, answered with the path given.
+class FixedCsvPath : public CsvSavePrompt {
+public:
+    explicit FixedCsvPath(std::string path) : m_path(std::move(path)) {}
+    std::optional<std::string> AskSaveFileName(const std::string&) override { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 }  // namespace
 
@@ -183,6 +200,15 @@ int main(int argc, char** argv) {
     if (options.row > 0 && doc.SelectOnlyRow(options.row) == nullptr) {
         PrintError("tornivo_render: the plan has no such row\n");
         return 1;
+    }
+
+    if (!options.csv.empty()) {
+        FixedCsvPath prompt(options.csv);
+        SummaryViewState state;
+        if (!ExportCuttingSummaryCsv(&doc, nullptr, state, prompt)) {
+            PrintError("tornivo_render: the summary could not be written\n");
+            return 1;
+        }
     }
 
     COstrandView view;

@@ -10,9 +10,11 @@
 namespace platform {
 namespace {
 
-const QString kTextTag = QStringLiteral("sz");
-const QString kNumberTag = QStringLiteral("dword");
-const QString kMultiTextTag = QStringLiteral("multi_sz");
+// The store is read while the program's globals are built, before main(): whatever it touches
+// must be constant-initialised, never a QString made by a constructor at start-up.
+constexpr QLatin1StringView kTextTag("sz");
+constexpr QLatin1StringView kNumberTag("dword");
+constexpr QLatin1StringView kMultiTextTag("multi_sz");
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -168,6 +170,5 @@ bool SettingsRegistry::DeleteValue(std::string_view key, std::string_view name) 
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
-
 
 }  // namespace platform

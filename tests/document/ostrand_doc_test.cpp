@@ -322,10 +322,29 @@ TEST_F(ProjectDocument, ClearTempDirectoryNeverFollowsALinkOutOfTheFolder) {
     fs::create_symlink(outside, m_doc.m_szTempDir + "/link.txt");
     fs::create_directory_symlink(m_parent.Path() + "/outdir", m_doc.m_szTempDir + "/dirlink");
 
-    m_doc.ClearTempDirectory(false);
+    EXPECT_TRUE(m_doc.ClearTempDirectory(false));
 
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(fs::exists(m_parent.Path() + "/outdir/kept.txt"));
+    // The links themselves go.
+    EXPECT_TRUE(Entries(m_doc.m_szTempDir).empty());
+}
+
+// Whatever lands in the folder, links to nowhere, FIFOs and sockets too, must not keep it from
+// going at close.
+TEST_F(ProjectDocument, ClearTempDirectoryRemovesEveryKindOfEntryAndThenTheFolder) {
+    const std::string folder = m_doc.m_szTempDir;
+    Touch(folder + "/plain.txt");
+    fs::create_symlink(m_parent.Path() + "/nowhere", folder + "/dangling");
+    fs::create_symlink(folder + "/plain.txt", folder + "/inside");
+    ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mknod((folder + "/socket").c_str(), S_IFSOCK | 0600, 0), 0);
+    ASSERT_EQ(Entries(folder).size(), 5u);
+
+    EXPECT_TRUE(m_doc.ClearTempDirectory(true));
+
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+    EXPECT_FALSE(fs::exists(m_parent.Path() + "/nowhere"));
 }
 
 TEST_F(ProjectDocument, ClearTempDirectoryReportsAFileItCouldNotDelete) {

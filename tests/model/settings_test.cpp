@@ -107,16 +107,43 @@ TEST_F(SettingsStore, SettersWriteTheStoredNamesAndTypes) {
 
 TEST_F(SettingsStore, StoredValuesAreTakenAsTheyAre) {
     Store("Saw Kerf", RegistryValue::MakeText("0.0625"));
-    Store("Display", RegistryValue::MakeNumber(7));
+    Store("Display", RegistryValue::MakeNumber(0));
     Store("MiterAngleFlags", RegistryValue::MakeNumber(257));
     Store("BladeTiltFlags", RegistryValue::MakeNumber(0xFFFFFF02u));
-    Store("DisplayQuality", RegistryValue::MakeNumber(0xFFFFFFFFu));
+    Store("DisplayQuality", RegistryValue::MakeNumber(2));
     CSettings settings(m_store, kUtc);
     EXPECT_EQ(settings.m_dSawKerf, 0.0625);
-    EXPECT_EQ(settings.m_nDisplayUnits, 7);  // out of range, shown as 1/32 inch
+    EXPECT_EQ(settings.m_nDisplayUnits, 0);
     EXPECT_EQ(settings.m_nMiterAngleFlags, 1);
     EXPECT_EQ(settings.m_nBladeTiltFlags, 2);
-    EXPECT_EQ(settings.m_nDisplayQuality, -1);
+    EXPECT_EQ(settings.m_nDisplayQuality, 2);
+}
+
+// Code elsewhere picks texts and brushes by these numbers: a value the setters never write
+// leaves the default instead of reaching it.
+TEST_F(SettingsStore, UnitsAndQualityOutOfRangeLeaveTheDefaults) {
+    const struct {
+        RegistryValue units;
+        RegistryValue quality;
+    } cases[] = {
+        {RegistryValue::MakeNumber(5), RegistryValue::MakeNumber(3)},
+        {RegistryValue::MakeNumber(7), RegistryValue::MakeNumber(0xFFFFFFFFu)},
+        {RegistryValue::MakeText("-1"), RegistryValue::MakeText("-1")},
+        {RegistryValue::MakeText("9"), RegistryValue::MakeText("3")},
+    };
+    for (const auto& c : cases) {
+        Store("Display", c.units);
+        Store("DisplayQuality", c.quality);
+        CSettings settings(m_store, kUtc);
+        EXPECT_EQ(settings.m_nDisplayUnits, 4);
+        EXPECT_EQ(settings.m_nDisplayQuality, 1);
+        EXPECT_EQ(CSettings(m_store, kEasternUs).m_nDisplayUnits, 2);
+    }
+    Store("Display", RegistryValue::MakeNumber(4));
+    Store("DisplayQuality", RegistryValue::MakeNumber(0));
+    CSettings settings(m_store, kEasternUs);
+    EXPECT_EQ(settings.m_nDisplayUnits, 4);
+    EXPECT_EQ(settings.m_nDisplayQuality, 0);
 }
 
 TEST_F(SettingsStore, ValuesOfAnotherTypeAreReadByWhatTheyHold) {
@@ -124,13 +151,13 @@ TEST_F(SettingsStore, ValuesOfAnotherTypeAreReadByWhatTheyHold) {
     Store("Centering Hole", RegistryValue::MakeText(" 2.25 inches"));
     Store("Display", RegistryValue::MakeText("3"));
     Store("SlopeFlags", RegistryValue::MakeText("257"));
-    Store("DisplayQuality", RegistryValue::MakeText("-1"));
+    Store("DisplayQuality", RegistryValue::MakeText("2"));
     CSettings settings(m_store, kUtc);
     EXPECT_EQ(settings.m_dSawKerf, 1.0);
     EXPECT_EQ(settings.m_dCenteringHole, 2.25);
     EXPECT_EQ(settings.m_nDisplayUnits, 3);
     EXPECT_EQ(settings.m_nSlopeFlags, 1);
-    EXPECT_EQ(settings.m_nDisplayQuality, -1);
+    EXPECT_EQ(settings.m_nDisplayQuality, 2);
 }
 
 TEST_F(SettingsStore, UnreadableValuesLeaveTheDefaults) {

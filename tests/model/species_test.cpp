@@ -164,17 +164,18 @@ TEST(SpeciesNode, ConstructorsFillEveryField) {
     EXPECT_EQ(textured.dWidth, 1.0);
 }
 
-TEST_F(SpeciesStore, ReadsSolidAndImageSpeciesAndSkipsMissingImages) {
+TEST_F(SpeciesStore, ReadsSolidAndImageSpeciesAndKeepsThoseWhoseImageIsMissing) {
     TempImage image("species_read");
+    const std::string gone = "Gone\tD255\t/no/such/dir/picture.png\t2\t1.5 inches";
     Store({
         "Mine\t12345",
-        "Gone\tD255\t/no/such/dir/picture.png\t2.000000\t1.000000",
+        gone,
         "Red Burl\tD255\t" + image.Path() + "\t2.000000\t1.000000",
         "Ash\t99",
     });
     cSpecies species(m_store);
     auto user = UserSpecies(species);
-    ASSERT_EQ(user.size(), 3u);
+    ASSERT_EQ(user.size(), 4u);
 
     EXPECT_EQ(user[0]->strName, "Mine");
     EXPECT_EQ(user[0]->crColor, 12345u);
@@ -182,17 +183,46 @@ TEST_F(SpeciesStore, ReadsSolidAndImageSpeciesAndSkipsMissingImages) {
     EXPECT_FALSE(user[0]->bTextured);
     EXPECT_EQ(user[0]->nBitmapId, 0);
 
-    EXPECT_EQ(user[1]->strName, "Red Burl");
+    // An image that cannot be read now (an unmounted drive) keeps its species.
+    EXPECT_EQ(user[1]->strName, "Gone");
     EXPECT_TRUE(user[1]->bTextured);
-    EXPECT_EQ(user[1]->crColor, RGB(255, 0, 0));
-    EXPECT_EQ(user[1]->strTexturePath, image.Path());
+    EXPECT_EQ(user[1]->strTexturePath, "/no/such/dir/picture.png");
     EXPECT_EQ(user[1]->dWidth, 2.0);
-    EXPECT_EQ(user[1]->dHeight, 1.0);
+    EXPECT_EQ(user[1]->dHeight, 1.5);
+
+    EXPECT_EQ(user[2]->strName, "Red Burl");
+    EXPECT_TRUE(user[2]->bTextured);
+    EXPECT_EQ(user[2]->crColor, RGB(255, 0, 0));
+    EXPECT_EQ(user[2]->strTexturePath, image.Path());
+    EXPECT_EQ(user[2]->dWidth, 2.0);
+    EXPECT_EQ(user[2]->dHeight, 1.0);
 
     // A user species may repeat a built-in name; the built-in one comes first and wins.
-    EXPECT_EQ(user[2]->strName, "Ash");
+    EXPECT_EQ(user[3]->strName, "Ash");
     EXPECT_EQ(species.GetColor("Ash"), RGB(244, 210, 130));
     EXPECT_FALSE(species.IsDirty());
+
+    // Saved after another change, each string read is written back as it was.
+    species.AddSpecies(Node("New", 7, cSpecies::SPECIES_CUSTOM, 0));
+    species.SaveCustomSpecies();
+    EXPECT_EQ(Stored(),
+              platform::RegistryValue::MakeMultiText(
+                  {"Mine\t12345", gone, "Red Burl\tD255\t" + image.Path() + "\t2.000000\t1.000000",
+                   "Ash\t99", "New\t7"}));
+}
+
+// A species edited during the run is written as it now is, not as it was read.
+TEST_F(SpeciesStore, AnEditedSpeciesIsWrittenAfresh) {
+    Store({"Gone\tD255\t/no/such/picture.png\t2\t1", "Plain\t5"});
+    cSpecies species(m_store);
+    auto gone = species.Find("Gone");
+    gone->crColor = 12;
+    gone->dWidth = 3.0;
+    species.Find("Plain")->strName = "Renamed";
+    species.SetDirty();
+    species.SaveCustomSpecies();
+    EXPECT_EQ(Stored(), platform::RegistryValue::MakeMultiText(
+                            {"Gone\tD12\t/no/such/picture.png\t3.000000\t1.000000", "Renamed\t5"}));
 }
 
 TEST_F(SpeciesStore, MalformedStringEndsTheReadingAndKeepsWhatCameBefore) {
