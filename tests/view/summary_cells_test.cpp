@@ -3,7 +3,8 @@
 //
 // Faults guarded here: the columns took the width of their titles, so in millimetres every
 // diameter of 100 mm or more lost its first digit (139.7 mm read .39.7mm); a table wider than the
-// page lost its right-hand columns; a note of two lines covered the row's bottom line; and an
+// page lost its right-hand columns; a species name a little wider than the space under its type
+// caption was clipped at both ends; a note of two lines covered the row's bottom line; and an
 // "&" in a plan name, a species or a note vanished, taken for a mnemonic prefix.
 #include <gtest/gtest.h>
 
@@ -132,8 +133,12 @@ TEST_F(SummaryCells, NoCellIsCutInAnyUnitOnScreenOrOnPaperAndThePagesHoldEveryRo
     for (const double diameter : {1.0, 4.5, 5.5, 12.0, 15.8125, 24.0}) {
         COstrandDoc doc;
         doc.AddPlan("Sizes");
-        for (const std::uint16_t type : kTypes) {
-            doc.AppendRow(0, type, Sized(type, diameter), nullptr, "Ash", false);
+        // Species names short and long, some wider than the space under the type caption.
+        const char* species[] = {
+            "Ash",        "Bloodwood", "Purpleheart & Co",  "Chakte-kok",
+            "Pink Ivory", "Ziricote",  "African Blackwood", "Lacewood Figured"};
+        for (std::size_t i = 0; i < std::size(kTypes); ++i) {
+            doc.AppendRow(0, kTypes[i], Sized(kTypes[i], diameter), nullptr, species[i], false);
         }
         for (int units = 0; units <= 4; ++units) {
             g_settings.m_nDisplayUnits = units;
