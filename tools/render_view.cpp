@@ -2,14 +2,16 @@
 // design view's own drawing, for looking at drawings and comparing them between builds.
 //
 //   tornivo_render [--mode vessel|cutaway|segment|summary|photo|ring] [--size WxH]
-//                  [--zoom PERCENT] [--row N] [--textures LIBRARY] [--photo PICTURE]
-//                  [--csv SUMMARY.csv] [project.tvo] out.png
+//                  [--zoom PERCENT] [--row N] [--units inches|64|32|16|mm]
+//                  [--textures LIBRARY] [--photo PICTURE] [--csv SUMMARY.csv] [project.tvo] out.png
 //
-// Without a project file a new project is drawn. --row makes row N (from 1) of the current plan
-// the current row, for the views that draw one row. --photo loads a picture into the view, for the
-// photo view. --csv also writes the current plan's cutting summary as the CSV export writes it.
-// The settings and the user's species are the program's own, read from the user's config folder.
-// Messages the program would show in a box go to standard error instead.
+// Without a project file a new project is drawn. --units shows lengths in decimal inches,
+// fractions of 1/64, 1/32 or 1/16 inch, or millimetres (the default is the program's setting).
+// --row makes row N (from 1) of the current plan the current row, for the views that draw one
+// row. --photo loads a picture into the view, for the photo view. --csv also writes the current
+// plan's cutting summary as the CSV export writes it. The settings and the user's species are the
+// program's own, read from the user's config folder. Messages the program would show in a box go
+// to standard error instead.
 
 #include <QApplication>
 #include <QImage>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "document/ostrand_doc.h"
+#include "model/settings.h"
 #include "platform/gdi/dc.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
@@ -36,8 +39,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: tornivo_render [--mode vessel|cutaway|segment|summary|photo|ring] [--size WxH]\n"
-    "                      [--zoom PERCENT] [--row N] [--textures LIBRARY] [--photo PICTURE]\n"
-    "                      [--csv SUMMARY.csv] [project.tvo] out.png\n";
+    "                      [--zoom PERCENT] [--row N] [--units inches|64|32|16|mm]\n"
+    "                      [--textures LIBRARY] [--photo PICTURE] [--csv SUMMARY.csv]\n"
+    "                      [project.tvo] out.png\n";
 
 // Each message on its own line of standard error; questions get their default answer.
 class StderrUi : public platform::Ui {
@@ -57,7 +61,8 @@ struct Options {
     int width = 1024;
     int height = 768;
     int zoomPercent = 100;
-    int row = 0;  // 0: the row the project left current
+    int row = 0;               // 0: the row the project left current
+    std::optional<int> units;  // the display-units setting's code
     std::string textures;
     std::string photo;
     std::string csv;
@@ -73,6 +78,18 @@ std::optional<int> ModeFromName(std::string_view name) {
     for (const auto& [modeName, mode] : kModes) {
         if (name == modeName) {
             return mode;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> UnitsFromName(std::string_view name) {
+    static constexpr std::pair<std::string_view, int> kUnits[] = {
+        {"inches", 0}, {"64", 1}, {"32", 2}, {"16", 3}, {"mm", 4},
+    };
+    for (const auto& [unitsName, code] : kUnits) {
+        if (name == unitsName) {
+            return code;
         }
     }
     return std::nullopt;
@@ -131,6 +148,11 @@ bool ParseArguments(int argc, char** argv, Options* options) {
                 return false;
             }
             options->row = *row;
+        } else if (arg == "--units" && hasValue) {
+            options->units = UnitsFromName(argv[++i]);
+            if (!options->units) {
+                return false;
+            }
         } else if (arg == "--textures" && hasValue) {
             options->textures = argv[++i];
         } else if (arg == "--photo" && hasValue) {
@@ -188,6 +210,9 @@ int main(int argc, char** argv) {
     }
     StderrUi ui;
     platform::ScopedUi scopedUi(ui);
+    if (options.units) {
+        g_settings.m_nDisplayUnits = *options.units;  // for this drawing only, never stored
+    }
 
     COstrandDoc doc;
     const bool loaded =

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -243,6 +245,112 @@ RECT Rect(int left, int top, int right, int bottom) {
     return RECT{left, top, right, bottom};
 }
 
+// The four fonts of the summary at percent of their sizes: the title, the rows, the column titles
+// (the rows' face in black) and the legend.
+struct SummaryFonts {
+    CFont title;
+    CFont row;
+    CFont bold;
+    CFont legend;
+
+    SummaryFonts(int percent, CDC* pDC) {
+        title.CreatePointFont(Tenths(180, percent), "Arial", pDC);
+        row.CreatePointFont(Tenths(120, percent), "Arial", pDC);
+        LOGFONT heavy;
+        row.GetLogFont(&heavy);
+        heavy.lfWeight = FW_BLACK;
+        bold.CreateFontIndirect(&heavy);
+        legend.CreatePointFont(Tenths(80, percent), "Arial", pDC);
+    }
+
+    static int Tenths(int full, int percent) { return std::max(1, full * percent / 100); }
+};
+
+// What one line of the table shows: the row number, the type caption and the numeric cells as
+// drawn (empty where the ring type has no such value).
+struct RowTexts {
+    std::string number;
+    std::string_view caption;
+    std::array<Cell, kColumns> cells;
+    std::array<std::string, kColumns> texts;
+};
+
+RowTexts TextsOf(const CRowCollection& row, std::size_t number) {
+    RowTexts line;
+    line.number = IntText(static_cast<long long>(number));
+    line.caption = res::LoadString(row.m_nType);
+    line.cells = RowCells(row);
+    for (int i = 2; i < kColumns; ++i) {
+        const Cell& cell = line.cells[i];
+        if (!cell.filled) {
+            continue;
+        }
+        line.texts[i] = cell.count ? IntText(TruncatedCount(cell.value))
+                                   : CDimension(cell.value).Format(cell.labelId);
+        line.texts[i] += cell.mark;
+    }
+    return line;
+}
+
+// Each column's width: its widest title line in the bold font or its widest cell in the row
+// font, so no number is ever cut, in any unit.
+std::array<int, kColumns> ColumnWidths(CDC& dc, SummaryFonts& fonts,
+                                       const std::vector<RowTexts>& lines) {
+    std::array<int, kColumns> widths{};
+    CFont* old = dc.SelectObject(&fonts.bold);
+    for (int i = 0; i < kColumns; ++i) {
+        widths[i] = WidestLine(dc, kTitles[i]);
+    }
+    dc.SelectObject(&fonts.row);
+    for (const RowTexts& line : lines) {
+        widths[0] = std::max(widths[0], dc.GetTextExtent(line.number).cx);
+        widths[kTypeColumn] = std::max(widths[kTypeColumn], dc.GetTextExtent(line.caption).cx);
+        for (int i = 2; i < kColumns; ++i) {
+            widths[i] = std::max(widths[i], WidestLine(dc, line.texts[i]));
+        }
+    }
+    dc.SelectObject(old);
+    return widths;
+}
+
+// Right side of the last column for these widths, with the first column at kLeft.
+constexpr int kLeft = 250;
+constexpr int kColumnGap = 125;
+
+int RightOf(const std::array<int, kColumns>& widths) {
+    std::int64_t right = kLeft;
+    for (int w : widths) {
+        right += w;
+    }
+    right += std::int64_t{kColumnGap} * (kColumns - 1);
+    return static_cast<int>(std::min<std::int64_t>(right, INT_MAX / 2));
+}
+
+// A font for notes that need two lines, small enough that both lines end above the row's
+// bottom line.
+std::unique_ptr<CFont> TwoLineNotesFont(CDC& dc, CFont& rowFont, int room) {
+    LOGFONT lf;
+    rowFont.GetLogFont(&lf);
+    CFont* old = dc.GetCurrentFont();
+    auto font = std::make_unique<CFont>();
+    for (int percent = 100; percent > 10; percent -= 2) {
+        font = std::make_unique<CFont>();
+        LOGFONT smaller = lf;
+        smaller.lfHeight = lf.lfHeight * percent / 100;
+        if (smaller.lfHeight == 0) {
+            smaller.lfHeight = lf.lfHeight < 0 ? -1 : 1;
+        }
+        font->CreateFontIndirect(&smaller);
+        dc.SelectObject(font.get());
+        const int h = dc.GetTextExtent("A").cy;
+        dc.SelectObject(old);
+        if (2 * h <= room) {
+            break;
+        }
+    }
+    return font;
+}
+
 }  // namespace
 
 void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState& state,
@@ -253,10 +361,6 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
     if (!bDraw) {
         csv = nullptr;
     }
-    CFont titleFont;
-    CFont rowFont;
-    CFont boldFont;
-    CFont legendFont;
 
     pDC->SetMapMode(MM_HIENGLISH);
     RECT client = state.clientRect;
@@ -264,17 +368,9 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
     CMyMemDC memDC(pDC, &client, CMyMemDC::kFillWhite, state.m_dZoom, cached);
     CDC* dc = memDC.GetDrawingDC();
 
-    titleFont.CreatePointFont(180, "Arial", pDC);
-    rowFont.CreatePointFont(120, "Arial", pDC);
-    LOGFONT bold;
-    rowFont.GetLogFont(&bold);
-    bold.lfWeight = FW_BLACK;
-    boldFont.CreateFontIndirect(&bold);
-    legendFont.CreatePointFont(80, "Arial", pDC);
     const bool printing = pDC->IsPrinting();
     const int pageHeight = printing ? static_cast<int>(pDC->GetDeviceCaps(VERTSIZE) * 39.37) : 0;
-
-    CFont* oldFont = dc->SelectObject(&titleFont);
+    const int pageWidth = printing ? static_cast<int>(pDC->GetDeviceCaps(HORZSIZE) * 39.37) : 0;
 
     // The table lists the rows from the top of the vessel down.
     std::vector<const CRowCollection*> rows;
@@ -282,6 +378,34 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
         rows.push_back(row);
     }
     std::reverse(rows.begin(), rows.end());
+    std::vector<RowTexts> lines;
+    lines.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        lines.push_back(TextsOf(*rows[i], rows.size() - i));
+    }
+
+    // Columns as wide as their widest cell. On paper a table wider than the page gets smaller
+    // type rather than losing its right-hand columns; every page lays out every row the same
+    // way, so the pages agree on what they hold.
+    auto fonts = std::make_unique<SummaryFonts>(100, pDC);
+    std::array<int, kColumns> widths = ColumnWidths(*dc, *fonts, lines);
+    const auto tableWidth = [&widths] { return RightOf(widths) + 62 + kShadowSteps; };
+    if (printing && pageWidth > 0 && tableWidth() > pageWidth) {
+        const int fixed = RightOf(std::array<int, kColumns>{});
+        const double text = std::max(RightOf(widths) - fixed, 1);
+        int percent = static_cast<int>((pageWidth - 62 - kShadowSteps - fixed) * 100.0 / text);
+        percent = std::clamp(percent, 10, 99);
+        while (true) {
+            fonts = std::make_unique<SummaryFonts>(percent, pDC);
+            widths = ColumnWidths(*dc, *fonts, lines);
+            if (tableWidth() <= pageWidth || percent <= 10) {
+                break;
+            }
+            --percent;
+        }
+    }
+
+    CFont* oldFont = dc->SelectObject(&fonts->title);
 
     const std::string_view summaryText = res::LoadString(res::IDS_CUTTING_SUMMARY);
     const int titleHeight = dc->GetTextExtent(summaryText).cy;
@@ -290,12 +414,12 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
     // Header, its columns and the CSV header line.
     std::array<int, kColumns> L{};
     std::array<int, kColumns> R{};
-    L[0] = 250;
-    dc->SelectObject(&boldFont);
+    L[0] = kLeft;
+    dc->SelectObject(&fonts->bold);
     const COLORREF oldTextColor = dc->SetTextColor(kWhite);
     const int B = yH - 3 * dc->GetTextExtent("A").cy;
     for (int i = 0; i < kColumns; ++i) {
-        R[i] = L[i] + WidestLine(*dc, kTitles[i]);
+        R[i] = L[i] + widths[i];
         if (bDraw) {
             RECT fill = Rect(i == 0 ? L[i] : L[i] - 63, yH, R[i] + 62, B - 64);
             dc->FillSolidRect(&fill, kHeaderFill);
@@ -303,7 +427,7 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
             dc->DrawText(kTitles[i], &box, DT_CENTER | DT_EXPANDTABS);
         }
         if (i + 1 < kColumns) {
-            L[i + 1] = R[i] + 125;
+            L[i + 1] = R[i] + kColumnGap;
         }
         WriteCsvCell(csv, kTitles[i], i > 0, true);
     }
@@ -315,7 +439,7 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
     const int right = R[kColumns - 1];
 
     // Title line.
-    dc->SelectObject(&titleFont);
+    dc->SelectObject(&fonts->title);
     const CPlan* plan = doc->GetCurrentPlan();
     std::string title(summaryText);
     title += ' ';
@@ -327,10 +451,10 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
     }
     if (bDraw) {
         RECT box = Rect(0, -500, right, -500 - dc->GetTextExtent(title).cy);
-        dc->DrawText(title, &box, DT_CENTER | DT_VCENTER);
+        dc->DrawText(title, &box, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     }
 
-    dc->SelectObject(&rowFont);
+    dc->SelectObject(&fonts->row);
     const int lh = dc->GetTextExtent("A").cy;
     // A row whose top lies below this does not fit on the printed page.
     const int pageLimit = 4 * lh - pageHeight;
@@ -364,30 +488,24 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
         }
         const CRowCollection& row = *rows[next];
         if (bDraw) {
-            const std::array<Cell, kColumns> cells = RowCells(row);
-            // Rows are listed from the top, so the row number counts down.
-            const std::string number = IntText(static_cast<long long>(rows.size() - next));
+            const RowTexts& line = lines[next];
             RECT box = Rect(L[0] - 63, yT, R[0] + 63, yT - 3 * lh);
-            dc->DrawText(number, &box, DT_CENTER | DT_VCENTER);
-            WriteCsvCell(csv, number, false, false);
+            dc->DrawText(line.number, &box, DT_CENTER | DT_VCENTER);
+            WriteCsvCell(csv, line.number, false, false);
             WriteCsvCell(csv, TypeText(row), true, true);
             for (int i = 2; i < kColumns; ++i) {
-                const Cell& cell = cells[i];
+                const Cell& cell = line.cells[i];
                 if (!cell.filled) {
                     WriteCsvCell(csv, {}, true, false);
                     continue;
                 }
-                std::string text;
                 if (cell.count) {
-                    text = IntText(TruncatedCount(cell.value));
-                    WriteCsvCell(csv, text, true, false);
+                    WriteCsvCell(csv, IntText(TruncatedCount(cell.value)), true, false);
                 } else {
-                    text = CDimension(cell.value).Format(cell.labelId);
                     WriteCsvNumber(csv, CDimension(cell.value), true, cell.labelId);
                 }
-                text += cell.mark;
                 box = Rect(L[i] - 63, yT, R[i] + 63, yT - 3 * lh);
-                dc->DrawText(text, &box, DT_CENTER | DT_VCENTER);
+                dc->DrawText(line.texts[i], &box, DT_CENTER | DT_VCENTER);
             }
         }
         if (csv != nullptr) {
@@ -423,10 +541,13 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
 
         // Second pass: species samples, type captions, species names and notes.
         int T = B - 128;
+        std::unique_ptr<CFont> notesFont;
         for (std::size_t r = first; r < next; ++r) {
             const CRowCollection& row = *rows[r];
             CSegment* segment = row.m_pSegment.get();
             const char* species = segment != nullptr ? segment->GetSpecies() : nullptr;
+            // The line under this row: nothing written under it may cover it.
+            const int rowBottom = T + 64 - 3 * lh;
             if (g_settings.m_nDisplayQuality != 0) {
                 CQuad sample;
                 sample.SetFromRect(
@@ -438,7 +559,7 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
                 dc->SetMapMode(oldMode);
             }
 
-            const std::string_view caption = res::LoadString(row.m_nType);
+            const std::string_view caption = lines[r].caption;
             int w = dc->GetTextExtent(caption).cx;
             const int x = L[kTypeColumn] + (R[kTypeColumn] - L[kTypeColumn]) / 2 - w / 2;
             RECT box = Rect(x, T, x + w, T - lh);
@@ -448,10 +569,11 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
 
             if (species != nullptr && *species != '\0') {
                 w = dc->GetTextExtent(species).cx;
-                box = w > (R[kTypeColumn] - L[kTypeColumn]) + 120
+                // A name wider than the space under the caption starts in the Row column.
+                box = w > (R[kTypeColumn] - L[kTypeColumn]) + 64
                           ? Rect(L[0] + 63, T, L[0] + 63 + w, T - lh)
                           : Rect(L[kTypeColumn] - 32, T, R[kTypeColumn] + 32, T - lh);
-                dc->DrawText(species, &box, DT_CENTER | DT_BOTTOM);
+                dc->DrawText(species, &box, DT_CENTER | DT_BOTTOM | DT_NOPREFIX);
             }
 
             const char* notes = row.GetNotes();
@@ -459,13 +581,22 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
                 std::string text(notes);
                 w = dc->GetTextExtent(text).cx;
                 box = Rect(L[kThicknessColumn], T, L[kThicknessColumn] + w, T - lh);
+                CFont* rowFont = nullptr;
                 if (L[kThicknessColumn] + w > right) {
-                    box.bottom -= lh;
+                    // Two lines in type small enough to end above the row's line.
+                    if (!notesFont) {
+                        notesFont = TwoLineNotesFont(*dc, fonts->row, T - rowBottom - 1);
+                    }
+                    rowFont = dc->SelectObject(notesFont.get());
+                    box.bottom = T - 2 * dc->GetTextExtent("A").cy;
                     box.right = right;
                     text = BreakNote(*dc, std::move(text), right - L[kThicknessColumn]);
                 }
                 dc->FillSolidRect(&box, kNotesFill);
-                dc->DrawText(text, &box, DT_BOTTOM);
+                dc->DrawText(text, &box, DT_BOTTOM | DT_NOPREFIX);
+                if (rowFont != nullptr) {
+                    dc->SelectObject(rowFont);
+                }
             }
             T -= 2 * lh;
         }
@@ -474,7 +605,7 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
     // Legend, extents and scroll ranges.
     int D = yE;
     if (reachedEnd) {
-        dc->SelectObject(&legendFont);
+        dc->SelectObject(&fonts->legend);
         const std::string_view legend = res::LoadString(res::IDS_SUMMARY_LEGEND);
         const int h8 = dc->GetTextExtent(legend).cy;
         RECT box = Rect(L[0], yE - 64, right, yE - 64 - h8);

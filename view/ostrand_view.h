@@ -104,7 +104,8 @@ public:
     // The vertical gradient behind the vessel views, over rect in pixels.
     void DrawBackground(CDC* pDC, const RECT& rect);
     // Grid lines every spacing logical units, dotted ones halfway between, symmetric about the
-    // centre lines of the client area (of area, in pixels, for the second form).
+    // centre lines of the client area (of area, in pixels, for the second form). On a printer
+    // the first form covers every page a template is tiled over.
     void DrawGrid(CDC* pDC, double spacing);
     void DrawGrid(CDC* pDC, double spacing, const RECT& area);
     void DrawSegmentView(CDC* pDC, COstrandDoc* pDoc);

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 // What a print or preview job tells the view about itself: the pages it has and the one being
-// drawn.
+// drawn. Page numbers are 64-bit: a tiled template can ask for more pages than an int holds.
 struct CPrintInfo {
-    int m_nCurPage = 1;  // from 1
-    int m_nMaxPage = 0;
+    std::int64_t m_nCurPage = 1;  // from 1
+    std::int64_t m_nMaxPage = 0;
     bool m_bPreview = false;
     // Pages per band of a tiled template, fixed when the pages are counted.
-    int m_nTileColumns = 0;
+    std::int64_t m_nTileColumns = 0;
 
-    void SetMaxPage(int pages) { m_nMaxPage = pages; }
-    int GetMaxPage() const { return m_nMaxPage; }
+    void SetMaxPage(std::int64_t pages) { m_nMaxPage = pages; }
+    std::int64_t GetMaxPage() const { return m_nMaxPage; }
 };

@@ -5,10 +5,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <string>
 
 #include "document/ostrand_doc.h"
 #include "platform/qt/qpainter_dc.h"
+#include "platform/ui.h"
 #include "view/cutting_summary.h"
 #include "view/ostrand_view.h"
 #include "view/print_info.h"
@@ -19,14 +22,28 @@ namespace {
 
 constexpr std::int64_t kUnitsPerInch = 1000;
 
+constexpr const char* kNothingToPrint = "There is nothing to print in this view.";
+constexpr const char* kPrinterNotStarted = "The printer could not be started. Nothing was printed.";
+
 // Pages needed for extent logical units at dpi on pages of pagePixels.
-int PagesAcross(int extent, int dpi, int pagePixels) {
+std::int64_t PagesAcross(int extent, int dpi, int pagePixels) {
     if (extent <= 0 || dpi <= 0 || pagePixels <= 0) {
         return 0;
     }
     const std::int64_t reach = std::int64_t{extent} * dpi;
     const std::int64_t page = std::int64_t{pagePixels} * kUnitsPerInch;
-    return static_cast<int>((reach + page - 1) / page);
+    return (reach + page - 1) / page;
+}
+
+int ClampToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+bool UserWantsPages(std::int64_t pages) {
+    const std::string question = "This printout takes " + std::to_string(pages) +
+                                 " pages.\nDo you want to print all of them?";
+    return platform::CurrentUi().MessageBox(
+               question, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
 }
 
 }  // namespace
@@ -45,33 +62,41 @@ TileGrid CountTiles(int extentX, int extentY, CDC* printerDC) {
     return grid;
 }
 
-POINT TileOffset(int page, int columns, CDC* printerDC) {
+POINT TileOffset(std::int64_t page, std::int64_t columns, CDC* printerDC) {
     if (printerDC == nullptr || page < 1 || columns < 1) {
         return {};
     }
-    const int index = page - 1;
-    return POINT{(index % columns) * printerDC->GetDeviceCaps(HORZRES),
-                 (index / columns) * printerDC->GetDeviceCaps(VERTRES)};
+    const std::int64_t index = page - 1;
+    return POINT{ClampToInt((index % columns) * printerDC->GetDeviceCaps(HORZRES)),
+                 ClampToInt((index / columns) * printerDC->GetDeviceCaps(VERTRES))};
 }
 
-bool RunPages(QPrinter& printer, const std::function<int(CDC*)>& countPages,
-              const std::function<void(CDC*, int page)>& drawPage) {
-    std::unique_ptr<CDC> dc = platform::CreatePrinterDC(printer);
-    if (!dc) {
-        return false;
+bool RunPages(QPrinter& printer, const std::function<std::int64_t(CDC*)>& countPages,
+              const std::function<void(CDC*, std::int64_t page)>& drawPage) {
+    // Counted before the job starts, so a print without pages or one the user declines leaves
+    // no blank sheet and no empty file behind.
+    std::int64_t first = 1;
+    std::int64_t last = 0;
+    if (std::unique_ptr<CDC> measure = platform::CreatePrinterMeasureDC(printer)) {
+        last = countPages(measure.get());
     }
-    int first = 1;
-    int last = countPages(dc.get());
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(first, printer.fromPage());
-        last = std::min(last, std::max(printer.toPage(), printer.fromPage()));
+    if (last >= 1 && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max<std::int64_t>(first, printer.fromPage());
+        last = std::min<std::int64_t>(last, std::max(printer.toPage(), printer.fromPage()));
     }
     if (last < first) {
-        // No blank sheet for a drawing without pages.
-        printer.abort();
+        platform::CurrentUi().MessageBox(kNothingToPrint, platform::MB_ICONINFORMATION);
         return false;
     }
-    for (int page = first; page <= last; ++page) {
+    if (last - first + 1 > kPagesWithoutAsking && !UserWantsPages(last - first + 1)) {
+        return false;
+    }
+    std::unique_ptr<CDC> dc = platform::CreatePrinterDC(printer);
+    if (!dc) {
+        platform::CurrentUi().MessageBox(kPrinterNotStarted, platform::MB_ICONERROR);
+        return false;
+    }
+    for (std::int64_t page = first; page <= last; ++page) {
         dc->StartPage();
         dc->SaveDC();
         drawPage(dc.get(), page);
@@ -101,7 +126,7 @@ bool COstrandView::OnPreparePrinting(QPrinter& printer) {
 
 void COstrandView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
     COstrandDoc* doc = GetDocument();
-    int pages = 0;
+    std::int64_t pages = 0;
     if (doc != nullptr) {
         switch (doc->m_nViewMode) {
             case VIEW_SUMMARY: {
@@ -137,12 +162,13 @@ void COstrandView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
     pDC->SetMapMode(MM_HIENGLISH);
     const COstrandDoc* doc = GetDocument();
     const int mode = doc != nullptr ? doc->m_nViewMode : VIEW_VESSEL;
-    const int page = std::max(pInfo->m_nCurPage, 1);
+    const std::int64_t page = std::max<std::int64_t>(pInfo->m_nCurPage, 1);
     POINT offset{};
     switch (mode) {
         case VIEW_SUMMARY:
-            // The summary skips the rows of the earlier pages itself.
-            m_nPrintPage = page;
+            // The summary skips the rows of the earlier pages itself; it never has more pages
+            // than rows.
+            m_nPrintPage = print::ClampToInt(page);
             break;
         case VIEW_SEGMENT:
         case VIEW_RING:
@@ -150,7 +176,7 @@ void COstrandView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
             offset = print::TileOffset(page, pInfo->m_nTileColumns, pDC);
             break;
         default:
-            offset.y = (page - 1) * pDC->GetDeviceCaps(VERTRES);
+            offset.y = print::ClampToInt((page - 1) * pDC->GetDeviceCaps(VERTRES));
             break;
     }
     pDC->SetViewportOrg(-offset.x, -offset.y);
@@ -177,7 +203,7 @@ bool COstrandView::PrintPages(QPrinter& printer) {
             OnBeginPrinting(dc, &info);
             return info.GetMaxPage();
         },
-        [this, &info](CDC* dc, int page) {
+        [this, &info](CDC* dc, std::int64_t page) {
             info.m_nCurPage = page;
             OnPrepareDC(dc, &info);
             OnDraw(dc);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/gdi/gdi_types.h"
@@ -11,12 +12,16 @@ class QPrinter;
 // printable area, so neighbouring pages join without a gap or an overlap.
 namespace print {
 
+// Counted in 64 bits: a mistyped size can ask for more pages than an int holds.
 struct TileGrid {
-    int columns = 0;
-    int rows = 0;
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
 
-    int Pages() const { return columns * rows; }
+    std::int64_t Pages() const { return columns * rows; }
 };
+
+// More pages than this are printed only when the user says so.
+inline constexpr std::int64_t kPagesWithoutAsking = 100;
 
 // Pages across and down for a drawing reaching extentX × extentY logical units (0.001 inch) on
 // printerDC's printable area; none when either extent is 0 or less.
@@ -24,12 +29,14 @@ TileGrid CountTiles(int extentX, int extentY, CDC* printerDC);
 
 // Device offset of page (from 1) of a grid with columns pages per band: bands run left to right,
 // then down.
-POINT TileOffset(int page, int columns, CDC* printerDC);
+POINT TileOffset(std::int64_t page, std::int64_t columns, CDC* printerDC);
 
 // Starts printer, asks countPages (on the printer's context) how many pages there are and runs
-// them with drawPage (pages from 1). A printer asked for a page range keeps to it. False, with
-// the job dropped, when the printer cannot start or there is no page.
-bool RunPages(QPrinter& printer, const std::function<int(CDC*)>& countPages,
-              const std::function<void(CDC*, int page)>& drawPage);
+// them with drawPage (pages from 1). A printer asked for a page range keeps to it. More than
+// kPagesWithoutAsking pages are printed only when the user agrees. False, with the job dropped
+// and the user told why, when the printer cannot start or there is no page; false without a
+// word when the user declines.
+bool RunPages(QPrinter& printer, const std::function<std::int64_t(CDC*)>& countPages,
+              const std::function<void(CDC*, std::int64_t page)>& drawPage);
 
 }  // namespace print

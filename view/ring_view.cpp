@@ -261,7 +261,7 @@ void COstrandView::DrawRowDetails(CDC* pDC, int x, int y, COstrandDoc* pDoc, CRo
     }
 
     RECT labelsBox{x + 1300, y - 300, x + 1301, y - 301};
-    pDC->DrawText(labels, &labelsBox, DT_CALCRECT | DT_LEFT);
+    pDC->DrawText(labels, &labelsBox, DT_CALCRECT | DT_LEFT | DT_NOPREFIX);
     RECT valuesBox{labelsBox.right + 100, y - 300, labelsBox.right + 101, y - 301};
     pDC->DrawText(values, &valuesBox, DT_CALCRECT | DT_LEFT);
 
@@ -273,7 +273,7 @@ void COstrandView::DrawRowDetails(CDC* pDC, int x, int y, COstrandDoc* pDoc, CRo
 
     CGdiObject* oldBrush = pDC->SelectStockObject(WHITE_BRUSH);
     pDC->RoundRect(outer.left, outer.top, outer.right, outer.bottom, 100, 100);
-    pDC->DrawText(labels, &labelsBox, DT_LEFT);
+    pDC->DrawText(labels, &labelsBox, DT_LEFT | DT_NOPREFIX);
     pDC->DrawText(values, &valuesBox, DT_LEFT);
 
     // The values column leaves its first line empty for the row number.

@@ -50,7 +50,41 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2) {
 struct Reach {
     int height = 0;
     int width = 0;
+
+    void Include(int x, int y) {
+        width = std::max(width, x);
+        height = std::max(height, -y);
+    }
+    void Include(const Reach& other) {
+        width = std::max(width, other.width);
+        height = std::max(height, other.height);
+    }
 };
+
+// Draws a one-line label in its box, the box widened and deepened where the text would be cut,
+// and counts the text into the reach: printing and scrolling must take in every label.
+RECT Label(CDC* dc, const std::string& text, RECT box, unsigned format, Reach& reach) {
+    const SIZE size = dc->GetTextExtent(text);
+    int left = box.left;
+    int right = box.right;
+    if (format & DT_CENTER) {
+        const int centre = box.left + (box.right - box.left) / 2;
+        left = centre - size.cx / 2;
+        right = left + size.cx;
+        box.left = std::min(box.left, left);
+        box.right = std::max(box.right, right);
+    } else if (format & DT_RIGHT) {
+        left = box.right - size.cx;
+        box.left = std::min(box.left, left);
+    } else {
+        right = box.left + size.cx;
+        box.right = std::max(box.right, right);
+    }
+    box.bottom = std::min(box.bottom, box.top - size.cy);
+    dc->DrawText(text, &box, format);
+    reach.Include(right, box.top - size.cy);
+    return box;
+}
 
 struct SegmentPens {
     CPen* solid;
@@ -59,10 +93,10 @@ struct SegmentPens {
 
 Reach DrawDisk(CDC* dc, const CRowCollection* row) {
     const double od = COstrandDoc::GetRowValue(row, res::IDS_OUTSIDE_DIAMETER);
+    Reach labels;
     const std::string title = Caption(res::IDS_RING_DISK) + " Top View";
     const int th = dc->GetTextExtent(title).cy;
-    RECT box = Box(500, -500, 5500, -500 - th);
-    dc->DrawText(title, &box, DT_LEFT);
+    RECT box = Label(dc, title, Box(500, -500, 5500, -500 - th), DT_LEFT, labels);
 
     const int y1 = -750 - th;
     const int d = T(1000.0 * od);
@@ -85,9 +119,10 @@ Reach DrawDisk(CDC* dc, const CRowCollection* row) {
     if (right - 500 < ls.cx) {
         box.right = 500 + ls.cx;
     }
-    dc->DrawText(label, &box, DT_CENTER);
-    // The diameter label belongs to the template: scrolling and printing must reach it.
-    return Reach{std::abs(box.bottom), std::max(right, static_cast<int>(box.right))};
+    Label(dc, label, box, DT_CENTER, labels);
+    Reach reach{std::abs(bottom), right};
+    reach.Include(labels);
+    return reach;
 }
 
 // Flat, Open Segment and Wheel: the segment seen from above.
@@ -100,10 +135,10 @@ Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     const double c = CalcCornerAngle(n, od, w);
     const double e = row->m_pSegment->GetUpperEdgeLength();
 
+    Reach labels;
     const std::string title = Caption(row->m_nType) + " Top View";
     const SIZE ts = dc->GetTextExtent(title);
-    RECT box = Box(500, -500, 500 + ts.cx, -500 - ts.cy);
-    dc->DrawText(title, &box, DT_LEFT);
+    RECT box = Label(dc, title, Box(500, -500, 500 + ts.cx, -500 - ts.cy), DT_LEFT, labels);
 
     const int xa = 1500;
     const int ya = -1500 - ts.cy;
@@ -114,8 +149,7 @@ Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     dc->Polygon(p, 4);
 
     const std::string edge = "Segment Edge Length: " + Formatted(e, res::IDS_SEGMENT_EDGE_LENGTH);
-    box = Box(xa - 250, ya + 500, xa + 6000, ya + 500 - ts.cy);
-    dc->DrawText(edge, &box, DT_LEFT);
+    Label(dc, edge, Box(xa - 250, ya + 500, xa + 6000, ya + 500 - ts.cy), DT_LEFT, labels);
 
     dc->SelectObject(pens.dotted);
     const int yLeader = ya - T(500.0 * e);
@@ -132,8 +166,7 @@ Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
 
     // The mark shows the miter angle, so the miter angle's own display flags apply to it.
     const std::string angle = Formatted(90.0 - c, res::IDS_MITER_ANGLE);
-    box = Box(xb + 500, ya, xb + 4000, ya - ts.cy);
-    dc->DrawText(angle, &box, DT_LEFT);
+    Label(dc, angle, Box(xb + 500, ya, xb + 4000, ya - ts.cy), DT_LEFT, labels);
 
     dc->SelectObject(pens.solid);
     const int yd = p[1].y - 250;
@@ -144,9 +177,12 @@ Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     const std::string label =
         Caption(res::IDS_BOARD_WIDTH) + ": " + Formatted(bw, res::IDS_BOARD_WIDTH);
     const SIZE ls = dc->GetTextExtent(label);
-    box = Box(xa, yd - 250, xa + ls.cx, yd - 250 - ls.cy);
-    dc->DrawText(label, &box, DT_LEFT);
-    return Reach{std::abs(box.bottom - 250), std::max(static_cast<int>(box.right), xb)};
+    box = Label(dc, label, Box(xa, yd - 250, xa + ls.cx, yd - 250 - ls.cy), DT_LEFT, labels);
+    Reach reach{std::abs(box.bottom - 250), std::max(static_cast<int>(box.right), xb)};
+    // The angle mark and its label lie right of the segment.
+    reach.Include(xb + 500, p[3].y);
+    reach.Include(labels);
+    return reach;
 }
 
 // Stave and Compound: the side view with its dimensions, then the cross-section.
@@ -174,10 +210,10 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
         bladeTilt = 90.0 - CalcBladeTiltComplement(u, l, s, n);
     }
 
+    Reach labels;
     const std::string title = Caption(row->m_nType) + " Side View";
     const SIZE ts = dc->GetTextExtent(title);
-    RECT box = Box(500, -500, 500 + ts.cx, -500 - ts.cy);
-    dc->DrawText(title, &box, DT_LEFT);
+    RECT box = Label(dc, title, Box(500, -500, 500 + ts.cx, -500 - ts.cy), DT_LEFT, labels);
 
     const int xa = 2000;
     const int ya = -1250 - ts.cy;
@@ -197,8 +233,7 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
         const SIZE vs = dc->GetTextExtent(v);
         const int right = std::min(p[0].x, p[1].x) - 374;
         const int top = p[0].y + (p[1].y - p[0].y) / 2;
-        box = Box(right - vs.cx, top, right, top - vs.cy);
-        dc->DrawText(v, &box, DT_LEFT);
+        Label(dc, v, Box(right - vs.cx, top, right, top - vs.cy), DT_LEFT, labels);
     }
 
     const int xRight = std::max(p[3].x, p[2].x);
@@ -210,23 +245,23 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
                                         : "Seg Length: " + Formatted(height, res::IDS_BOARD_WIDTH);
     const SIZE lengthSize = dc->GetTextExtent(length);
     const int lengthTop = p[3].y + (p[2].y - p[3].y) / 2;
-    box = Box(xRight + 500, lengthTop, xRight + 500 + lengthSize.cx, lengthTop - lengthSize.cy);
-    dc->DrawText(length, &box, DT_LEFT);
+    box =
+        Label(dc, length,
+              Box(xRight + 500, lengthTop, xRight + 500 + lengthSize.cx, lengthTop - lengthSize.cy),
+              DT_LEFT, labels);
     const int width = box.right;
 
     Line(dc, p[0].x, p[0].y + 62, p[0].x, p[0].y + 186);
     Line(dc, p[3].x, p[0].y + 186, p[3].x, p[0].y + 62);
     Line(dc, p[3].x, p[0].y + 124, p[0].x, p[0].y + 124);
-    box = Box(p[0].x, p[0].y + 500, 6000, p[0].y + 248);
-    dc->DrawText("Upper Segment Edge Length: " + Formatted(eu, res::IDS_SEGMENT_EDGE_LENGTH), &box,
-                 DT_LEFT);
+    Label(dc, "Upper Segment Edge Length: " + Formatted(eu, res::IDS_SEGMENT_EDGE_LENGTH),
+          Box(p[0].x, p[0].y + 500, 6000, p[0].y + 248), DT_LEFT, labels);
 
     Line(dc, p[1].x, p[1].y - 62, p[1].x, p[1].y - 186);
     Line(dc, p[2].x, p[1].y - 186, p[2].x, p[1].y - 62);
     Line(dc, p[2].x, p[1].y - 124, p[1].x, p[1].y - 124);
-    box = Box(p[1].x, p[1].y - 248, compound ? 6000 : 10000, p[1].y - 750);
-    dc->DrawText("Lower Segment Edge Length: " + Formatted(el, res::IDS_SEGMENT_EDGE_LENGTH), &box,
-                 DT_LEFT);
+    Label(dc, "Lower Segment Edge Length: " + Formatted(el, res::IDS_SEGMENT_EDGE_LENGTH),
+          Box(p[1].x, p[1].y - 248, compound ? 6000 : 10000, p[1].y - 750), DT_LEFT, labels);
 
     // A Compound row answers the Outside Diameter id with its upper diameter.
     const double compared = compound ? COstrandDoc::GetRowValue(row, res::IDS_OUTSIDE_DIAMETER) : u;
@@ -234,8 +269,7 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
     const std::string endTitle = topView ? "Top View" : "Bottom View";
     const double face = topView ? eu : el;
     const SIZE es = dc->GetTextExtent(endTitle);
-    box = Box(500, p[1].y - 750, 500 + es.cx, p[1].y - 750 - es.cy);
-    dc->DrawText(endTitle, &box, DT_LEFT);
+    Label(dc, endTitle, Box(500, p[1].y - 750, 500 + es.cx, p[1].y - 750 - es.cy), DT_LEFT, labels);
 
     const int xe = 1500;
     const int yb = p[1].y - T(1000.0 * thickness) - es.cy - 1000;
@@ -248,9 +282,17 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
 
     const std::string angle = Formatted(bladeTilt, res::IDS_BLADE_TILT_ANGLE);
     const SIZE as = dc->GetTextExtent(angle);
-    box = Box(xe - 62 - as.cx, yb + 62 + as.cy, xe - 62, yb + 62);
-    dc->DrawText(angle, &box, DT_LEFT);
-    return Reach{std::abs(yb), width};
+    Label(dc, angle, Box(xe - 62 - as.cx, yb + 62 + as.cy, xe - 62, yb + 62), DT_LEFT, labels);
+    Reach reach{std::abs(yb), width};
+    // The outlines may reach beyond the labels when the segment is wide.
+    for (const POINT& pt : p) {
+        reach.Include(pt.x, pt.y);
+    }
+    for (const POINT& pt : q) {
+        reach.Include(pt.x, pt.y);
+    }
+    reach.Include(labels);
+    return reach;
 }
 
 // Veneer Ring: the veneer piece seen from above as a sector of the ring.
@@ -289,8 +331,8 @@ Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     const double chord = ((p[3].y + sy) - (p[2].y - sy)) / 1000.0;
     const std::string length = "Length: " + Formatted(chord, res::IDS_SEGMENT_EDGE_LENGTH);
     const int lh = dc->GetTextExtent(length).cy;
-    RECT box = Box(300, -250, 6000, -499);
-    dc->DrawText(length, &box, DT_LEFT);
+    Reach labels;
+    Label(dc, length, Box(300, -250, 6000, -499), DT_LEFT, labels);
 
     dc->SelectObject(pens.dotted);
     const int yLeader = -500 - T(1000.0 * chord / 2.0);
@@ -311,11 +353,11 @@ Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
 
     const std::string label = "Veneer Width: " + Formatted(bw, res::IDS_BOARD_WIDTH);
     const SIZE ls = dc->GetTextExtent(label);
-    box = Box(p[1].x, yv - 250, p[1].x + ls.cx, yv - 750);
-    dc->DrawText(label, &box, DT_LEFT);
-    // The width label belongs to the template: scrolling and printing must reach it.
-    const int bottom = std::min(yv - 750, yv - 250 - ls.cy);
-    return Reach{std::abs(bottom), std::max(static_cast<int>(box.right), p[3].x)};
+    const RECT box =
+        Label(dc, label, Box(p[1].x, yv - 250, p[1].x + ls.cx, yv - 750), DT_LEFT, labels);
+    Reach reach{std::abs(box.bottom), std::max(static_cast<int>(box.right), p[3].x)};
+    reach.Include(labels);
+    return reach;
 }
 
 }  // namespace
@@ -344,8 +386,9 @@ void COstrandView::DrawSegmentView(CDC* pDC, COstrandDoc* pDoc) {
     CPen* oldPen = dc->SelectObject(&solid);
     const SegmentPens pens{&solid, &dotted};
 
-    RECT box{300, -250, 6000, -499};
-    dc->DrawText("Row: " + std::to_string(pDoc->GetRowNumber(row)), &box, DT_RIGHT);
+    Reach title;
+    Label(dc, "Row: " + std::to_string(pDoc->GetRowNumber(row)), RECT{300, -250, 6000, -499},
+          DT_RIGHT, title);
 
     Reach reach;
     if (row->m_pSegment) {
@@ -369,6 +412,9 @@ void COstrandView::DrawSegmentView(CDC* pDC, COstrandDoc* pDoc) {
                 // Blank Space has no template: its reach is nothing, not the last row's.
                 break;
         }
+    }
+    if (reach.width > 0) {
+        reach.Include(title);
     }
 
     dc->SelectObject(oldBrush);

@@ -15,6 +15,7 @@
 #include "resources/string_ids.h"
 #include "view/my_mem_dc.h"
 #include "view/ostrand_view.h"
+#include "view/printing.h"
 #include "view/vessel_drawing.h"
 
 namespace {
@@ -234,6 +235,46 @@ void DrawWallBands(CDC* dc, const std::vector<GluePair>& pairs, Mirror mirror, C
     }
 }
 
+// The grid over r, in logical units.
+void DrawGridLines(CDC* pDC, double spacing, const RECT& r) {
+    CPen mainPen(PS_DASHDOT, 0, kGridMainColor);
+    CPen finePen(PS_DOT, 0, kGridFineColor);
+    const int c = Clamp((std::int64_t{r.right} - r.left) / 2);
+    const int d = Clamp((std::int64_t{r.bottom} - r.top) / 2);
+
+    const auto vertical = [&](std::int64_t x) {
+        pDC->MoveTo(Clamp(x), r.top);
+        pDC->LineTo(Clamp(x), r.bottom);
+    };
+    const auto horizontal = [&](std::int64_t y) {
+        pDC->MoveTo(r.left, Clamp(y));
+        pDC->LineTo(r.right, Clamp(y));
+    };
+
+    CPen* const oldPen = pDC->SelectObject(&mainPen);
+    vertical(c);
+    horizontal(d);
+    // Lines closer than a unit apart would never reach the edge.
+    if (std::isfinite(spacing) && spacing >= 1.0) {
+        const double height = std::fabs(static_cast<double>(r.top) - r.bottom);
+        for (double o = 0.0; r.right >= c + o || height >= o + std::abs(d); o += spacing) {
+            pDC->SelectObject(&finePen);
+            const int f = Px(spacing * 0.5 + o);
+            vertical(std::int64_t{c} + f);
+            vertical(std::int64_t{c} - f);
+            horizontal(std::int64_t{d} + f);
+            horizontal(std::int64_t{d} - f);
+            pDC->SelectObject(&mainPen);
+            const int m = Px(o + spacing);
+            vertical(std::int64_t{c} + m);
+            vertical(std::int64_t{c} - m);
+            horizontal(std::int64_t{d} + m);
+            horizontal(std::int64_t{d} - m);
+        }
+    }
+    pDC->SelectObject(oldPen);
+}
+
 }  // namespace
 
 double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower) {
@@ -292,11 +333,11 @@ void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, boo
         const int oldBkMode = dc->SetBkMode(TRANSPARENT);
         if (const std::string comment = pDoc->GetComment(); !comment.empty()) {
             RECT box{rect.left, rect.top + kMargin, rect.right - kMargin, rect.bottom};
-            dc->DrawText(comment, &box, DT_RIGHT);
+            dc->DrawText(comment, &box, DT_RIGHT | DT_NOPREFIX);
         }
         if (const CPlan* plan = pDoc->GetCurrentPlan(); plan != nullptr) {
             RECT box{rect.left + kMargin, rect.top + kMargin, rect.right, rect.bottom};
-            dc->DrawText(plan->m_strName, &box, 0);
+            dc->DrawText(plan->m_strName, &box, DT_NOPREFIX);
         }
         dc->SetBkMode(oldBkMode);
         dc->SelectObject(oldFont);
@@ -444,48 +485,23 @@ void COstrandView::DrawBackground(CDC* pDC, const RECT& rect) {
 }
 
 void COstrandView::DrawGrid(CDC* pDC, double spacing) {
+    if (pDC->IsPrinting()) {
+        // On paper the grid covers every page the template is printed on, not a patch the size
+        // of the window: the whole tiled drawing from its origin, whichever page this is.
+        const print::TileGrid tiles = print::CountTiles(m_nExtentX, m_nExtentY, pDC);
+        SIZE size{Clamp(tiles.columns * pDC->GetDeviceCaps(HORZRES)),
+                  Clamp(tiles.rows * pDC->GetDeviceCaps(VERTRES))};
+        pDC->DPtoLP(&size);
+        DrawGridLines(pDC, spacing, RECT{0, 0, size.cx, -size.cy});
+        return;
+    }
     RECT client;
     GetClientRect(&client);
     DrawGrid(pDC, spacing, client);
 }
 
 void COstrandView::DrawGrid(CDC* pDC, double spacing, const RECT& area) {
-    CPen mainPen(PS_DASHDOT, 0, kGridMainColor);
-    CPen finePen(PS_DOT, 0, kGridFineColor);
     RECT r = area;
     pDC->DPtoLP(&r);
-    const int c = Clamp((std::int64_t{r.right} - r.left) / 2);
-    const int d = Clamp((std::int64_t{r.bottom} - r.top) / 2);
-
-    const auto vertical = [&](std::int64_t x) {
-        pDC->MoveTo(Clamp(x), r.top);
-        pDC->LineTo(Clamp(x), r.bottom);
-    };
-    const auto horizontal = [&](std::int64_t y) {
-        pDC->MoveTo(r.left, Clamp(y));
-        pDC->LineTo(r.right, Clamp(y));
-    };
-
-    CPen* const oldPen = pDC->SelectObject(&mainPen);
-    vertical(c);
-    horizontal(d);
-    // Lines closer than a unit apart would never reach the edge.
-    if (std::isfinite(spacing) && spacing >= 1.0) {
-        const double height = std::fabs(static_cast<double>(r.top) - r.bottom);
-        for (double o = 0.0; r.right >= c + o || height >= o + std::abs(d); o += spacing) {
-            pDC->SelectObject(&finePen);
-            const int f = Px(spacing * 0.5 + o);
-            vertical(std::int64_t{c} + f);
-            vertical(std::int64_t{c} - f);
-            horizontal(std::int64_t{d} + f);
-            horizontal(std::int64_t{d} - f);
-            pDC->SelectObject(&mainPen);
-            const int m = Px(o + spacing);
-            vertical(std::int64_t{c} + m);
-            vertical(std::int64_t{c} - m);
-            horizontal(std::int64_t{d} + m);
-            horizontal(std::int64_t{d} - m);
-        }
-    }
-    pDC->SelectObject(oldPen);
+    DrawGridLines(pDC, spacing, r);
 }

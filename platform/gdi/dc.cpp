@@ -54,6 +54,17 @@ public:
         }
         return Word("\"" + shown + "\"");
     }
+    template <typename ToLogical>
+    CallText& Shown(const std::vector<platform::TextLine>& lines, ToLogical toLogical) {
+        for (const platform::TextLine& line : lines) {
+            if (&line != &lines.front()) {
+                m_call.shown += '\n';
+            }
+            m_call.shown += line.text;
+            m_call.shownWidth = std::max(m_call.shownWidth, toLogical(line.width));
+        }
+        return *this;
+    }
 
     RecordedCall Take() { return std::move(m_call); }
 
@@ -1225,19 +1236,22 @@ int CDC::DrawText(std::string_view text, RECT* rect, unsigned format) {
         return 0;
     }
     const RECT given = *rect;
-    const int height = DrawTextLines(text, rect, format);
+    std::vector<platform::TextLine> lines;
+    const int height = DrawTextLines(text, rect, format, Recording() ? &lines : nullptr);
     if (Recording()) {
         CallText call("DrawText");
         call.Quoted(text).Rect(given).Word(FormatName(format));
         if (format & DT_CALCRECT) {
             call.Word("->").Rect(*rect);
         }
+        call.Shown(lines, [this](int pixels) { return LogicalWidth(pixels); });
         Record(call);
     }
     return height;
 }
 
-int CDC::DrawTextLines(std::string_view text, RECT* rect, unsigned format) {
+int CDC::DrawTextLines(std::string_view text, RECT* rect, unsigned format,
+                       std::vector<platform::TextLine>* shown) {
     const platform::DeviceFont font = CurrentDeviceFont();
     const platform::TextMeasurer& measurer = m_backend->Measurer();
     const int lineHeight = std::max(measurer.Metrics(font).Height(), 1);
@@ -1247,6 +1261,9 @@ int CDC::DrawTextLines(std::string_view text, RECT* rect, unsigned format) {
     const int right = std::max(a.x, b.x);
     const std::vector<platform::TextLine> lines =
         platform::LayoutText(text, format, right - left, measurer, font);
+    if (shown != nullptr) {
+        *shown = lines;
+    }
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
     const int ySign = YGrowsDown() ? 1 : -1;
 

@@ -14,6 +14,7 @@ class DcBackend;
 struct DeviceFont;
 struct DeviceState;
 class CallText;
+struct TextLine;
 }  // namespace platform
 
 // The drawing surface, in the device-context model the drawings were designed against: a
@@ -220,7 +221,8 @@ private:
     platform::DeviceFont CurrentDeviceFont() const;
     platform::DeviceState DrawState() const;
     void FillDeviceRect(const RECT& rect, const platform::BrushSpec& brush);
-    int DrawTextLines(std::string_view text, RECT* rect, unsigned format);
+    int DrawTextLines(std::string_view text, RECT* rect, unsigned format,
+                      std::vector<platform::TextLine>* shown);
 
     std::unique_ptr<platform::DcBackend> m_backend;
     bool m_recording = false;

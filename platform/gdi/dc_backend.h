@@ -87,6 +87,10 @@ struct RecordedCall {
     std::vector<POINT> points;  // every point and rectangle corner, in the order given
     std::string text;           // the text of a text call
     std::string line;           // readable form: the name and every argument
+    // DrawText: the lines as they are shown (prefixes resolved, tabs expanded, broken), joined
+    // by line feeds, and the widest of them in logical units.
+    std::string shown;
+    int shownWidth = 0;
 };
 
 // Geometry follows one pixel model: a point (x, y) is the top-left corner of pixel (x, y);

@@ -462,6 +462,58 @@ private:
     QPainter m_painter;
 };
 
+// Measures text as a printer's own context does and paints nothing, so a job's pages can be
+// counted before the job starts.
+class MeasuringBackend : public DcBackend {
+public:
+    MeasuringBackend(const QPaintDevice* device, DeviceCaps caps)
+        : m_device(device), m_caps(caps), m_measurer(device) {}
+
+    DeviceCaps Caps() const override { return m_caps; }
+    std::unique_ptr<DcBackend> CreateCompatible() override {
+        DeviceCaps caps = m_caps;
+        caps.printing = false;
+        return std::make_unique<MeasuringBackend>(m_device, caps);
+    }
+    const TextMeasurer& Measurer() const override { return m_measurer; }
+    void SelectBitmap(std::shared_ptr<DibPixels>) override {}
+    void SetClip(std::shared_ptr<const RegionShape>) override {}
+    void Polyline(const POINT*, int, const DeviceState&) override {}
+    void Polygon(const POINT*, int, const DeviceState&) override {}
+    void Ellipse(const RECT&, const DeviceState&) override {}
+    void Arc(const RECT&, double, double, const DeviceState&) override {}
+    void RoundRect(const RECT&, int, int, const DeviceState&) override {}
+    void FillRect(const RECT&, const BrushSpec&, const DeviceState&) override {}
+    void GradientRect(const RECT&, POINT, COLORREF, POINT, COLORREF, bool) override {}
+    void Text(POINT, std::string_view, const DeviceFont&, const RECT*,
+              const DeviceState&) override {}
+    bool StretchBlt(const BltRect&, const DibPixels&, const BltRect&, std::uint32_t, int) override {
+        return true;
+    }
+
+private:
+    const QPaintDevice* m_device;
+    DeviceCaps m_caps;
+    QtMeasurer m_measurer;
+};
+
+DeviceCaps PrinterCaps(QPrinter& printer) {
+    const int resolution = std::max(printer.resolution(), 1);
+    const QPageLayout layout = printer.pageLayout();
+    const QRect paper = layout.fullRectPixels(resolution);
+    const QRect printable = layout.paintRectPixels(resolution);
+    DeviceCaps caps;
+    caps.width = printable.width();
+    caps.height = printable.height();
+    caps.dpiX = caps.dpiY = resolution;
+    caps.physicalWidth = paper.width();
+    caps.physicalHeight = paper.height();
+    caps.offsetX = printable.left();
+    caps.offsetY = printable.top();
+    caps.printing = true;
+    return caps;
+}
+
 std::unique_ptr<CDC> MakeDC(std::unique_ptr<QPainterBackend> backend) {
     if (!backend->Started()) {
         return nullptr;
@@ -489,20 +541,12 @@ std::unique_ptr<CDC> CreatePaintDeviceDC(QPaintDevice& device) {
 }
 
 std::unique_ptr<CDC> CreatePrinterDC(QPrinter& printer) {
-    const int resolution = std::max(printer.resolution(), 1);
-    const QPageLayout layout = printer.pageLayout();
-    const QRect paper = layout.fullRectPixels(resolution);
-    const QRect printable = layout.paintRectPixels(resolution);
-    DeviceCaps caps;
-    caps.width = printable.width();
-    caps.height = printable.height();
-    caps.dpiX = caps.dpiY = resolution;
-    caps.physicalWidth = paper.width();
-    caps.physicalHeight = paper.height();
-    caps.offsetX = printable.left();
-    caps.offsetY = printable.top();
-    caps.printing = true;
-    return MakeDC(std::make_unique<QPainterBackend>(&printer, caps, &printer));
+    return MakeDC(std::make_unique<QPainterBackend>(&printer, PrinterCaps(printer), &printer));
+}
+
+std::unique_ptr<CDC> CreatePrinterMeasureDC(QPrinter& printer) {
+    return std::make_unique<CDC>(
+        std::make_unique<MeasuringBackend>(&printer, PrinterCaps(printer)));
 }
 
 void InstallScreenDevice() {

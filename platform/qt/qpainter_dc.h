@@ -31,6 +31,9 @@ std::unique_ptr<CDC> CreatePaintDeviceDC(QPaintDevice& device);
 // move to the next sheet; destroying the context ends the job. Null when the printer cannot
 // start.
 std::unique_ptr<CDC> CreatePrinterDC(QPrinter& printer);
+// Lays out and measures as CreatePrinterDC's context would, without starting the job or painting
+// anything: for counting a job's pages before it starts.
+std::unique_ptr<CDC> CreatePrinterMeasureDC(QPrinter& printer);
 
 // Makes CreateCompatibleDC(nullptr) give memory contexts like the primary screen's.
 void InstallScreenDevice();

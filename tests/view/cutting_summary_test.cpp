@@ -300,11 +300,12 @@ TEST_F(SummaryTest, ZoomDrawsIntoTheViewsSmallerBitmap) {
 
 // ---- Notes
 
+// A note too long for one line takes two in smaller type, so that both end above the row's
+// bottom line at -2076 (they once covered it): 15-pixel lines of 157 units, 8-pixel characters,
+// 92 of which fit between 2814 and 10504.
 TEST_F(SummaryTest, ALongNoteBreaksOnceAtTheLastBlankThatFits) {
-    // 80 characters are 8334 units; from 2814 the notes may reach 10504, 7690 units: 73
-    // characters fit, and the last blank among them is the 70th character.
     std::string note;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         note += "abcdefghi ";
     }
     note.pop_back();
@@ -313,32 +314,31 @@ TEST_F(SummaryTest, ALongNoteBreaksOnceAtTheLastBlankThatFits) {
     RecordingDC dc;
     DrawCuttingSummary(&dc, &m_doc, true, m_state);
     std::string broken = note;
-    broken[69] = '\n';
-    EXPECT_EQ(RectOf(dc, broken), "[2814,-1744,10504,-2140]");
-    EXPECT_EQ(LinesStartingWith(dc, "#1 FillSolidRect [2814,-1744,10504,-2140]").size(), 1u);
+    broken[89] = '\n';  // the last blank among the first 92 characters
+    EXPECT_EQ(RectOf(dc, broken), "[2814,-1744,10504,-2058]");
+    EXPECT_EQ(LinesStartingWith(dc, "#1 FillSolidRect [2814,-1744,10504,-2058]").size(), 1u);
 }
 
 TEST_F(SummaryTest, ALongNoteWithoutBlanksKeepsEveryCharacter) {
-    const std::string note(90, 'w');
+    const std::string note(150, 'w');
     Add(res::IDS_RING_FLAT, "Ash", note.c_str());
     RecordingDC dc;
     DrawCuttingSummary(&dc, &m_doc, true, m_state);
-    // 73 characters fit on the first line; the rest go to the second.
-    const std::string broken = std::string(73, 'w') + "\n" + std::string(17, 'w');
-    EXPECT_EQ(RectOf(dc, broken), "[2814,-1744,10504,-2140]");
+    const std::string broken = std::string(92, 'w') + "\n" + std::string(58, 'w');
+    EXPECT_EQ(RectOf(dc, broken), "[2814,-1744,10504,-2058]");
 }
 
 TEST_F(SummaryTest, ANoteBreaksBetweenCharactersNeverInsideOne) {
     std::string note;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 150; ++i) {
         note += "\xC3\xA9";  // é, two bytes
     }
     Add(res::IDS_RING_FLAT, "Ash", note.c_str());
     RecordingDC dc;
     DrawCuttingSummary(&dc, &m_doc, true, m_state);
     std::string broken = note;
-    broken.insert(73 * 2, "\n");
-    EXPECT_EQ(RectOf(dc, broken), "[2814,-1744,10504,-2140]");
+    broken.insert(92 * 2, "\n");
+    EXPECT_EQ(RectOf(dc, broken), "[2814,-1744,10504,-2058]");
 }
 
 // ---- Printing

@@ -77,7 +77,8 @@ protected:
     std::vector<const RecordedCall*> Columns() const {
         std::vector<const RecordedCall*> columns;
         for (const RecordedCall& call : m_dc->Calls()) {
-            if (call.name == "DrawText" && call.line.ends_with("] DT_LEFT") &&
+            if (call.name == "DrawText" &&
+                (call.line.ends_with("] DT_LEFT") || call.line.ends_with("] DT_NOPREFIX")) &&
                 call.text.find('\n') != std::string::npos) {
                 columns.push_back(&call);
             }

@@ -1,7 +1,8 @@
 // The segment view: the true-size template of each ring type, through the recorder.
 //
 // Faults guarded here: the Disk's and the Veneer Ring's last labels lay below the recorded
-// drawing height, so scrolling and printing cut them off; a Blank Space row kept the height of
+// drawing height and the Flat's angle label right of the recorded width, so scrolling and
+// printing cut them off; a Blank Space row kept the height of
 // the template drawn before it; and the Flat mark's angle was formatted under the Blade Tilt
 // label, so the blade-tilt complement flag turned the miter angle.
 #include <gtest/gtest.h>
@@ -134,7 +135,12 @@ TEST_F(SegmentView, TheDefaultFlatSegmentHasItsFourCornersAtTrueSize) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->points[0].y, ya - 1205 - 500);
     EXPECT_EQ(m_view.m_nExtentY, std::abs(label->points[1].y - 250));
-    EXPECT_EQ(m_view.m_nExtentX, std::max<int>(label->points[1].x, 2421));
+    // The width takes in every label: the angle right of the segment and the row's title.
+    const RecordedCall* angle = Text(CDimension(15.0).Format(res::IDS_MITER_ANGLE));
+    ASSERT_NE(angle, nullptr);
+    EXPECT_EQ(angle->points[0].x, 2921);
+    EXPECT_EQ(m_view.m_nExtentX,
+              std::max<int>({label->points[1].x, 2921 + angle->shownWidth, 6000}));
     int minPos = -1;
     int maxPos = -1;
     m_view.GetScrollRange(SB_VERT, &minPos, &maxPos);
@@ -259,7 +265,13 @@ TEST_F(SegmentView, TheDisksHeightReachesBelowItsDiameterLabel) {
     EXPECT_EQ(label->points[0].y, y1 - 4000 - 500);
     EXPECT_EQ(m_view.m_nExtentY, std::abs(label->points[1].y));
     EXPECT_GT(m_view.m_nExtentY, std::abs(y1 - 4000));
-    EXPECT_EQ(m_view.m_nExtentX, 4500);
+    EXPECT_EQ(m_view.m_nExtentX, 6000);  // the row's title ends there
+
+    // A wider disk reaches beyond the title.
+    values[1] = 8.0;
+    m_doc.GetCurrentRow()->m_dValues = values;
+    Record();
+    EXPECT_EQ(m_view.m_nExtentX, 8500);
 }
 
 TEST_F(SegmentView, ABlankSpaceShowsOnlyItsTitleAndResetsTheExtents) {

@@ -249,14 +249,17 @@ TEST_F(VesselDrawing, APlanWithoutRowsIsFittedByItsWidthAlone) {
 
 // ---- Texts ----
 
+// The comment and the plan name are the user's own text: an "&" in them is drawn, not taken
+// for a mnemonic prefix.
 TEST_F(VesselDrawing, TheCommentStandsTopRightAndThePlanNameTopLeft) {
-    m_doc.SetComment("For Anna", false);
+    m_doc.SetComment("For Anna & Ben", false);
+    m_doc.GetCurrentPlan()->m_strName = "Bowl & Lid";
     const std::vector<std::string> lines = Record(800, 600);
     const std::ptrdiff_t font = IndexOf(lines, "SelectObject font \"\" 0 300 italic");
     ASSERT_GE(font, 0);
     EXPECT_EQ(lines[font + 1], "SetBkMode TRANSPARENT");
-    EXPECT_EQ(lines[font + 2], "DrawText \"For Anna\" [0,5,795,600] DT_RIGHT");
-    EXPECT_EQ(lines[font + 3], "DrawText \"My Plan\" [5,5,800,600] DT_LEFT");
+    EXPECT_EQ(lines[font + 2], "DrawText \"For Anna & Ben\" [0,5,795,600] DT_RIGHT|DT_NOPREFIX");
+    EXPECT_EQ(lines[font + 3], "DrawText \"Bowl & Lid\" [5,5,800,600] DT_NOPREFIX");
     EXPECT_EQ(lines[font + 4], "SetBkMode OPAQUE");
 }
 
