@@ -360,6 +360,7 @@ private:
     std::shared_ptr<QPrinter> m_pPrinter;  // made on first use
     // The orientation (a QPageLayout::Orientation) kept while a print is prepared.
     std::optional<int> m_savedOrientation;
-    // The page loop on a started printer.
-    bool PrintPages(QPrinter& printer);
+    // The page loop on a started printer; askFirst false when the user has agreed to the pages
+    // already (print preview draws them again at every change of its layout).
+    bool PrintPages(QPrinter& printer, bool askFirst = true);
 };

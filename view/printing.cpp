@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/ostrand_doc.h"
@@ -71,32 +72,59 @@ POINT TileOffset(std::int64_t page, std::int64_t columns, CDC* printerDC) {
                  ClampToInt((index / columns) * printerDC->GetDeviceCaps(VERTRES))};
 }
 
-bool RunPages(QPrinter& printer, const std::function<std::int64_t(CDC*)>& countPages,
-              const std::function<void(CDC*, std::int64_t page)>& drawPage) {
+std::optional<PageRange> AgreePages(QPrinter& printer,
+                                    const std::function<std::int64_t(CDC*)>& countPages) {
     // Counted before the job starts, so a print without pages or one the user declines leaves
     // no blank sheet and no empty file behind.
-    std::int64_t first = 1;
-    std::int64_t last = 0;
+    PageRange range{1, 0};
     if (std::unique_ptr<CDC> measure = platform::CreatePrinterMeasureDC(printer)) {
-        last = countPages(measure.get());
+        range.last = countPages(measure.get());
     }
-    if (last >= 1 && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max<std::int64_t>(first, printer.fromPage());
-        last = std::min<std::int64_t>(last, std::max(printer.toPage(), printer.fromPage()));
+    if (range.last >= 1 && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        range.first = std::max<std::int64_t>(range.first, printer.fromPage());
+        range.last =
+            std::min<std::int64_t>(range.last, std::max(printer.toPage(), printer.fromPage()));
     }
-    if (last < first) {
+    if (range.last < range.first) {
         platform::CurrentUi().MessageBox(kNothingToPrint, platform::MB_ICONINFORMATION);
-        return false;
+        return std::nullopt;
     }
-    if (last - first + 1 > kPagesWithoutAsking && !UserWantsPages(last - first + 1)) {
-        return false;
+    if (range.last - range.first + 1 > kPagesWithoutAsking &&
+        !UserWantsPages(range.last - range.first + 1)) {
+        return std::nullopt;
+    }
+    return range;
+}
+
+bool RunPages(QPrinter& printer, const std::function<std::int64_t(CDC*)>& countPages,
+              const std::function<void(CDC*, std::int64_t page)>& drawPage, bool askFirst) {
+    PageRange range{1, 0};
+    if (askFirst) {
+        const std::optional<PageRange> agreed = AgreePages(printer, countPages);
+        if (!agreed) {
+            return false;
+        }
+        range = *agreed;
     }
     std::unique_ptr<CDC> dc = platform::CreatePrinterDC(printer);
     if (!dc) {
-        platform::CurrentUi().MessageBox(kPrinterNotStarted, platform::MB_ICONERROR);
+        if (askFirst) {
+            platform::CurrentUi().MessageBox(kPrinterNotStarted, platform::MB_ICONERROR);
+        }
         return false;
     }
-    for (std::int64_t page = first; page <= last; ++page) {
+    if (!askFirst) {
+        // The user agreed to these pages already (print preview redraws its pages whenever its
+        // layout changes): count them again quietly on the printer itself.
+        range.last = countPages(dc.get());
+        if (range.last >= 1 && printer.printRange() == QPrinter::PageRange &&
+            printer.fromPage() > 0) {
+            range.first = std::max<std::int64_t>(1, printer.fromPage());
+            range.last =
+                std::min<std::int64_t>(range.last, std::max(printer.toPage(), printer.fromPage()));
+        }
+    }
+    for (std::int64_t page = range.first; page <= range.last; ++page) {
         dc->StartPage();
         dc->SaveDC();
         drawPage(dc.get(), page);
@@ -195,7 +223,7 @@ void COstrandView::OnEndPrinting(QPrinter& printer) {
     m_bLastPrintPage = false;
 }
 
-bool COstrandView::PrintPages(QPrinter& printer) {
+bool COstrandView::PrintPages(QPrinter& printer, bool askFirst) {
     CPrintInfo info;
     const bool printed = print::RunPages(
         printer,
@@ -207,7 +235,8 @@ bool COstrandView::PrintPages(QPrinter& printer) {
             info.m_nCurPage = page;
             OnPrepareDC(dc, &info);
             OnDraw(dc);
-        });
+        },
+        askFirst);
     m_nPrintPage = 0;
     m_bLastPrintPage = false;
     return printed;
@@ -255,10 +284,20 @@ bool COstrandView::OnFilePrintDirect() {
 void COstrandView::OnFilePrintPreview() {
     QPrinter& printer = GetPrinter();
     OnPreparePrinting(printer);
+    // Asked once, before the preview opens: the preview draws its pages again at every change of
+    // its layout.
+    CPrintInfo info;
+    if (!print::AgreePages(printer, [this, &info](CDC* dc) {
+            OnBeginPrinting(dc, &info);
+            return info.GetMaxPage();
+        })) {
+        OnEndPrinting(printer);
+        return;
+    }
     {
         QPrintPreviewDialog dialog(&printer, this);
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* target) { PrintPages(*target); });
+                [this](QPrinter* target) { PrintPages(*target, false); });
         dialog.exec();
     }
     OnEndPrinting(printer);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/gdi/gdi_types.h"
 
@@ -37,6 +38,18 @@ POINT TileOffset(std::int64_t page, std::int64_t columns, CDC* printerDC);
 // and the user told why, when the printer cannot start or there is no page; false without a
 // word when the user declines.
 bool RunPages(QPrinter& printer, const std::function<std::int64_t(CDC*)>& countPages,
-              const std::function<void(CDC*, std::int64_t page)>& drawPage);
+              const std::function<void(CDC*, std::int64_t page)>& drawPage, bool askFirst = true);
+
+// The pages of a print, from 1.
+struct PageRange {
+    std::int64_t first = 1;
+    std::int64_t last = 0;
+};
+
+// The counting and asking of RunPages on their own: the pages to print, or nothing when there is
+// none (the user is told) or the user declines. With askFirst false, RunPages takes them as agreed
+// and says nothing.
+std::optional<PageRange> AgreePages(QPrinter& printer,
+                                    const std::function<std::int64_t(CDC*)>& countPages);
 
 }  // namespace print

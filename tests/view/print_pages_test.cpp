@@ -9,14 +9,18 @@
 // grid over a window-sized patch in the page's corner.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -234,3 +238,40 @@ TEST_F(PrintPages, ThePrintedGridCoversTheWholeDrawing) {
 }
 
 }  // namespace
+
+TEST_F(PrintPages, PrintPreviewAsksOnceBeforeItOpensAndNotAtEachRedraw) {
+    // The preview draws its pages again whenever its layout changes; the question about a long
+    // printout belongs before it opens, once.
+    m_doc.m_nViewMode = VIEW_RING;
+    m_view.m_nExtentX = 22000;
+    m_view.m_nExtentY = 20000;
+    MakePdf(m_view.GetPrinter(), m_dir.filePath("preview.pdf"), QSizeF(2, 2));
+
+    int previewsOpened = 0;
+    auto closePreview = [&previewsOpened] {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            ++previewsOpened;
+            if (auto* pages = preview->findChild<QPrintPreviewWidget*>()) {
+                pages->updatePreview();
+                pages->setOrientation(QPageLayout::Landscape);
+                pages->updatePreview();
+            }
+            preview->reject();
+        }
+    };
+
+    m_ui.QueueAnswer(platform::IDNO);
+    QTimer::singleShot(200, closePreview);
+    m_view.OnFilePrintPreview();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PageQuestions(m_ui).size(), 1u);
+    EXPECT_EQ(previewsOpened, 0);
+
+    m_ui.Clear();
+    m_ui.QueueAnswer(platform::IDYES);
+    QTimer::singleShot(200, closePreview);
+    m_view.OnFilePrintPreview();
+    EXPECT_EQ(previewsOpened, 1);
+    EXPECT_EQ(PageQuestions(m_ui).size(), 1u);
+    EXPECT_EQ(m_ui.Texts().size(), 1u);
+}
