@@ -187,6 +187,7 @@ public:
     void OnEnChangeRowNumber() override;
     void ShowRowInPanel(CRowCollection* row) override;
     std::vector<std::string> SpeciesBoxEntries() const override;
+    bool TranslateAccelerator(QKeyCombination key) override;
 
     // ---- Help ----
     // The help requests: HELP_CONTEXT shows the popup of the help id in data, HELP_FINDER
