@@ -1030,6 +1030,23 @@ std::vector<std::string> CMainFrame::SpeciesBoxEntries() const {
     return entries;
 }
 
+bool CMainFrame::TranslateAccelerator(QKeyCombination key) {
+    // Qt passes the key of a disabled action on to the focus widget; the frame's keys are its
+    // own either way. The keypad's Insert is the same key.
+    const QKeySequence pressed(
+        QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key()));
+    for (const AcceleratorInfo& accelerator : Accelerators()) {
+        if (QKeySequence(QString::fromLatin1(accelerator.keys)) == pressed) {
+            // The command's own rule decides, not the action's state at the last update.
+            if (OnCmdMsg(accelerator.id)) {
+                UpdateCommandUI();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- Window events
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -189,6 +189,7 @@ public:
     void ShowRowInPanel(CRowCollection* row) override;
     std::vector<std::string> SpeciesBoxEntries() const override;
     void CommitPanelEdits() override;
+    bool TranslateAccelerator(QKeyCombination key) override;
 
     // ---- Help ----
     // The help requests: HELP_CONTEXT shows the popup of the help id in data, HELP_FINDER

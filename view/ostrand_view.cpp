@@ -1,9 +1,12 @@
 #include "view/ostrand_view.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -51,6 +54,8 @@ bool IsSpace(char c) {
 COstrandView::COstrandView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, &COstrandView::OnFocusChanged);
     // Every mode paints its whole area off-screen: nothing is ever erased first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
@@ -67,7 +72,10 @@ COstrandView::COstrandView(QWidget* parent) : QAbstractScrollArea(parent) {
     }
 }
 
-COstrandView::~COstrandView() = default;
+COstrandView::~COstrandView() {
+    // QWidget's destructor still moves the focus, after this object has stopped being a view.
+    disconnect(m_focusConnection);
+}
 
 // ---- Painting ----
 
@@ -112,13 +120,16 @@ void COstrandView::OnDraw(CDC* pDC) {
         }
     }
 
+    // The screen shows the turning vessel whole, also in the cutaway view; paper gets what the
+    // view is.
+    const bool turning = m_bRotating && TurnsInMode(doc->m_nViewMode) && !pDC->IsPrinting();
+    if (turning) {
+        m_bRotationStepDrawn = true;
+    }
+
     switch (doc->m_nViewMode) {
         case VIEW_CUTAWAY:
-            // A turning cutaway stays a cutaway.
-            DrawVessel(pDC, doc, rect, false);
-            if (m_bRotating) {
-                Rotate(1);
-            }
+            DrawVessel(pDC, doc, rect, turning);
             break;
         case VIEW_SEGMENT:
             HideGoldenRuler();
@@ -138,11 +149,6 @@ void COstrandView::OnDraw(CDC* pDC) {
             break;
         default:
             DrawVessel(pDC, doc, rect, true);
-            // Rotate invalidates the view, so each paint asks for the next one: one degree per
-            // paint, and input waiting in the queue still goes first.
-            if (m_bRotating) {
-                Rotate(1);
-            }
             break;
     }
 
@@ -260,18 +266,95 @@ void COstrandView::Rotate(int delta) {
     Invalidate();
 }
 
+bool COstrandView::TurnsInMode(int viewMode) {
+    return !IsZoomedMode(viewMode) && viewMode != VIEW_PHOTO;
+}
+
+int COstrandView::FrameInterval() const {
+    const QScreen* shownOn = screen();
+    const double rate = shownOn != nullptr ? shownOn->refreshRate() : 0.0;
+    const double hertz = std::isfinite(rate) && rate >= 1.0 ? std::min(rate, 1000.0) : 60.0;
+    // Rounded up, so the timer never runs ahead of the screen.
+    return std::max(1, static_cast<int>(std::ceil(1000.0 / hertz)));
+}
+
+void COstrandView::SetRotating(bool rotating) {
+    m_bRotating = rotating;
+    if (!rotating) {
+        if (m_pRotationTimer != nullptr) {
+            m_pRotationTimer->stop();
+        }
+        return;
+    }
+    if (m_pRotationTimer == nullptr) {
+        m_pRotationTimer = new QTimer(this);
+        m_pRotationTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_pRotationTimer, &QTimer::timeout, this, &COstrandView::OnRotationTimer);
+    }
+    m_bRotationStepDrawn = true;
+    m_pRotationTimer->start(FrameInterval());
+}
+
+void COstrandView::OnRotationTimer() {
+    COstrandDoc* doc = GetDocument();
+    if (!m_bRotating) {
+        SetRotating(false);
+        return;
+    }
+    // One degree per frame the screen shows, and none while the last one waits for its paint.
+    if (doc == nullptr || !TurnsInMode(doc->m_nViewMode) || !m_bRotationStepDrawn) {
+        return;
+    }
+    m_bRotationStepDrawn = false;
+    Rotate(1);
+}
+
 void COstrandView::OnRotateContinuous() {
-    m_bRotating = !m_bRotating;
+    SetRotating(!m_bRotating);
     Invalidate();
 }
 
 void COstrandView::OnKillFocus() {
-    m_bRotating = false;
+    if (!m_bRotating) {
+        return;
+    }
+    SetRotating(false);
+    Invalidate();  // a cutaway shows its walls again
 }
+
+namespace {
+
+// The menu bar and what pops up over the window (menus, the species popup) only borrow the
+// focus: it comes back to the view when they close.
+bool IsMenuWidget(const QWidget* widget) {
+    return widget != nullptr &&
+           (qobject_cast<const QMenuBar*>(widget) != nullptr ||
+            (widget->window() != nullptr && widget->window()->windowType() == Qt::Popup));
+}
+
+}  // namespace
 
 void COstrandView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason) {
+        m_bFocusLent = true;
+        return;
+    }
     OnKillFocus();
+}
+
+void COstrandView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
+    if (now == this) {
+        m_bFocusLent = false;
+        return;
+    }
+    // The focus a menu borrowed goes on to another widget rather than back: the view has lost
+    // it after all. No widget at all is no such move: the window only lost its activation
+    // while the menu closed, and gets its focus back with it.
+    if (m_bFocusLent && now != nullptr && !IsMenuWidget(now)) {
+        m_bFocusLent = false;
+        OnKillFocus();
+    }
 }
 
 // ---- Zoom ----
@@ -513,6 +596,12 @@ void COstrandView::keyPressEvent(QKeyEvent* event) {
     // Keys from the panel's edits reach the view while the edit keeps the focus.
     if (m_pFrame != nullptr) {
         m_pFrame->CommitPanelEdits();
+    }
+    // A key the frame's accelerators own means that command here too, also while the command
+    // is disabled (Ctrl+V with nothing copied is no V).
+    if (m_pFrame != nullptr && m_pFrame->TranslateAccelerator(event->keyCombination())) {
+        event->accept();
+        return;
     }
     if (OnKeyDown(event->key(), event->modifiers())) {
         event->accept();

@@ -19,11 +19,12 @@ class CIndividualSegment;
 class CPlan;
 class CRowCollection;
 class QAction;
-class QMenu;
+class CSpeciesPopup;
 class QPoint;
 class QPrinter;
 struct CPrintInfo;
 class QScrollBar;
+class QTimer;
 class ViewFrame;
 
 // Scroll bars and scroll requests, with the values the program has always used.
@@ -157,8 +158,17 @@ public:
     void Rotate(int delta);
     void OnRotateLeft() { Rotate(45); }
     void OnRotateRight() { Rotate(-45); }
+    // Starts or stops continuous rotation: a timer at the screen's refresh rate turns the
+    // vessel one degree for each frame painted.
     void OnRotateContinuous();
-    // Losing the focus stops the continuous rotation.
+    void SetRotating(bool rotating);
+    // The rotation timer's tick: one degree, unless the last degree has not been painted yet.
+    void OnRotationTimer();
+    // Milliseconds between two frames of the screen the view is on.
+    int FrameInterval() const;
+    // The display modes that show the vessel turning.
+    static bool TurnsInMode(int viewMode);
+    // Losing the focus stops the continuous rotation (a menu or popup taking it does not).
     void OnKillFocus();
 
     // ---- Zoom ----
@@ -221,9 +231,9 @@ public:
     // The species popup at a screen point: true when an item was chosen, with its species
     // (empty for "Row Default").
     bool ShowSpeciesMenu(int screenX, int screenY, std::string* species);
-    // Runs the species popup instead of QMenu::exec and answers the chosen action (nullptr:
-    // dismissed); for tests. An empty runner restores the real menu.
-    using PopupMenuRunner = std::function<QAction*(QMenu& menu, const QPoint& screenPos)>;
+    // Runs the species popup instead of CSpeciesPopup::Exec and answers the chosen action
+    // (nullptr: dismissed); for tests. An empty runner restores the real popup.
+    using PopupMenuRunner = std::function<QAction*(CSpeciesPopup& menu, const QPoint& screenPos)>;
     void SetPopupMenuRunner(PopupMenuRunner runner) { m_popupRunner = std::move(runner); }
     // Fills the copy buffer from the selected segments; cut also returns them to their ring's
     // species.
@@ -321,6 +331,7 @@ private:
     void UpdateCursor(bool leftButtonDown);
     // Hides the ruler when it shows: it belongs to the vessel and cutaway views.
     void HideGoldenRuler();
+    void OnFocusChanged(QWidget* old, QWidget* now);
     CGoldenRuler* CreateGoldenRuler();
     void FitGoldenRuler(const RECT& rect);
     // White over the client area: what a display mode not drawn yet shows.
@@ -354,6 +365,10 @@ private:
     ViewFrame* m_pFrame = nullptr;
     HitLayout m_hitLayout;
     bool m_bPaintPending = false;
+    QTimer* m_pRotationTimer = nullptr;  // made when rotation first starts
+    bool m_bRotationStepDrawn = true;    // the last degree of rotation has been painted
+    bool m_bFocusLent = false;           // a menu or popup has the focus it will give back
+    QMetaObject::Connection m_focusConnection;
     PopupMenuRunner m_popupRunner;
     std::optional<SIZE> m_renderSize;      // the client area while RenderTo draws
     CPicture m_photo;                      // the project photo the photo view shows

@@ -2,7 +2,6 @@
 // ring), copying, cutting and pasting a species pattern of selected segments, and undoing the
 // last paint through the document's species-undo list.
 #include <QAction>
-#include <QMenu>
 #include <QPoint>
 #include <QString>
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "view/ostrand_view.h"
+#include "view/species_popup.h"
 #include "view/view_frame.h"
 
 namespace {
@@ -95,22 +95,21 @@ bool IsOdd(int value) {
 // ---- The popup
 
 bool COstrandView::ShowSpeciesMenu(int screenX, int screenY, std::string* species) {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("Row Default"))->setData(kRowDefaultCommand);
-    menu.addSeparator()->setEnabled(false);
+    CSpeciesPopup menu(this);
+    menu.AddItem(QStringLiteral("Row Default"), kRowDefaultCommand);
+    menu.AddSeparator();
     const std::vector<std::string> entries =
         GetFrame() != nullptr ? GetFrame()->SpeciesBoxEntries() : std::vector<std::string>();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QString text = QString::fromStdString(entries[i]);
         // A name is shown as it is spelled, not as a menu shortcut.
         text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* action = menu.addAction(text);
-        action->setData(static_cast<int>(i) + kFirstSpeciesCommand);
-        // Qt lays out its columns itself; the break is kept as a hint on the item.
-        action->setProperty("menuBarBreak", (i + 1) % kSpeciesPerColumn == 0);
+        // Below "Row Default" and the line the first column holds 14 species, the others 15.
+        menu.AddItem(text, static_cast<int>(i) + kFirstSpeciesCommand,
+                     (i + 1) % kSpeciesPerColumn == 0);
     }
     const QPoint at(screenX, screenY);
-    QAction* chosen = m_popupRunner ? m_popupRunner(menu, at) : menu.exec(at);
+    QAction* chosen = m_popupRunner ? m_popupRunner(menu, at) : menu.Exec(at);
     const int command = chosen != nullptr ? chosen->data().toInt() : 0;
     if (command < kRowDefaultCommand ||
         command >= kFirstSpeciesCommand + static_cast<int>(entries.size())) {

@@ -100,6 +100,10 @@ void COstrandView::SelectAllRows() {
 // ---- Keys
 
 bool COstrandView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    // Keys held with Alt belong to the menus.
+    if (modifiers.testFlag(Qt::AltModifier)) {
+        return false;
+    }
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     COstrandDoc* doc = GetDocument();
@@ -170,17 +174,6 @@ bool COstrandView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Delete:
             // After this key has been handled, as a posted command would be.
             QMetaObject::invokeMethod(this, &COstrandView::OnDeleteRow, Qt::QueuedConnection);
-            return true;
-        case Qt::Key_Insert:
-            // Only a key the Dimensions panel hands on gets here (the frame's accelerators take
-            // it first otherwise): it means what the accelerator means.
-            if (ctrl) {
-                OnEditCopy();
-            } else if (shift) {
-                OnEditPaste();
-            } else {
-                OnNewRow();
-            }
             return true;
         case Qt::Key_A:
             if (ctrl) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <string>
 #include <vector>
 
@@ -46,4 +47,8 @@ public:
     virtual void CommitPanelEdits() {}
     // The entries of the panel's species box, in its order.
     virtual std::vector<std::string> SpeciesBoxEntries() const { return {}; }
+
+    // A key the frame's accelerators own, offered before the view's key table sees it: true
+    // when it is one of them, carried out if its command is enabled and swallowed if not.
+    virtual bool TranslateAccelerator(QKeyCombination /*key*/) { return false; }
 };

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +20,7 @@
 #include "platform/qt/qpainter_dc.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
+#include "view/species_popup.h"
 
 using namespace res;
 
@@ -161,7 +161,7 @@ TEST_F(ViewEditingInFrame, EditCommandsFollowTheCopyBufferAndTheUndoList) {
     EXPECT_FALSE(Frame().Action(ID_EDIT_UNDO)->isEnabled());
 
     Doc().m_bAutoRepeat = 0;
-    View().SetPopupMenuRunner([](QMenu& menu, const QPoint&) -> QAction* {
+    View().SetPopupMenuRunner([](CSpeciesPopup& menu, const QPoint&) -> QAction* {
         return menu.actions().value(2);  // the first species of the panel's box
     });
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::RightButton,

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <array>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "view/ostrand_view.h"
+#include "view/species_popup.h"
 #include "view/view_frame.h"
 
 using namespace res;
@@ -45,7 +45,7 @@ protected:
         m_view.SetDocument(&m_doc);
         m_view.SetFrame(&m_frame);
         // The popup answers with the item of m_choice; nothing chosen dismisses it.
-        m_view.SetPopupMenuRunner([this](QMenu& menu, const QPoint&) -> QAction* {
+        m_view.SetPopupMenuRunner([this](CSpeciesPopup& menu, const QPoint&) -> QAction* {
             ++m_menus;
             for (QAction* action : menu.actions()) {
                 if (m_choice && action->text() == QString::fromStdString(*m_choice)) {
@@ -140,7 +140,7 @@ TEST_F(SpeciesPainting, PopupListsRowDefaultThenThePanelsSpeciesInColumnsOfFifte
     }
     m_frame.m_species[3] = "Black & White";
     std::vector<QAction*> seen;
-    m_view.SetPopupMenuRunner([&seen](QMenu& menu, const QPoint&) -> QAction* {
+    m_view.SetPopupMenuRunner([&seen](CSpeciesPopup& menu, const QPoint&) -> QAction* {
         const QList<QAction*> actions = menu.actions();
         seen.assign(actions.begin(), actions.end());
         return actions[5];  // the fourth species
@@ -151,20 +151,40 @@ TEST_F(SpeciesPainting, PopupListsRowDefaultThenThePanelsSpeciesInColumnsOfFifte
     ASSERT_EQ(seen.size(), 33u);
 }
 
-TEST_F(SpeciesPainting, PopupItemsCarryTheirCommandsAndColumnBreaks) {
+TEST_F(SpeciesPainting, PopupItemsCarryTheirCommandsAndStandInColumnsOfFifteen) {
     m_frame.m_species.assign(31, "Oak");
     bool checked = false;
-    m_view.SetPopupMenuRunner([&checked](QMenu& menu, const QPoint&) -> QAction* {
+    m_view.SetPopupMenuRunner([&checked](CSpeciesPopup& menu, const QPoint&) -> QAction* {
         const QList<QAction*> a = menu.actions();
         EXPECT_EQ(a[0]->text(), QStringLiteral("Row Default"));
         EXPECT_EQ(a[0]->data().toInt(), 1);
         EXPECT_TRUE(a[1]->isSeparator());
         EXPECT_FALSE(a[1]->isEnabled());
+        // The first column holds "Row Default", the line and 14 species, every further one 15.
+        const auto column = [&](int i) { return menu.ColumnOf(a[i + 2]); };
         for (int i = 0; i < 31; ++i) {
             EXPECT_EQ(a[i + 2]->data().toInt(), i + 2);
-            // The first column holds 14 species, every further one 15.
-            EXPECT_EQ(a[i + 2]->property("menuBarBreak").toBool(), i == 14 || i == 29) << i;
+            EXPECT_EQ(column(i), i < 14 ? 0 : i < 29 ? 1 : 2) << i;
         }
+        EXPECT_EQ(menu.ColumnOf(a[0]), 0);
+        // Each column runs down from the top, its items one below the other, and lies right of
+        // the column before.
+        const QRect rowDefault = menu.ActionGeometry(a[0]);
+        for (const int first : {14, 29}) {
+            const QRect top = menu.ActionGeometry(a[first + 2]);
+            EXPECT_EQ(top.top(), rowDefault.top()) << first;
+            EXPECT_GT(top.left(), menu.ActionGeometry(a[first + 1]).right()) << first;
+        }
+        for (int i = 1; i < 31; ++i) {
+            const QRect above = menu.ActionGeometry(a[i + 1]);
+            const QRect item = menu.ActionGeometry(a[i + 2]);
+            if (column(i) == column(i - 1)) {
+                EXPECT_EQ(item.left(), above.left()) << i;
+                EXPECT_EQ(item.top(), above.bottom() + 1) << i;
+            }
+        }
+        EXPECT_TRUE(QRect(QPoint(0, 0), menu.sizeHint()).contains(menu.ActionGeometry(a[32])));
+        EXPECT_EQ(menu.ActionAt(menu.ActionGeometry(a[20]).center()), a[20]);
         checked = true;
         return a[0];
     });

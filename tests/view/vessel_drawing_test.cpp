@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,16 +295,34 @@ TEST_F(VesselDrawing, TheCutawayFillsEachWallWithItsSpeciesColour) {
     EXPECT_FALSE(HasPrefix(lines, "SetBrushOrg"));
 }
 
-TEST_F(VesselDrawing, ATurningCutawayStaysACutaway) {
+// A turning cutaway used to keep drawing its unchanging walls: it shows the whole vessel
+// turning, as the vessel view does.
+TEST_F(VesselDrawing, ATurningCutawayShowsTheWholeVesselTurning) {
     NewPlan();
     Add(res::IDS_RING_FLAT, Flat(4.5, 2.75), "Padouk");
+    const auto polygons = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
+                     [](const std::string& l) { return l.starts_with("Polygon"); });
+        return kept;
+    };
     m_doc.m_nRotation = 10;
     const std::vector<std::string> still = Record(800, 600, VIEW_CUTAWAY);
+    const std::vector<std::string> vessel = Record(800, 600, VIEW_VESSEL);
     m_view.m_bRotating = true;
-    m_doc.m_nRotation = 10;
     const std::vector<std::string> turning = Record(800, 600, VIEW_CUTAWAY);
-    EXPECT_EQ(m_doc.m_nRotation, 11);
-    EXPECT_EQ(turning, still);
+    EXPECT_NE(turning, still);
+    EXPECT_TRUE(HasPrefix(turning, "SetBrushOrg"));  // segments, not walls
+    EXPECT_EQ(polygons(turning), polygons(vessel));
+    // A paint draws; it does not turn by itself.
+    EXPECT_EQ(m_doc.m_nRotation, 10);
+    m_doc.m_nRotation = 11;
+    EXPECT_NE(polygons(Record(800, 600, VIEW_CUTAWAY)), polygons(turning));
+
+    // Paper gets the cutaway.
+    m_view.m_bRotating = true;
+    const std::vector<std::string> printed = Record(800, 600, VIEW_CUTAWAY, true);
+    EXPECT_FALSE(HasPrefix(printed, "SetBrushOrg"));
 }
 
 // ---- Selection marks ----

@@ -1,14 +1,17 @@
 // The design view's shell: rotation, scrolling, zoom and its cached bitmap, the row clean-up and
 // the one-time sponsor display of each paint, the commands' update rules, the cursor, the
-// golden-ratio ruler's hiding and fitting, and continuous rotation driven by the paints alone.
+// golden-ratio ruler's hiding and fitting, and continuous rotation paced by the screen.
 #include "view/ostrand_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <cmath>
 #include <limits>
@@ -466,57 +469,82 @@ TEST_F(ViewShell, TheVesselRectSpansTheWallsAndSkipsBlankRows) {
 
 // ---- Continuous rotation ----
 
-TEST_F(ViewShell, ContinuousRotationTurnsOneDegreePerPaintInBothVesselViews) {
+// Rotation used to advance one degree in every paint and ask for the next paint at once: a
+// busy loop of about 170 paints a second. A timer at the screen's refresh rate turns it now,
+// one degree per frame painted.
+TEST_F(ViewShell, ContinuousRotationTurnsOneDegreePerPaintedFrameInBothVesselViews) {
     for (const int mode : {VIEW_VESSEL, VIEW_CUTAWAY}) {
         SCOPED_TRACE(mode);
         m_doc.m_nViewMode = mode;
         m_doc.m_nRotation = 358;
         m_view.OnRotateContinuous();
         ASSERT_TRUE(m_view.m_bRotating);
-        Paint();
-        Paint();
-        Paint();
+        for (int frame = 0; frame < 3; ++frame) {
+            m_view.OnRotationTimer();
+            Paint();
+        }
         EXPECT_EQ(m_doc.m_nRotation, 1);
+        // Ticks with no paint between them turn the vessel once: no frame is skipped.
+        m_view.OnRotationTimer();
+        m_view.OnRotationTimer();
+        EXPECT_EQ(m_doc.m_nRotation, 2);
+        Paint();
+        Paint();
+        EXPECT_EQ(m_doc.m_nRotation, 2) << "a paint does not turn by itself";
         EXPECT_EQ(m_doc.m_nViewMode, mode);
         m_view.OnRotateContinuous();
+        m_view.OnRotationTimer();
         Paint();
-        EXPECT_EQ(m_doc.m_nRotation, 1);
+        EXPECT_EQ(m_doc.m_nRotation, 2);
     }
 }
 
+TEST_F(ViewShell, TheFrameIntervalFollowsTheScreen) {
+    const QScreen* screen = m_view.screen();
+    ASSERT_NE(screen, nullptr);
+    const double rate = screen->refreshRate() >= 1.0 ? screen->refreshRate() : 60.0;
+    EXPECT_EQ(m_view.FrameInterval(), static_cast<int>(std::ceil(1000.0 / rate)));
+}
+
 TEST_F(ViewShell, OtherViewsDoNotTurn) {
-    m_view.m_bRotating = true;
+    m_view.OnRotateContinuous();
     m_doc.m_nRotation = 10;
     for (const int mode : {VIEW_SEGMENT, VIEW_SUMMARY, VIEW_PHOTO, VIEW_RING}) {
         m_doc.m_nViewMode = mode;
+        m_view.OnRotationTimer();
         Paint();
     }
     EXPECT_EQ(m_doc.m_nRotation, 10);
 }
 
-TEST_F(ViewShell, EachPaintAsksForTheNextUntilTheFocusGoes) {
+TEST_F(ViewShell, AShownVesselTurnsUntilTheFocusGoesButNotWhenAPopupTakesIt) {
     m_view.resize(120, 90);
     m_view.show();
     QCoreApplication::processEvents();
-    m_view.m_bRotating = true;
     m_doc.m_nRotation = 0;
-    m_view.Invalidate();
-    for (int i = 0; i < 20 && m_doc.m_nRotation < 3; ++i) {
-        QCoreApplication::processEvents();
+    m_view.OnRotateContinuous();
+    const auto turnsFor = [this](int ms) {
+        const int before = m_doc.m_nRotation;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return m_doc.m_nRotation - before;
+    };
+    EXPECT_GE(turnsFor(300), 3) << "the timer stopped turning it";
+
+    for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+        QFocusEvent focusOut(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(&m_view, &focusOut);
+        EXPECT_TRUE(m_view.m_bRotating) << reason;
     }
-    EXPECT_GE(m_doc.m_nRotation, 3) << "the paints stopped asking for more";
+    EXPECT_GE(turnsFor(200), 2);
 
     QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(&m_view, &focusOut);
     EXPECT_FALSE(m_view.m_bRotating);
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-    }
-    const int stopped = m_doc.m_nRotation;
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(m_doc.m_nRotation, stopped);
+    EXPECT_EQ(turnsFor(100), 0);
 }
 
 }  // namespace
