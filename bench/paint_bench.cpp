@@ -61,21 +61,27 @@ ScratchFolder& Scratch() {
     return folder;
 }
 
-// A photo-like picture of wood: smooth bands with noise, so it compresses as a photo does.
-std::string MakePhoto(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    std::uint32_t state = 12345;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(40 * std::sin(x * 0.01 + y * 0.002)) +
-                              static_cast<int>((state >> 24) % 16);
-            row[x] = qRgb(150 + grain, 100 + grain / 2, 60 + grain / 3);
+// A photo-like picture of wood: bands with noise, so it compresses as a photo does. Made on
+// first use, for the cases that paint with it.
+const std::string& Photo() {
+    static const std::string path = [] {
+        constexpr int kPhotoWidth = 4000;
+        constexpr int kPhotoHeight = 3000;
+        QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
+        std::uint32_t state = 12345;
+        for (int y = 0; y < kPhotoHeight; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < kPhotoWidth; ++x) {
+                state = state * 1664525u + 1013904223u;
+                const int band = (x / 7 + y / 40) % 48;
+                const int grain = (band < 24 ? band : 48 - band) + static_cast<int>(state >> 28);
+                row[x] = qRgb(150 + grain, 100 + grain / 2, 60 + grain / 3);
+            }
         }
-    }
-    const std::string path = Scratch() / ("photo" + std::to_string(width) + ".jpg");
-    image.save(QString::fromStdString(path), "JPG", 90);
+        const std::string file = Scratch() / "photo.jpg";
+        image.save(QString::fromStdString(file), "JPG", 90);
+        return file;
+    }();
     return path;
 }
 
@@ -163,6 +169,7 @@ Prepared& Prepare(const std::string& name, const Case& spec) {
             slot->scene.Doc().SelectOnlyRow(spec.row);
         }
         if (spec.species != nullptr) {
+            Photo();
             PaintAllWith(slot->scene.Doc(), spec.species);
         }
         slot->image.fill(Qt::white);
@@ -341,9 +348,8 @@ int main(int argc, char** argv) {
     platform::ScriptedUi ui;
     platform::ScopedUi scopedUi(ui);
 
-    const std::string photo = MakePhoto(4000, 3000);
-    AddSpecies(kPhotoSpecies, photo, 1.0);
-    AddSpecies(kFinePhotoSpecies, photo, 0.1);
+    AddSpecies(kPhotoSpecies, Scratch() / "photo.jpg", 1.0);
+    AddSpecies(kFinePhotoSpecies, Scratch() / "photo.jpg", 0.1);
     AddSpecies(kCraftedSpecies, MakeCraftedBmp(), 1.0);
 
     // --crafted paints the crafted bitmap once after the benchmarks.

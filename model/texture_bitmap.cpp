@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 
 #include "platform/gdi/image_file.h"
 #include "platform/texture_library.h"
@@ -67,6 +69,24 @@ bool BitmapFromPackedDib(const unsigned char* dib, std::size_t size, CBitmap& ou
     return true;
 }
 
+// Built-in textures decoded once for the process: the catalogue keeps only a few textures and
+// brushes, so a vessel of many woods asks for the same ones again on every paint. The pixels are
+// shared by every bitmap and brush made from them and never drawn into.
+std::shared_ptr<DibPixels> DecodedLibraryTexture(unsigned id) {
+    static std::map<unsigned, std::shared_ptr<DibPixels>> decoded;
+    const auto found = decoded.find(id);
+    if (found != decoded.end()) {
+        return found->second;
+    }
+    std::size_t size = 0;
+    const unsigned char* dib = platform::FindTextureResource(id, &size);
+    CBitmap bitmap;
+    if (dib == nullptr || !BitmapFromPackedDib(dib, size, bitmap)) {
+        return nullptr;
+    }
+    return decoded.emplace(id, bitmap.SharedPixels()).first->second;
+}
+
 }  // namespace
 
 CTextureBitmap::CTextureBitmap() = default;
@@ -76,9 +96,8 @@ CTextureBitmap::CTextureBitmap() = default;
 CTextureBitmap::~CTextureBitmap() = default;
 
 bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
-    std::size_t size = 0;
-    const unsigned char* dib = platform::FindTextureResource(bitmapId & 0xFFFFu, &size);
-    if (dib == nullptr || !BitmapFromPackedDib(dib, size, *this)) {
+    std::shared_ptr<DibPixels> pixels = DecodedLibraryTexture(bitmapId & 0xFFFFu);
+    if (!pixels || !AttachPixels(std::move(pixels))) {
         return false;
     }
     m_pszPath.reset();

@@ -277,13 +277,17 @@ void COstrandView::focusOutEvent(QFocusEvent* event) {
 // ---- Zoom ----
 
 CBitmap* COstrandView::GetZoomBitmap(CDC* pDC) {
+    return GetPaintBitmap(pDC, m_dZoom);
+}
+
+CBitmap* COstrandView::GetPaintBitmap(CDC* pDC, double scale) {
     if (pDC == nullptr || pDC->IsPrinting()) {
         return nullptr;
     }
     RECT clip;
     pDC->GetClipBox(&clip);
     pDC->LPtoDP(&clip);
-    const double zoom = std::isfinite(m_dZoom) && m_dZoom > 0.0 ? m_dZoom : 1.0;
+    const double zoom = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
     const int width = TruncateToInt((clip.right - clip.left) / zoom);
     const int height = TruncateToInt((clip.bottom - clip.top) / zoom);
     if (m_pZoomBitmap && width == m_sizeZoomBitmap.cx && height == m_sizeZoomBitmap.cy) {

@@ -126,6 +126,8 @@ public:
     // Copies the bitmap's pixels: the bitmap may be freed afterwards. Tiles from the brush
     // origin of the device context, in device pixels.
     bool CreatePatternBrush(const CBitmap* bitmap);
+    // Shares pixels that nobody changes any more (a decoded texture) instead of copying them.
+    bool CreatePatternBrush(std::shared_ptr<const DibPixels> pixels);
     // Kept for callers written against the original: brush origins here always take effect.
     bool UnrealizeObject() { return GetSafeHandle() != nullptr; }
 
@@ -205,6 +207,9 @@ public:
     // A black bitmap, or a copy of bits (width × height words of 0x??RRGGBB, rows top-down).
     bool CreateBitmap(int width, int height, const std::uint32_t* bits = nullptr);
     bool CreateCompatibleBitmap(CDC* pDC, int width, int height);
+    // Holds pixels shared with others, without a copy: for pixels nobody draws into any more,
+    // such as a texture decoded once for the whole process.
+    bool AttachPixels(std::shared_ptr<DibPixels> pixels);
     int GetBitmap(BITMAP* bitmap) const;
     SIZE GetSize() const;
     COLORREF GetPixel(int x, int y) const;  // CLR_INVALID outside

@@ -105,6 +105,21 @@ QPainterPath PathOf(const RegionShape& region) {
         }
         return path;
     }
+    // A fill clipped to its outline on a surface without a clip of its own: the surface's
+    // rectangle holds the outline, so the outline is the region, without a path operation.
+    if (region.op == RGN_AND) {
+        const auto contains = [](const RegionShape& outer, const RegionShape& inner) {
+            return outer.op == 0 && outer.isRect && inner.box.left >= outer.rect.left &&
+                   inner.box.top >= outer.rect.top && inner.box.right <= outer.rect.right &&
+                   inner.box.bottom <= outer.rect.bottom;
+        };
+        if (contains(*region.a, *region.b)) {
+            return PathOf(*region.b);
+        }
+        if (contains(*region.b, *region.a)) {
+            return PathOf(*region.a);
+        }
+    }
     const QPainterPath a = PathOf(*region.a);
     const QPainterPath b = PathOf(*region.b);
     switch (region.op) {
@@ -316,12 +331,20 @@ public:
         const QRect to = QRect(dst.x, dst.y, dst.width, dst.height).normalized();
         const bool mirrorX = (dst.width < 0) != (srcRect.width < 0);
         const bool mirrorY = (dst.height < 0) != (srcRect.height < 0);
+        const bool shrinks = to.width() < from.width() || to.height() < from.height();
+        const bool reduce = shrinks && (stretchMode == BLACKONWHITE || stretchMode == WHITEONBLACK);
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, stretchMode == HALFTONE);
+        if (!mirrorX && !mirrorY && !reduce && whole.rect().contains(from)) {
+            // Straight from the source: the painter reads only the pixels that land inside the
+            // clip, however large the source is.
+            m_painter.drawImage(to, whole, from);
+            return true;
+        }
         QImage part = whole.copy(from);
         if (mirrorX || mirrorY) {
             part = part.mirrored(mirrorX, mirrorY);
         }
-        const bool shrinks = to.width() < part.width() || to.height() < part.height();
-        if (shrinks && (stretchMode == BLACKONWHITE || stretchMode == WHITEONBLACK)) {
+        if (reduce) {
             part = Reduce(part, to.width(), to.height(), stretchMode == BLACKONWHITE);
         }
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, stretchMode == HALFTONE);
@@ -431,20 +454,30 @@ private:
         }
     }
 
-    // Kept per pattern so a paint selecting the same texture many times converts it once.
+    // Kept per pattern so a paint selecting the same texture many times converts it once. The
+    // brush reads the pattern's own pixels, which the entry keeps alive; patterns nobody else
+    // holds any more are let go, so a paint of many rows does not pile up brushes.
     QBrush PatternBrush(const std::shared_ptr<const DibPixels>& pattern) {
         if (!pattern || pattern->width <= 0 || pattern->height <= 0) {
             return QBrush(Qt::NoBrush);
         }
         auto it = m_patterns.find(pattern.get());
         if (it == m_patterns.end()) {
+            std::erase_if(m_patterns, [this](const auto& entry) {
+                return entry.second.first.use_count() == 1 && !IsCurrentBrush(entry.second.second);
+            });
             const QImage image(reinterpret_cast<const uchar*>(pattern->bits.data()), pattern->width,
                                pattern->height, static_cast<qsizetype>(pattern->width) * 4,
                                QImage::Format_RGB32);
-            it = m_patterns.emplace(pattern.get(), std::make_pair(pattern, QBrush(image.copy())))
-                     .first;
+            it = m_patterns.emplace(pattern.get(), std::make_pair(pattern, QBrush(image))).first;
         }
         return it->second.second;
+    }
+
+    // The painter still holds its last brush, which may read a pattern's pixels.
+    bool IsCurrentBrush(const QBrush& brush) const {
+        return m_painter.isActive() && m_painter.brush().textureImage().constBits() ==
+                                           brush.textureImage().constBits();
     }
 
     // Painted-on pixels first, so the painter ends before they go.
