@@ -35,6 +35,7 @@
 #include "model/segment.h"
 #include "model/settings.h"
 #include "model/species.h"
+#include "model/texture_bitmap.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
 #include "platform/texture_library.h"
@@ -331,8 +332,13 @@ void CraftedBitmap() {
     scene.Paint(image, VIEW_VESSEL, 2);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("Crafted 9 x 5439488 BMP as a species: one paint %.3f s (target well under 1 s)\n",
-                seconds);
+    const std::vector<std::string> refused = CTextureBitmap::TakeRefusals();
+    std::printf(
+        "Crafted 9 x 5439488 BMP as a species: one paint %.3f s (target well under 1 s)%s\n",
+        seconds, refused.empty() ? "" : ", refused");
+    for (const std::string& text : refused) {
+        std::printf("  %s\n", text.c_str());
+    }
 }
 
 }  // namespace

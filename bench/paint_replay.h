@@ -16,6 +16,7 @@
 #include <QPen>
 #include <QPolygon>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -419,7 +420,13 @@ private:
                                          QImage::Format_RGB32)
                                       .copy());
                 }
-                return made;
+                QBrush result = made;
+                if (brush.tileWidth > 0 && brush.tileHeight > 0) {
+                    result.setTransform(QTransform::fromScale(
+                        brush.tileWidth / static_cast<double>(brush.pattern->width),
+                        brush.tileHeight / static_cast<double>(brush.pattern->height)));
+                }
+                return result;
             }
             default:
                 return QBrush(Qt::NoBrush);

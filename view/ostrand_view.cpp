@@ -11,11 +11,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "document/ostrand_doc.h"
 #include "model/quad.h"
 #include "model/segment_types.h"
+#include "model/texture_bitmap.h"
 #include "platform/qt/qpainter_dc.h"
+#include "platform/ui.h"
 #include "view/cutting_summary.h"
 #include "view/golden_ruler.h"
 #include "view/my_mem_dc.h"
@@ -200,6 +205,15 @@ void COstrandView::paintEvent(QPaintEvent* event) {
     m_bPaintPending = false;
     OnPrepareDC(dc.get());
     OnDraw(dc.get());
+    // A picture refused as a texture while painting is reported once the paint is over.
+    std::vector<std::string> refused = CTextureBitmap::TakeRefusals();
+    if (!refused.empty()) {
+        QTimer::singleShot(0, this, [refused = std::move(refused)]() {
+            for (const std::string& text : refused) {
+                platform::CurrentUi().MessageBox(text, platform::MB_ICONWARNING);
+            }
+        });
+    }
 }
 
 // ---- Display modes ----

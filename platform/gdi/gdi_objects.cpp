@@ -120,12 +120,16 @@ bool CBrush::CreatePatternBrush(const CBitmap* bitmap) {
     return true;
 }
 
-bool CBrush::CreatePatternBrush(std::shared_ptr<const DibPixels> pixels) {
-    if (!pixels || pixels->width <= 0 || pixels->height <= 0 || !BeginCreate()) {
+bool CBrush::CreatePatternBrush(std::shared_ptr<const DibPixels> pixels, int tileWidth,
+                                int tileHeight) {
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0 || tileWidth < 0 || tileHeight < 0 ||
+        (tileWidth == 0) != (tileHeight == 0) || !BeginCreate()) {
         return false;
     }
     m_spec.style = BS_PATTERN;
     m_spec.pattern = std::move(pixels);
+    m_spec.tileWidth = tileWidth;
+    m_spec.tileHeight = tileHeight;
     EndCreate();
     return true;
 }

@@ -13,9 +13,11 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -31,6 +33,38 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Widths of texts already measured, per font and resolution, for the whole process: the
+// drawings measure the same captions and numbers on every paint to lay them out.
+class WidthCache {
+public:
+    static WidthCache& For(const DeviceFont& font, int dpiX, int dpiY) {
+        static std::map<std::tuple<DeviceFont, int, int>, WidthCache> caches;
+        return caches[std::make_tuple(font, dpiX, dpiY)];
+    }
+
+    const int* Find(std::string_view text) const {
+        const auto it = m_widths.find(text);
+        return it == m_widths.end() ? nullptr : &it->second;
+    }
+
+    void Add(std::string_view text, int width) {
+        // Plenty for every text of a paint; an endless stream of new texts starts over.
+        if (m_widths.size() >= 20000) {
+            m_widths.clear();
+        }
+        m_widths.emplace(std::string(text), width);
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_widths;
+};
+
 // Fonts are made and measured once per paint device and description.
 class QtMeasurer : public TextMeasurer {
 public:
@@ -39,7 +73,13 @@ public:
     FontMetrics Metrics(const DeviceFont& font) const override { return Find(font).metrics; }
 
     int Width(const DeviceFont& font, std::string_view text) const override {
-        return Find(font).fm.horizontalAdvance(FromUtf8(text));
+        const Entry& entry = Find(font);
+        if (const int* known = entry.widths->Find(text)) {
+            return *known;
+        }
+        const int width = entry.fm.horizontalAdvance(FromUtf8(text));
+        entry.widths->Add(text, width);
+        return width;
     }
 
     const QFont& Font(const DeviceFont& font) const { return Find(font).font; }
@@ -49,6 +89,7 @@ private:
         QFont font;
         QFontMetrics fm;
         FontMetrics metrics;
+        WidthCache* widths;
     };
 
     const Entry& Find(const DeviceFont& font) const {
@@ -56,7 +97,14 @@ private:
         if (it == m_cache.end()) {
             QFont qfont = MakeFont(font);
             QFontMetrics fm(qfont, m_device);
-            it = m_cache.emplace(font, Entry{qfont, fm, {fm.ascent(), fm.descent()}}).first;
+            const int dpiX = m_device != nullptr ? m_device->logicalDpiX() : 0;
+            const int dpiY = m_device != nullptr ? m_device->logicalDpiY() : 0;
+            it = m_cache
+                     .emplace(font, Entry{qfont,
+                                          fm,
+                                          {fm.ascent(), fm.descent()},
+                                          &WidthCache::For(font, dpiX, dpiY)})
+                     .first;
         }
         return it->second;
     }
@@ -447,8 +495,15 @@ private:
                                                          Qt::CrossPattern, Qt::DiagCrossPattern};
                 return QBrush(ToQColor(brush.color), hatches[std::clamp(brush.hatch, 0, 5)]);
             }
-            case BS_PATTERN:
-                return PatternBrush(brush.pattern);
+            case BS_PATTERN: {
+                QBrush pattern = PatternBrush(brush.pattern);
+                if (brush.tileWidth > 0 && brush.tileHeight > 0 && brush.pattern) {
+                    pattern.setTransform(QTransform::fromScale(
+                        brush.tileWidth / static_cast<double>(brush.pattern->width),
+                        brush.tileHeight / static_cast<double>(brush.pattern->height)));
+                }
+                return pattern;
+            }
             default:
                 return QBrush(Qt::NoBrush);
         }
@@ -476,8 +531,8 @@ private:
 
     // The painter still holds its last brush, which may read a pattern's pixels.
     bool IsCurrentBrush(const QBrush& brush) const {
-        return m_painter.isActive() && m_painter.brush().textureImage().constBits() ==
-                                           brush.textureImage().constBits();
+        return m_painter.isActive() &&
+               m_painter.brush().textureImage().constBits() == brush.textureImage().constBits();
     }
 
     // Painted-on pixels first, so the painter ends before they go.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -48,8 +49,9 @@ protected:
     static void SetUpTestSuite() { platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH); }
 };
 
-std::string Describe(const QImage& actual, const QImage& expected, int* worst) {
+std::string Describe(const QImage& actual, const QImage& expected, int* worst, int* changed) {
     int bad = 0;
+    *changed = 0;
     *worst = 0;
     QPoint first(-1, -1);
     for (int y = 0; y < expected.height(); ++y) {
@@ -59,6 +61,7 @@ std::string Describe(const QImage& actual, const QImage& expected, int* worst) {
             const int d =
                 std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
                           std::abs(qBlue(a[x]) - qBlue(e[x]))});
+            *changed += d > 0 ? 1 : 0;
             if (d > kChannelTolerance) {
                 if (bad++ == 0) {
                     first = QPoint(x, y);
@@ -100,7 +103,11 @@ TEST_P(PaintGolden, PaintsTheSamePixelsAsBefore) {
     expected = expected.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(expected.size(), image.size());
     int worst = 0;
-    const std::string difference = Describe(image, expected, &worst);
+    int changed = 0;
+    const std::string difference = Describe(image, expected, &worst, &changed);
+    if (changed > 0) {
+        std::printf("%s: %d pixels differ, by at most %d\n", c.name, changed, worst);
+    }
     if (!difference.empty()) {
         const QString saved = QDir::temp().filePath(QStringLiteral("actual_") + file);
         image.save(saved, "PNG");
