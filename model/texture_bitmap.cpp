@@ -88,6 +88,11 @@ std::shared_ptr<DibPixels> DecodedLibraryTexture(unsigned id) {
     if (dib == nullptr || !BitmapFromPackedDib(dib, size, bitmap)) {
         return nullptr;
     }
+    // More woods than a design shows at once: let go of those nothing uses any more.
+    constexpr std::size_t kKept = 16;
+    if (decoded.size() >= kKept) {
+        std::erase_if(decoded, [](const auto& entry) { return entry.second.use_count() == 1; });
+    }
     return decoded.emplace(id, bitmap.SharedPixels()).first->second;
 }
 
