@@ -286,7 +286,9 @@ CBrush* cSpecies::GetBrush(const char* name) {
     if (id != 0) {
         CTextureBitmap texture;
         if (texture.LoadFromLibrary(static_cast<unsigned>(id))) {
-            entry.pBrush->CreatePatternBrush(&texture);
+            // Library pixels are never drawn into: the brush shares them.
+            entry.pBrush->CreatePatternBrush(
+                std::shared_ptr<const DibPixels>(texture.SharedPixels()));
         }
     }
     // Also where the texture library is missing: the wood's colour rather than no fill.

@@ -3,6 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/image_file.h"
 #include "platform/texture_library.h"
@@ -67,6 +73,29 @@ bool BitmapFromPackedDib(const unsigned char* dib, std::size_t size, CBitmap& ou
     return true;
 }
 
+// Built-in textures decoded once for the process: the catalogue keeps only a few textures and
+// brushes, so a vessel of many woods asks for the same ones again on every paint. The pixels are
+// shared by every bitmap and brush made from them and never drawn into.
+std::shared_ptr<DibPixels> DecodedLibraryTexture(unsigned id) {
+    static std::map<unsigned, std::shared_ptr<DibPixels>> decoded;
+    const auto found = decoded.find(id);
+    if (found != decoded.end()) {
+        return found->second;
+    }
+    std::size_t size = 0;
+    const unsigned char* dib = platform::FindTextureResource(id, &size);
+    CBitmap bitmap;
+    if (dib == nullptr || !BitmapFromPackedDib(dib, size, bitmap)) {
+        return nullptr;
+    }
+    // More woods than a design shows at once: let go of those nothing uses any more.
+    constexpr std::size_t kKept = 16;
+    if (decoded.size() >= kKept) {
+        std::erase_if(decoded, [](const auto& entry) { return entry.second.use_count() == 1; });
+    }
+    return decoded.emplace(id, bitmap.SharedPixels()).first->second;
+}
+
 }  // namespace
 
 CTextureBitmap::CTextureBitmap() = default;
@@ -76,9 +105,8 @@ CTextureBitmap::CTextureBitmap() = default;
 CTextureBitmap::~CTextureBitmap() = default;
 
 bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
-    std::size_t size = 0;
-    const unsigned char* dib = platform::FindTextureResource(bitmapId & 0xFFFFu, &size);
-    if (dib == nullptr || !BitmapFromPackedDib(dib, size, *this)) {
+    std::shared_ptr<DibPixels> pixels = DecodedLibraryTexture(bitmapId & 0xFFFFu);
+    if (!pixels || !AttachPixels(std::move(pixels))) {
         return false;
     }
     m_pszPath.reset();
@@ -86,8 +114,45 @@ bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
     return true;
 }
 
+namespace {
+
+struct Refusals {
+    std::set<std::string> reported;
+    std::vector<std::string> pending;
+};
+
+Refusals& TheRefusals() {
+    static Refusals refusals;
+    return refusals;
+}
+
+}  // namespace
+
+std::vector<std::string> CTextureBitmap::TakeRefusals() {
+    return std::exchange(TheRefusals().pending, {});
+}
+
 bool CTextureBitmap::LoadFromFile(const char* path) {
-    if (path == nullptr || !platform::LoadImageFile(path, *this)) {
+    if (path == nullptr) {
+        return false;
+    }
+    // A strip a few pixels wide and millions long (a crafted file can announce that in a few
+    // bytes) would take the memory of a photo album and stall every paint that fills with it.
+    int width = 0;
+    int height = 0;
+    if (platform::ReadImageFileSize(path, &width, &height) &&
+        (width > kMaxPictureSide || height > kMaxPictureSide)) {
+        Refusals& refusals = TheRefusals();
+        if (refusals.reported.insert(path).second) {
+            refusals.pending.push_back(std::string(path) +
+                                       " cannot be used as a wood texture: its "
+                                       "picture of " +
+                                       std::to_string(width) + " x " + std::to_string(height) +
+                                       " pixels is too large.");
+        }
+        return false;
+    }
+    if (!platform::LoadImageFile(path, *this)) {
         return false;
     }
     m_pszPath = path;
@@ -95,7 +160,45 @@ bool CTextureBitmap::LoadFromFile(const char* path) {
     return true;
 }
 
+std::shared_ptr<const DibPixels> CTextureBitmap::GetTilePixels(int width, int height) {
+    // Pictures that fit a processor's caches are tiled as they are, pixel for pixel.
+    constexpr std::int64_t kSmallPicture = std::int64_t{1} << 20;
+    const std::shared_ptr<DibPixels>& pixels = SharedPixels();
+    if (!pixels || width <= 0 || height <= 0 ||
+        std::int64_t{pixels->width} * pixels->height <= kSmallPicture) {
+        return pixels;
+    }
+    // Halve while the halved picture still has a pixel for every device pixel of a copy.
+    const auto steps = [](int size, int target) {
+        int k = 0;
+        while (k < 30 && (size >> (k + 1)) >= target) {
+            ++k;
+        }
+        return k;
+    };
+    const int kx = steps(pixels->width, width);
+    const int ky = steps(pixels->height, height);
+    if (kx == 0 && ky == 0) {
+        return pixels;
+    }
+    std::shared_ptr<const DibPixels>& reduced = m_reduced[{kx, ky}];
+    if (!reduced) {
+        auto made = std::make_shared<DibPixels>();
+        made->width = pixels->width >> kx;
+        made->height = pixels->height >> ky;
+        made->bits.resize(static_cast<std::size_t>(made->width) * made->height);
+        for (int y = 0; y < made->height; ++y) {
+            for (int x = 0; x < made->width; ++x) {
+                made->At(x, y) = pixels->At(x << kx, y << ky);
+            }
+        }
+        reduced = std::move(made);
+    }
+    return reduced;
+}
+
 void CTextureBitmap::Loaded() {
+    m_reduced.clear();
     // The memory context shares the pixels it was given: let go of the replaced ones.
     ReleaseMemDC();
     UpdatePixelSize();

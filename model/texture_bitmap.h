@@ -1,7 +1,11 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
@@ -22,8 +26,15 @@ public:
     // when the library has no such bitmap or cannot be opened.
     virtual bool LoadFromLibrary(unsigned bitmapId);
     // Loads an image file, replacing any bitmap held before; the real size becomes
-    // pixels / 140. False, with the object unchanged, when the file cannot be decoded.
+    // pixels / 140. False, with the object unchanged, when the file cannot be decoded, or when
+    // its picture is absurd for a texture (a side longer than kMaxPictureSide pixels): that is
+    // not decoded at all, and noted for TakeRefusals, once per file.
     bool LoadFromFile(const char* path);
+
+    static constexpr int kMaxPictureSide = 16384;
+    // The messages for pictures refused since the last call, to be shown once the paint that
+    // loaded them is over.
+    static std::vector<std::string> TakeRefusals();
 
     void SetSizeInInches(double width, double height);
     void GetSizeInInches(double* width, double* height) const;
@@ -37,6 +48,12 @@ public:
     // Deletes the memory context; false when there was none.
     bool ReleaseMemDC();
 
+    // Pixels to tile copies of width × height device pixels with, nearest pixel, as a blit in
+    // COLORONCOLOR mode picks them: the bitmap's own, or for a large picture (a photo) far
+    // larger than a copy every 2nd, 4th, ... pixel of it, so that filling reads a small image
+    // instead of striding through the photo. Null without a bitmap.
+    std::shared_ptr<const DibPixels> GetTilePixels(int width, int height);
+
     // The image file the bitmap came from; null for a library bitmap or none.
     const char* GetPath() const { return m_pszPath ? m_pszPath->c_str() : nullptr; }
 
@@ -49,6 +66,8 @@ private:
     void Loaded();
 
     std::optional<std::string> m_pszPath;
+    // Every 2^kx-th column of every 2^ky-th row, by (kx, ky), made on first use.
+    std::map<std::pair<int, int>, std::shared_ptr<const DibPixels>> m_reduced;
     SIZE m_sizePixels{};
     CDC m_memDC;
     CBitmap* m_pOldBitmap = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "model/segment.h"
 #include "model/species.h"
@@ -35,6 +36,25 @@ int ClampToInt(std::int64_t value) {
 // The grain shift of an angle: what is left of it after whole half-turns, as a fraction of 180.
 std::int64_t HalfTurnRemainder(int angle) {
     return std::llabs(std::int64_t{angle}) % 180;
+}
+
+// Fills the outline with the texture, one copy of it covering width × height pixels from origin
+// (logical units that are device pixels) on.
+void FillWithTiles(CDC* dc, CTextureBitmap& texture, const CQuad& quad, POINT origin, int width,
+                   int height) {
+    CBrush brush;
+    if (width <= 0 || height <= 0 ||
+        !brush.CreatePatternBrush(texture.GetTilePixels(width, height), width, height)) {
+        return;
+    }
+    dc->LPtoDP(&origin);
+    const POINT oldOrigin = dc->SetBrushOrg(origin);
+    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    dc->Polygon(quad.m_pts.data(), 4);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+    dc->SetBrushOrg(oldOrigin);
 }
 
 }  // namespace
@@ -102,19 +122,17 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
     if (pixels.cx <= 0 || pixels.cy <= 0) {
         return;
     }
-    CDC* source = texture->GetMemDC(dc);
-    if (source == nullptr) {
+    // Logical units are device pixels: one polygon filled with the texture stretched to the
+    // tile size, its pattern starting where the first tile would, puts down the pixels the
+    // tiles would, and costs the outline's pixels only, however large the texture or however
+    // many tiles. Other mappings tile with blits clipped to the outline.
+    const bool pixelUnits = dc->GetMapMode() == MM_TEXT;
+    CDC* source = pixelUnits ? nullptr : texture->GetMemDC(dc);
+    if (!pixelUnits && source == nullptr) {
         return;
     }
     // Before the save, so the mode outlives the fill as callers have always found it.
     dc->SetStretchBltMode(COLORONCOLOR);
-    const int saved = dc->SaveDC();
-
-    CQuad device = quad;
-    dc->LPtoDP(device.m_pts.data(), 4);
-    CRgn outline;
-    outline.CreatePolygonRgn(device.m_pts.data(), 4, ALTERNATE);
-    dc->ExtSelectClipRgn(&outline, RGN_AND);
 
     const std::int64_t boxWidth = std::int64_t{box.right} - box.left;
     const std::int64_t boxHeight = std::int64_t{box.bottom} - box.top;
@@ -136,6 +154,21 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
         const double tilesAcross = std::ceil((static_cast<double>(boxWidth) / sx) / tw);
         left -= ClampToInt(std::trunc(tilesAcross * offset));
     }
+    if (pixelUnits) {
+        const int width = tiled ? static_cast<int>(tileWidth) : ClampToInt(boxWidth);
+        const int height = tiled ? static_cast<int>(tileHeight) : ClampToInt(boxHeight);
+        const POINT origin{tiled ? ClampToInt(left) : box.left, box.top};
+        FillWithTiles(dc, *texture, quad, origin, width, height);
+        return;
+    }
+
+    const int saved = dc->SaveDC();
+    CQuad device = quad;
+    dc->LPtoDP(device.m_pts.data(), 4);
+    CRgn outline;
+    outline.CreatePolygonRgn(device.m_pts.data(), 4, ALTERNATE);
+    dc->ExtSelectClipRgn(&outline, RGN_AND);
+
     const std::int64_t right =
         std::max(quad.m_pts[CQuad::kTopRight].x, quad.m_pts[CQuad::kBottomRight].x);
     const std::int64_t bottom =
@@ -147,7 +180,6 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
             std::max(1.0, std::ceil(static_cast<double>(bottom - box.top) / tileHeight));
         tiled = columns * rows <= static_cast<double>(kMaxTiles);
     }
-
     if (tiled) {
         const int width = static_cast<int>(tileWidth);
         const int height = static_cast<int>(tileHeight);

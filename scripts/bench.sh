@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the optimised preset and runs the benchmarks: the project file's reading and writing
 # beside their limits, then the peak memory of saving and opening a 200 MB project, then the
-# program's start-up beside a bare Qt window. Extra arguments go to the project-file benchmark
+# program's start-up beside a bare Qt window, then one paint of each display mode beside the same
+# drawing replayed straight to QPainter. Extra arguments go to the project-file benchmark
 # program (e.g. --benchmark_filter=Read).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,7 +11,7 @@ cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target tornivo_project_io_bench tornivo_project_read_memory \
-  tornivo_startup_bench
+  tornivo_startup_bench tornivo_paint_bench
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tornivo-bench.XXXXXX")
 trap 'rm -rf "$sandbox"' EXIT
@@ -23,4 +24,7 @@ echo
 build/default/bench/tornivo_project_read_memory || status=$?
 echo
 QT_QPA_PLATFORM=offscreen build/default/bench/tornivo_startup_bench --benchmark_min_time=2 || status=$?
+echo
+QT_QPA_PLATFORM=offscreen build/default/bench/tornivo_paint_bench --benchmark_repetitions=5 \
+  --crafted || status=$?
 exit "$status"

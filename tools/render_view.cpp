@@ -26,6 +26,7 @@
 
 #include "document/ostrand_doc.h"
 #include "model/settings.h"
+#include "model/texture_bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
@@ -253,6 +254,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         view.RenderTo(dc.get(), options.width, options.height);
+    }
+    for (const std::string& text : CTextureBitmap::TakeRefusals()) {
+        ui.MessageBox(text, platform::MB_ICONWARNING);
     }
     if (!image.save(QString::fromStdString(options.output), "PNG")) {
         PrintError("tornivo_render: the image could not be written\n");

@@ -14,11 +14,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "document/ostrand_doc.h"
 #include "model/quad.h"
 #include "model/segment_types.h"
+#include "model/texture_bitmap.h"
 #include "platform/qt/qpainter_dc.h"
+#include "platform/ui.h"
 #include "view/cutting_summary.h"
 #include "view/golden_ruler.h"
 #include "view/my_mem_dc.h"
@@ -206,6 +211,15 @@ void COstrandView::paintEvent(QPaintEvent* event) {
     m_bPaintPending = false;
     OnPrepareDC(dc.get());
     OnDraw(dc.get());
+    // A picture refused as a texture while painting is reported once the paint is over.
+    std::vector<std::string> refused = CTextureBitmap::TakeRefusals();
+    if (!refused.empty()) {
+        QTimer::singleShot(0, this, [refused = std::move(refused)]() {
+            for (const std::string& text : refused) {
+                platform::CurrentUi().MessageBox(text, platform::MB_ICONWARNING);
+            }
+        });
+    }
 }
 
 // ---- Display modes ----
@@ -360,13 +374,17 @@ void COstrandView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
 // ---- Zoom ----
 
 CBitmap* COstrandView::GetZoomBitmap(CDC* pDC) {
+    return GetPaintBitmap(pDC, m_dZoom);
+}
+
+CBitmap* COstrandView::GetPaintBitmap(CDC* pDC, double scale) {
     if (pDC == nullptr || pDC->IsPrinting()) {
         return nullptr;
     }
     RECT clip;
     pDC->GetClipBox(&clip);
     pDC->LPtoDP(&clip);
-    const double zoom = std::isfinite(m_dZoom) && m_dZoom > 0.0 ? m_dZoom : 1.0;
+    const double zoom = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
     const int width = TruncateToInt((clip.right - clip.left) / zoom);
     const int height = TruncateToInt((clip.bottom - clip.top) / zoom);
     if (m_pZoomBitmap && width == m_sizeZoomBitmap.cx && height == m_sizeZoomBitmap.cy) {

@@ -175,6 +175,9 @@ public:
     // The cached bitmap for the zoomed views on pDC at the current zoom; null while printing,
     // for an empty area, or when no bitmap of that size can be made.
     CBitmap* GetZoomBitmap(CDC* pDC);
+    // The same bitmap for an off-screen surface at any scale, so that a paint at the size of
+    // the last one (every step of a rotation) reuses it instead of making a new one.
+    CBitmap* GetPaintBitmap(CDC* pDC, double scale);
     double GetZoom() const { return m_dZoom; }
     // The frame keeps its zoom box and the view in step with this; a factor that is not a
     // positive number changes nothing.

@@ -308,7 +308,7 @@ void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, boo
     const COLORREF fill = !printingTarget && !pDoc->m_bShowGrid && vesselMode
                               ? CMyMemDC::kFillNone
                               : CMyMemDC::kFillWhite;
-    CMyMemDC memDC(pDC, &rect, fill, 1.0, nullptr);
+    CMyMemDC memDC(pDC, &rect, fill, 1.0, GetPaintBitmap(pDC, 1.0));
     CDC* const dc = memDC.GetDrawingDC();
     const bool printing = dc->IsPrinting();
 

@@ -89,12 +89,24 @@ int Clamp32(std::int64_t v) {
 
 // v × num / den rounded to the nearest integer, halves away from zero. The product is exact in
 // a long double, and so is any quotient that ends in a half, so rounding never errs.
+// v × num / den rounded to the nearest integer, halves away from zero, in exact integers: this
+// runs for every point of every call.
 int Scale(std::int64_t v, int num, int den) {
     if (den == 0) {
         return 0;
     }
-    const long double q = std::round(static_cast<long double>(v) * num / den);
-    return static_cast<int>(std::clamp<long double>(q, INT32_MIN, INT32_MAX));
+    __int128 p = static_cast<__int128>(v) * num;
+    __int128 d = den;
+    if (num != den) {
+        if (d < 0) {
+            p = -p;
+            d = -d;
+        }
+        p = p >= 0 ? (2 * p + d) / (2 * d) : -((-2 * p + d) / (2 * d));
+    } else {
+        p = v;
+    }
+    return static_cast<int>(std::clamp<__int128>(p, INT32_MIN, INT32_MAX));
 }
 
 int Magnitude(int v) {
@@ -226,6 +238,10 @@ void DescribeBrush(CallText& call, const CBrush* brush) {
             call.Word("BS_PATTERN")
                 .Word(std::to_string(spec.pattern->width) + "x" +
                       std::to_string(spec.pattern->height));
+            if (spec.tileWidth != 0) {
+                call.Word("tile").Word(std::to_string(spec.tileWidth) + "x" +
+                                       std::to_string(spec.tileHeight));
+            }
             break;
         default:
             call.Word("BS_NULL");

@@ -120,6 +120,20 @@ bool CBrush::CreatePatternBrush(const CBitmap* bitmap) {
     return true;
 }
 
+bool CBrush::CreatePatternBrush(std::shared_ptr<const DibPixels> pixels, int tileWidth,
+                                int tileHeight) {
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0 || tileWidth < 0 || tileHeight < 0 ||
+        (tileWidth == 0) != (tileHeight == 0) || !BeginCreate()) {
+        return false;
+    }
+    m_spec.style = BS_PATTERN;
+    m_spec.pattern = std::move(pixels);
+    m_spec.tileWidth = tileWidth;
+    m_spec.tileHeight = tileHeight;
+    EndCreate();
+    return true;
+}
+
 bool CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,
                        std::uint8_t italic, std::uint8_t underline, std::uint8_t strikeOut,
                        std::uint8_t charSet, std::uint8_t outPrecision, std::uint8_t clipPrecision,
@@ -198,6 +212,18 @@ bool CBitmap::CreateBitmap(int width, int height, const std::uint32_t* bits) {
     if (bits != nullptr) {
         std::transform(bits, bits + pixels->bits.size(), pixels->bits.begin(),
                        [](std::uint32_t p) { return p | 0xFF000000u; });
+    }
+    m_pixels = std::move(pixels);
+    EndCreate();
+    return true;
+}
+
+bool CBitmap::AttachPixels(std::shared_ptr<DibPixels> pixels) {
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0 ||
+        std::int64_t{pixels->width} * pixels->height > kMaxPixels ||
+        pixels->bits.size() != static_cast<std::size_t>(pixels->width) * pixels->height ||
+        !BeginCreate()) {
+        return false;
     }
     m_pixels = std::move(pixels);
     EndCreate();

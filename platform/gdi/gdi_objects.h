@@ -45,6 +45,10 @@ struct BrushSpec {
     COLORREF color = 0;
     int hatch = HS_HORIZONTAL;
     std::shared_ptr<const DibPixels> pattern;  // BS_PATTERN: the brush's own copy
+    // BS_PATTERN: the device pixels one copy of the pattern covers, each pixel of it stretched
+    // as a blit in COLORONCOLOR mode would; 0 × 0 for the pattern's own size.
+    int tileWidth = 0;
+    int tileHeight = 0;
 };
 
 // An immutable region in device pixels: a rectangle, a polygon, or two regions combined. A
@@ -126,6 +130,10 @@ public:
     // Copies the bitmap's pixels: the bitmap may be freed afterwards. Tiles from the brush
     // origin of the device context, in device pixels.
     bool CreatePatternBrush(const CBitmap* bitmap);
+    // Shares pixels that nobody changes any more (a decoded texture) instead of copying them;
+    // with a tile size, one copy of them covers that many device pixels.
+    bool CreatePatternBrush(std::shared_ptr<const DibPixels> pixels, int tileWidth = 0,
+                            int tileHeight = 0);
     // Kept for callers written against the original: brush origins here always take effect.
     bool UnrealizeObject() { return GetSafeHandle() != nullptr; }
 
@@ -205,6 +213,9 @@ public:
     // A black bitmap, or a copy of bits (width × height words of 0x??RRGGBB, rows top-down).
     bool CreateBitmap(int width, int height, const std::uint32_t* bits = nullptr);
     bool CreateCompatibleBitmap(CDC* pDC, int width, int height);
+    // Holds pixels shared with others, without a copy: for pixels nobody draws into any more,
+    // such as a texture decoded once for the whole process.
+    bool AttachPixels(std::shared_ptr<DibPixels> pixels);
     int GetBitmap(BITMAP* bitmap) const;
     SIZE GetSize() const;
     COLORREF GetPixel(int x, int y) const;  // CLR_INVALID outside

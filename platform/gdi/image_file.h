@@ -16,4 +16,10 @@ void SetImageFileLoader(ImageFileLoader loader);
 // False, with out unchanged, when there is no decoder or the file cannot be decoded.
 bool LoadImageFile(const std::string& path, CBitmap& out);
 
+// Reads the pixel size an image file announces, without decoding its pixels.
+using ImageSizeReader = bool (*)(const std::string& path, int* width, int* height);
+void SetImageSizeReader(ImageSizeReader reader);
+// False when there is no reader, the path is no regular file or the size cannot be told.
+bool ReadImageFileSize(const std::string& path, int* width, int* height);
+
 }  // namespace platform

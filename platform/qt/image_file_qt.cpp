@@ -60,10 +60,25 @@ bool LoadWithQt(const std::string& path, CBitmap& out) {
     return true;
 }
 
+bool SizeWithQt(const std::string& path, int* width, int* height) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        return false;
+    }
+    // Turned upright, as the picture will be.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    *width = turned ? size.height() : size.width();
+    *height = turned ? size.width() : size.height();
+    return true;
+}
+
 }  // namespace
 
 void InstallQtImageFileLoader() {
     SetImageFileLoader(&LoadWithQt);
+    SetImageSizeReader(&SizeWithQt);
 }
 
 }  // namespace platform

@@ -13,9 +13,11 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -31,6 +33,38 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Widths of texts already measured, per font and resolution, for the whole process: the
+// drawings measure the same captions and numbers on every paint to lay them out.
+class WidthCache {
+public:
+    static WidthCache& For(const DeviceFont& font, int dpiX, int dpiY) {
+        static std::map<std::tuple<DeviceFont, int, int>, WidthCache> caches;
+        return caches[std::make_tuple(font, dpiX, dpiY)];
+    }
+
+    const int* Find(std::string_view text) const {
+        const auto it = m_widths.find(text);
+        return it == m_widths.end() ? nullptr : &it->second;
+    }
+
+    void Add(std::string_view text, int width) {
+        // Plenty for every text of a paint; an endless stream of new texts starts over.
+        if (m_widths.size() >= 20000) {
+            m_widths.clear();
+        }
+        m_widths.emplace(std::string(text), width);
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_widths;
+};
+
 // Fonts are made and measured once per paint device and description.
 class QtMeasurer : public TextMeasurer {
 public:
@@ -39,7 +73,13 @@ public:
     FontMetrics Metrics(const DeviceFont& font) const override { return Find(font).metrics; }
 
     int Width(const DeviceFont& font, std::string_view text) const override {
-        return Find(font).fm.horizontalAdvance(FromUtf8(text));
+        const Entry& entry = Find(font);
+        if (const int* known = entry.widths->Find(text)) {
+            return *known;
+        }
+        const int width = entry.fm.horizontalAdvance(FromUtf8(text));
+        entry.widths->Add(text, width);
+        return width;
     }
 
     const QFont& Font(const DeviceFont& font) const { return Find(font).font; }
@@ -49,6 +89,7 @@ private:
         QFont font;
         QFontMetrics fm;
         FontMetrics metrics;
+        WidthCache* widths;
     };
 
     const Entry& Find(const DeviceFont& font) const {
@@ -56,7 +97,14 @@ private:
         if (it == m_cache.end()) {
             QFont qfont = MakeFont(font);
             QFontMetrics fm(qfont, m_device);
-            it = m_cache.emplace(font, Entry{qfont, fm, {fm.ascent(), fm.descent()}}).first;
+            const int dpiX = m_device != nullptr ? m_device->logicalDpiX() : 0;
+            const int dpiY = m_device != nullptr ? m_device->logicalDpiY() : 0;
+            it = m_cache
+                     .emplace(font, Entry{qfont,
+                                          fm,
+                                          {fm.ascent(), fm.descent()},
+                                          &WidthCache::For(font, dpiX, dpiY)})
+                     .first;
         }
         return it->second;
     }
@@ -104,6 +152,21 @@ QPainterPath PathOf(const RegionShape& region) {
             path.setFillRule(region.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
         }
         return path;
+    }
+    // A fill clipped to its outline on a surface without a clip of its own: the surface's
+    // rectangle holds the outline, so the outline is the region, without a path operation.
+    if (region.op == RGN_AND) {
+        const auto contains = [](const RegionShape& outer, const RegionShape& inner) {
+            return outer.op == 0 && outer.isRect && inner.box.left >= outer.rect.left &&
+                   inner.box.top >= outer.rect.top && inner.box.right <= outer.rect.right &&
+                   inner.box.bottom <= outer.rect.bottom;
+        };
+        if (contains(*region.a, *region.b)) {
+            return PathOf(*region.b);
+        }
+        if (contains(*region.b, *region.a)) {
+            return PathOf(*region.a);
+        }
     }
     const QPainterPath a = PathOf(*region.a);
     const QPainterPath b = PathOf(*region.b);
@@ -316,12 +379,20 @@ public:
         const QRect to = QRect(dst.x, dst.y, dst.width, dst.height).normalized();
         const bool mirrorX = (dst.width < 0) != (srcRect.width < 0);
         const bool mirrorY = (dst.height < 0) != (srcRect.height < 0);
+        const bool shrinks = to.width() < from.width() || to.height() < from.height();
+        const bool reduce = shrinks && (stretchMode == BLACKONWHITE || stretchMode == WHITEONBLACK);
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, stretchMode == HALFTONE);
+        if (!mirrorX && !mirrorY && !reduce && whole.rect().contains(from)) {
+            // Straight from the source: the painter reads only the pixels that land inside the
+            // clip, however large the source is.
+            m_painter.drawImage(to, whole, from);
+            return true;
+        }
         QImage part = whole.copy(from);
         if (mirrorX || mirrorY) {
             part = part.mirrored(mirrorX, mirrorY);
         }
-        const bool shrinks = to.width() < part.width() || to.height() < part.height();
-        if (shrinks && (stretchMode == BLACKONWHITE || stretchMode == WHITEONBLACK)) {
+        if (reduce) {
             part = Reduce(part, to.width(), to.height(), stretchMode == BLACKONWHITE);
         }
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, stretchMode == HALFTONE);
@@ -424,27 +495,44 @@ private:
                                                          Qt::CrossPattern, Qt::DiagCrossPattern};
                 return QBrush(ToQColor(brush.color), hatches[std::clamp(brush.hatch, 0, 5)]);
             }
-            case BS_PATTERN:
-                return PatternBrush(brush.pattern);
+            case BS_PATTERN: {
+                QBrush pattern = PatternBrush(brush.pattern);
+                if (brush.tileWidth > 0 && brush.tileHeight > 0 && brush.pattern) {
+                    pattern.setTransform(QTransform::fromScale(
+                        brush.tileWidth / static_cast<double>(brush.pattern->width),
+                        brush.tileHeight / static_cast<double>(brush.pattern->height)));
+                }
+                return pattern;
+            }
             default:
                 return QBrush(Qt::NoBrush);
         }
     }
 
-    // Kept per pattern so a paint selecting the same texture many times converts it once.
+    // Kept per pattern so a paint selecting the same texture many times converts it once. The
+    // brush reads the pattern's own pixels, which the entry keeps alive; patterns nobody else
+    // holds any more are let go, so a paint of many rows does not pile up brushes.
     QBrush PatternBrush(const std::shared_ptr<const DibPixels>& pattern) {
         if (!pattern || pattern->width <= 0 || pattern->height <= 0) {
             return QBrush(Qt::NoBrush);
         }
         auto it = m_patterns.find(pattern.get());
         if (it == m_patterns.end()) {
+            std::erase_if(m_patterns, [this](const auto& entry) {
+                return entry.second.first.use_count() == 1 && !IsCurrentBrush(entry.second.second);
+            });
             const QImage image(reinterpret_cast<const uchar*>(pattern->bits.data()), pattern->width,
                                pattern->height, static_cast<qsizetype>(pattern->width) * 4,
                                QImage::Format_RGB32);
-            it = m_patterns.emplace(pattern.get(), std::make_pair(pattern, QBrush(image.copy())))
-                     .first;
+            it = m_patterns.emplace(pattern.get(), std::make_pair(pattern, QBrush(image))).first;
         }
         return it->second.second;
+    }
+
+    // The painter still holds its last brush, which may read a pattern's pixels.
+    bool IsCurrentBrush(const QBrush& brush) const {
+        return m_painter.isActive() &&
+               m_painter.brush().textureImage().constBits() == brush.textureImage().constBits();
     }
 
     // Painted-on pixels first, so the painter ends before they go.

@@ -3,8 +3,13 @@
 // a failed load must not disturb what the object held, and a missing library must be reported
 // once, not on every paint.
 #include "model/texture_bitmap.h"
+#include "platform/gdi/image_file.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include <cstdint>
 #include <cstdlib>
@@ -175,6 +180,40 @@ TEST(TextureBitmap, UnreadableImageFileLeavesTheObjectAsItWas) {
     texture.GetSizeInInches(&width, &height);
     EXPECT_EQ(width, 3.0);
     EXPECT_EQ(height, 4.0);
+}
+
+// The stand-in's files announce their size in their header, as real image files do.
+bool FakeImageSize(const std::string& path, int* width, int* height) {
+    std::ifstream in(path);
+    std::string word;
+    return static_cast<bool>(in >> word >> *width >> *height) && word == "fake";
+}
+
+// A picture with a side longer than any texture needs is refused before it is decoded, and noted
+// once for the user however often it is asked for; an ordinary photo is loaded.
+TEST(TextureBitmap, AbsurdPictureIsRefusedUndecodedAndNotedOnce) {
+    ScopedFakeImageLoader loader;
+    platform::SetImageSizeReader(&FakeImageSize);
+    TempFile strip("tornivo_texture_strip", "fake 9 5439488");
+    TempFile photo("tornivo_texture_photo", "fake 2000 1500");
+    CTextureBitmap::TakeRefusals();
+
+    const int loadsBefore = FakeImageLoads();
+    CTextureBitmap texture;
+    EXPECT_FALSE(texture.LoadFromFile(strip.Path().c_str()));
+    EXPECT_FALSE(texture.LoadFromFile(strip.Path().c_str()));
+    EXPECT_EQ(FakeImageLoads(), loadsBefore);
+    EXPECT_EQ(texture.GetSafeHandle(), nullptr);
+    const std::vector<std::string> refused = CTextureBitmap::TakeRefusals();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find(strip.Path()), std::string::npos) << refused[0];
+    EXPECT_NE(refused[0].find("9 x 5439488"), std::string::npos) << refused[0];
+    EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
+
+    EXPECT_TRUE(texture.LoadFromFile(photo.Path().c_str()));
+    EXPECT_EQ(texture.GetPixelSize(), (SIZE{2000, 1500}));
+    EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
+    platform::SetImageSizeReader(nullptr);
 }
 
 TEST(TextureBitmap, NoImageDecoderReadsNothing) {

@@ -61,13 +61,17 @@ CQuad Rect(int left, int top, int right, int bottom) {
     return quad;
 }
 
-// A built-in-sized texture: 400 × 100 pixels at 140 pixels per inch.
+// A built-in-sized texture: 400 × 100 pixels at 140 pixels per inch, filled on a surface whose
+// logical units need not be device pixels (one to one here), where the tiles are blitted one by
+// one into the outline.
 class TextureFill : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_texture.CreateBitmap(400, 100));
         m_texture.UpdatePixelSize();
         m_texture.SetSizeInInches(400 / 140.0, 100 / 140.0);
+        m_dc.SetMapMode(MM_ANISOTROPIC);
+        m_dc.Clear();
     }
 
     RecordingDC m_dc;
@@ -207,6 +211,7 @@ TEST_F(TextureFill, ClipsToTheOutlineAndKeepsTheCallersClipRegion) {
 
     // Without an earlier region the surface is whole again afterwards.
     RecordingDC plain;
+    plain.SetMapMode(MM_ANISOTROPIC);
     FillPolygonTexture(&plain, &m_texture, quad, 1.0, 0.8, 0);
     plain.GetClipBox(&clip);
     EXPECT_EQ(clip, (RECT{0, 0, 1920, 1080}));
@@ -217,6 +222,105 @@ TEST_F(TextureFill, RepeatedFillsIntoOneTargetShareTheMemoryContext) {
     FillPolygonTexture(&m_dc, &m_texture, Rect(200, 0, 300, 100), 1.0, 0.5, 0);
     EXPECT_EQ(m_dc.CallsNamed("CreateCompatibleDC").size(), 1u);
     EXPECT_EQ(Blits(m_dc).size(), 2u);
+}
+
+// Where logical units are device pixels the outline is filled once, with the texture as a
+// pattern stretched to the tile size and starting where the first tile would: the same pixels
+// as the tiles, at the cost of the outline's pixels only.
+struct PixelTileCase {
+    const char* name;
+    CQuad quad;
+    double realWidth;
+    double realHeight;
+    int angle;
+    bool stretch;
+    const char* brush;   // the pattern brush selected
+    const char* origin;  // its origin, in device pixels
+};
+
+CQuad Trapezoid() {
+    CQuad quad;
+    quad.m_pts = {POINT{100, 50}, POINT{1100, 50}, POINT{900, 850}, POINT{300, 850}};
+    return quad;
+}
+
+class TextureFillInPixels : public TextureFill,
+                            public ::testing::WithParamInterface<PixelTileCase> {
+protected:
+    void SetUp() override {
+        TextureFill::SetUp();
+        m_dc.SetMapMode(MM_TEXT);
+    }
+};
+
+TEST_P(TextureFillInPixels, FillsTheOutlineOnceWithTheTilesAsAPattern) {
+    const PixelTileCase& c = GetParam();
+    m_texture.m_bStretch = c.stretch;
+    m_dc.SetBrushOrg(7, 9);
+    CPen* const pen = m_dc.GetCurrentPen();
+    CBrush* const brush = m_dc.GetCurrentBrush();
+    m_dc.Clear();
+    FillPolygonTexture(&m_dc, &m_texture, c.quad, c.realWidth, c.realHeight, c.angle);
+    const std::string polygon = "Polygon (" + std::to_string(c.quad.m_pts[0].x) + "," +
+                                std::to_string(c.quad.m_pts[0].y) + ")";
+    const std::vector<std::string> expected = {
+        "SetStretchBltMode COLORONCOLOR",
+        std::string("SetBrushOrg ") + c.origin,
+        "SelectObject pen NULL_PEN",
+        std::string("SelectObject brush ") + c.brush,
+    };
+    const std::vector<std::string> lines = m_dc.Lines();
+    ASSERT_GE(lines.size(), expected.size() + 1) << m_dc.Log();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lines[i], expected[i]) << m_dc.Log();
+    }
+    EXPECT_TRUE(lines[expected.size()].starts_with(polygon)) << m_dc.Log();
+    EXPECT_TRUE(Blits(m_dc).empty());
+    EXPECT_TRUE(m_dc.CallsNamed("SelectClipRgn").empty());
+    // Pen, brush and brush origin are the caller's again.
+    EXPECT_EQ(m_dc.GetBrushOrg(), (POINT{7, 9}));
+    EXPECT_EQ(m_dc.GetCurrentBrush(), brush);
+    EXPECT_EQ(m_dc.GetCurrentPen(), pen);
+}
+
+// The tile sizes and first corners are those of the blitted tiles above.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextureFillInPixels,
+    ::testing::Values(PixelTileCase{"TrueScale", Rect(0, 0, 1000, 800), 1.0, 0.8, 0, false,
+                                    "BS_PATTERN 400x100 tile 2857x714", "(0,0)"},
+                      PixelTileCase{"FromTheBoxCorner", Rect(100, 50, 2100, 550), 2000 / 300.0,
+                                    500 / 300.0, 0, false, "BS_PATTERN 400x100 tile 857x214",
+                                    "(100,50)"},
+                      PixelTileCase{"GrainShiftAt90", Rect(0, 0, 3000, 500), 3.0, 0.5, 90, false,
+                                    "BS_PATTERN 400x100 tile 2857x714", "(-2857,0)"},
+                      PixelTileCase{"Trapezoid", Trapezoid(), 1.0, 0.8, 45, false,
+                                    "BS_PATTERN 400x100 tile 2857x714", "(-614,50)"},
+                      PixelTileCase{"Stretched", Rect(10, 20, 610, 320), 1.0, 1.0, 90, true,
+                                    "BS_PATTERN 400x100 tile 600x300", "(10,20)"},
+                      PixelTileCase{"NoDrawableTileStretches", Rect(0, 0, 1000, 800), 1e6, 1.0, 90,
+                                    false, "BS_PATTERN 400x100 tile 1000x800", "(0,0)"}),
+    [](const ::testing::TestParamInfo<PixelTileCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A picture far larger than its tiles is read every few pixels, nearest pixel, so a fill never
+// strides through a whole photo; the small built-in textures are used as they are.
+TEST(TexturePixels, PhotosAreTiledFromEveryFewPixelsTexturesAsTheyAre) {
+    CTextureBitmap photo;
+    ASSERT_TRUE(photo.CreateBitmap(4000, 3000));
+    photo.SetPixel(32, 64, RGB(1, 2, 3));
+    photo.UpdatePixelSize();
+    const std::shared_ptr<const DibPixels> reduced = photo.GetTilePixels(80, 60);
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->width, 125);  // 4000 / 32, still at least 80
+    EXPECT_EQ(reduced->height, 93);  // 3000 / 32
+    EXPECT_EQ(reduced->At(1, 2), PixelFromColor(RGB(1, 2, 3)));
+    EXPECT_EQ(photo.GetTilePixels(80, 60), reduced);  // made once
+    EXPECT_EQ(photo.GetTilePixels(4000, 3000).get(), photo.Pixels());
+
+    CTextureBitmap texture;
+    ASSERT_TRUE(texture.CreateBitmap(400, 100));
+    EXPECT_EQ(texture.GetTilePixels(10, 10).get(), texture.Pixels());
 }
 
 // Fills through the catalogue use the process-wide species and display quality.
@@ -238,7 +342,9 @@ TEST_F(SpeciesFill, InvisibleOutlineDrawsAndLoadsNothing) {
     // The same outline in view is filled with the image.
     FillPolygonSpecies(&m_dc, nullptr, "Unseen Burl", Rect(0, 0, 100, 100), 1.0, 1.0, 0);
     EXPECT_EQ(FakeImageLoads(), loads + 1);
-    EXPECT_EQ(Blits(m_dc).size(), 1u);
+    EXPECT_NE(m_dc.Log().find("SelectObject brush BS_PATTERN 8x8 tile 100x100"), std::string::npos)
+        << m_dc.Log();
+    EXPECT_EQ(m_dc.CallsNamed("Polygon").size(), 1u);
     g_species.DeleteSpecies(g_species.Find("Unseen Burl"));
 }
 
@@ -288,6 +394,7 @@ TEST_F(SpeciesFill, BrushOriginMovesBackByTheGrainShiftInDeviceUnits) {
 
 TEST_F(SpeciesFill, BuiltInTextureIsTiledAtDisplayQualityTwo) {
     ScopedDisplayQuality quality(2);
+    m_dc.SetMapMode(MM_ANISOTROPIC);
     FillPolygonSpecies(&m_dc, nullptr, "Oak", Rect(0, 0, 1000, 800), 1.0, 0.8, 0);
     const SIZE oak = LibraryTextureSize(214);
     const std::vector<Blit> blits = Blits(m_dc);

@@ -1,0 +1,385 @@
+// One paint of each display mode into a 1600 × 1000 image, beside its limit: the same drawing
+// recorded through a recording surface and replayed straight to QPainter (the same polygons,
+// pens, brushes and texture tiles, with none of the drawing surface's bookkeeping). Both draw
+// the same pixels' worth, so the ratio is what the program's own drawing costs on top.
+//
+// Cases: the 40-row, 48-segment vessel at display quality 0, 1 and 2, its cutaway, one step of
+// continuous rotation (turn 1° and paint) at quality 2, the same vessel stacked to 200 rows, the
+// cutting summary of the 200 rows, the ring view of a 48-segment ring, and the vessel painted
+// with a user species made from a 4000 × 3000 photo at 1" (and at 0.1"). At the end each case is
+// printed with the limit and the ratio against its target, and the absolute targets (quality 2
+// and a rotation step under 16 ms; the photo vessel within 1.5× of the same vessel in a
+// built-in wood; a crafted 9 × 5,439,488 bitmap painted in well under a second or refused).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/paint_replay.h"
+#include "document/ostrand_doc.h"
+#include "model/row_collection.h"
+#include "model/segment.h"
+#include "model/settings.h"
+#include "model/species.h"
+#include "model/texture_bitmap.h"
+#include "platform/qt/image_file_qt.h"
+#include "platform/qt/qpainter_dc.h"
+#include "platform/texture_library.h"
+#include "platform/ui.h"
+#include "tests/support/paint_scenes.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1000;
+const char* const kPhotoSpecies = "Bench Photo";
+const char* const kFinePhotoSpecies = "Bench Photo Fine";
+const char* const kCraftedSpecies = "Bench Crafted";
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+ScratchFolder& Scratch() {
+    static ScratchFolder folder;
+    return folder;
+}
+
+// A photo-like picture of wood: bands with noise, so it compresses as a photo does. Made on
+// first use, for the cases that paint with it.
+const std::string& Photo() {
+    static const std::string path = [] {
+        constexpr int kPhotoWidth = 4000;
+        constexpr int kPhotoHeight = 3000;
+        QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
+        std::uint32_t state = 12345;
+        for (int y = 0; y < kPhotoHeight; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < kPhotoWidth; ++x) {
+                state = state * 1664525u + 1013904223u;
+                const int band = (x / 7 + y / 40) % 48;
+                const int grain = (band < 24 ? band : 48 - band) + static_cast<int>(state >> 28);
+                row[x] = qRgb(150 + grain, 100 + grain / 2, 60 + grain / 3);
+            }
+        }
+        const std::string file = Scratch() / "photo.jpg";
+        image.save(QString::fromStdString(file), "JPG", 90);
+        return file;
+    }();
+    return path;
+}
+
+// 1 bit per pixel, 9 × 5,439,488 pixels, in 82 bytes: the header promises far more rows than
+// the file holds.
+std::string MakeCraftedBmp() {
+    const std::string path = Scratch() / "crafted.bmp";
+    unsigned char bytes[82] = {};
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        }
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, sizeof bytes);
+    put32(10, 62);
+    put32(14, 40);
+    put32(18, 9);
+    put32(22, 5439488);
+    bytes[26] = 1;        // planes
+    bytes[28] = 1;        // bits per pixel
+    put32(54, 0);         // black
+    put32(58, 0xFFFFFF);  // white
+    for (int i = 62; i < 82; ++i) {
+        bytes[i] = 0x55;
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return path;
+}
+
+void AddSpecies(const char* name, const std::string& path, double inches) {
+    g_species.m_species.push_back(cSpecies::CSPECIESNODE(
+        name, RGB(150, 100, 60), cSpecies::SPECIES_CUSTOM, path.c_str(), inches, inches * 0.75));
+}
+
+// Every segment of every row in one species.
+void PaintAllWith(COstrandDoc& doc, const char* species) {
+    for (CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        CSegment* segment = row->m_pSegment.get();
+        segment->SetSpecies(species);
+        for (int n = 1; n <= segment->GetSegmentCount(); ++n) {
+            segment->SetSegmentSpecies(n, species);
+        }
+    }
+}
+
+struct Case {
+    std::string project;  // file under tests/data/projects
+    int mode = VIEW_VESSEL;
+    int quality = 1;
+    int row = 0;
+    const char* species = nullptr;  // every segment painted with it
+    bool rotate = false;            // turn 1° before each paint
+};
+
+// One case's scene, image and recorded limit, made once.
+struct Prepared {
+    paintscenes::Scene scene;
+    Case spec;
+    QImage image{kWidth, kHeight, QImage::Format_RGB32};
+    QImage limitImage{kWidth, kHeight, QImage::Format_RGB32};
+    std::shared_ptr<bench::PaintRecording> recording = std::make_shared<bench::PaintRecording>();
+
+    void Paint() {
+        if (spec.rotate) {
+            scene.View().Rotate(1);
+        }
+        scene.Paint(image, spec.mode, spec.quality);
+    }
+    void Limit() { recording->Replay(limitImage); }
+};
+
+Prepared& Prepare(const std::string& name, const Case& spec) {
+    static std::map<std::string, std::unique_ptr<Prepared>> prepared;
+    auto& slot = prepared[name];
+    if (!slot) {
+        slot = std::make_unique<Prepared>();
+        slot->spec = spec;
+        if (!slot->scene.Open(std::string(TORNIVO_PROJECTS) + "/" + spec.project)) {
+            std::fprintf(stderr, "cannot open %s\n", spec.project.c_str());
+            std::exit(1);
+        }
+        if (spec.row > 0) {
+            slot->scene.Doc().SelectOnlyRow(spec.row);
+        }
+        if (spec.species != nullptr) {
+            Photo();
+            PaintAllWith(slot->scene.Doc(), spec.species);
+        }
+        slot->image.fill(Qt::white);
+        slot->limitImage.fill(Qt::white);
+        // Warm: the first paint loads the textures the later ones find cached.
+        slot->scene.Paint(slot->image, spec.mode, spec.quality);
+        std::unique_ptr<CDC> recorder = bench::CreateRecordingDC(slot->recording, kWidth, kHeight);
+        slot->scene.Paint(recorder.get(), kWidth, kHeight, spec.mode, spec.quality);
+    }
+    return *slot;
+}
+
+void SideBySide(benchmark::State& state, const std::string& name, const Case& spec) {
+    Prepared& p = Prepare(name, spec);
+    double oursTotal = 0;
+    double limitTotal = 0;
+    bool limitFirst = false;
+    for (auto _ : state) {
+        double spent[2];
+        for (int k = 0; k < 2; ++k) {
+            const bool isLimit = (k == 0) == limitFirst;
+            const double start = CpuSeconds();
+            if (isLimit) {
+                p.Limit();
+            } else {
+                p.Paint();
+            }
+            spent[isLimit ? 1 : 0] = CpuSeconds() - start;
+        }
+        limitFirst = !limitFirst;
+        oursTotal += spent[0];
+        limitTotal += spent[1];
+        state.SetIterationTime(spent[0]);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["limit_ms"] = limitTotal / n * 1e3;
+    state.counters["ratio"] = limitTotal > 0 ? oursTotal / limitTotal : 0.0;
+}
+
+const Case kVessel{"vessel_40x48.tvo"};
+const Case kVessel200{"vessel_200x48.tvo"};
+
+#define PAINT_CASE(name, ...)                        \
+    void name(benchmark::State& state) {             \
+        SideBySide(state, #name, Case{__VA_ARGS__}); \
+    }                                                \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)
+
+PAINT_CASE(VesselQ0, "vessel_40x48.tvo", VIEW_VESSEL, 0);
+PAINT_CASE(VesselQ1, "vessel_40x48.tvo", VIEW_VESSEL, 1);
+PAINT_CASE(VesselQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2);
+PAINT_CASE(Cutaway, "vessel_40x48.tvo", VIEW_CUTAWAY, 1);
+PAINT_CASE(RotateStepQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, nullptr, true);
+PAINT_CASE(Vessel200Q1, "vessel_200x48.tvo", VIEW_VESSEL, 1);
+PAINT_CASE(Vessel200Q2, "vessel_200x48.tvo", VIEW_VESSEL, 2);
+PAINT_CASE(Summary200, "vessel_200x48.tvo", VIEW_SUMMARY, 1);
+PAINT_CASE(Ring48, "vessel_40x48.tvo", VIEW_RING, 1, 2);
+PAINT_CASE(BuiltInWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, "Walnut");
+PAINT_CASE(PhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies);
+PAINT_CASE(FinePhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kFinePhotoSpecies);
+
+// Prints the usual table, then each case against its limit and its targets.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                const std::string name = run.run_name.function_name;
+                m_results[name].push_back({run.GetAdjustedRealTime(), run.counters.at("limit_ms"),
+                                           run.counters.at("ratio")});
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nProcessor time per paint (median of repetitions), against the limit:\n");
+        Compare("VesselQ0", 1.5);
+        Compare("VesselQ1", 1.5);
+        Compare("VesselQ2", 1.5, 16.0);
+        Compare("Cutaway", 1.5);
+        Compare("RotateStepQ2", 1.5, 16.0);
+        Compare("Vessel200Q1", 1.5);
+        Compare("Vessel200Q2", 1.5);
+        Compare("Summary200", 1.5);
+        Compare("Ring48", 1.5);
+        Compare("BuiltInWoodQ2", 1.5);
+        Compare("PhotoWoodQ2", 1.5);
+        Compare("FinePhotoWoodQ2", 1.5);
+        const Result* photo = Find("PhotoWoodQ2");
+        const Result* wood = Find("BuiltInWoodQ2");
+        if (photo != nullptr && wood != nullptr && wood->ms > 0) {
+            const double ratio = photo->ms / wood->ms;
+            std::printf("%-18s %8.2f ms  built-in wood %6.2f ms  ratio %.2fx  (target 1.5x) %s\n",
+                        "Photo/built-in", photo->ms, wood->ms, ratio, ratio <= 1.5 ? "ok" : "OVER");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Result {
+        double ms;
+        double limitMs;
+        double ratio;
+    };
+
+    const Result* Find(const std::string& name) {
+        auto found = m_results.find(name);
+        if (found == m_results.end() || found->second.empty()) {
+            return nullptr;
+        }
+        // The median by the measured time.
+        std::vector<Result>& all = found->second;
+        std::sort(all.begin(), all.end(),
+                  [](const Result& a, const Result& b) { return a.ms < b.ms; });
+        m_median = all[all.size() / 2];
+        std::vector<double> ratios;
+        for (const Result& r : all) {
+            ratios.push_back(r.ratio);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        m_median.ratio = ratios[ratios.size() / 2];
+        std::vector<double> limits;
+        for (const Result& r : all) {
+            limits.push_back(r.limitMs);
+        }
+        std::sort(limits.begin(), limits.end());
+        m_median.limitMs = limits[limits.size() / 2];
+        m_stored[name] = m_median;
+        return &m_stored[name];
+    }
+
+    void Compare(const std::string& name, double target, double absoluteMs = 0) {
+        const Result* r = Find(name);
+        if (r == nullptr) {
+            return;
+        }
+        const bool ok = r->ratio <= target && (absoluteMs == 0 || r->ms < absoluteMs);
+        std::printf("%-18s %8.2f ms  limit %8.2f ms  ratio %.2fx  (target %.1fx%s) %s\n",
+                    name.c_str(), r->ms, r->limitMs, r->ratio, target,
+                    absoluteMs > 0 ? ", < 16 ms" : "", ok ? "ok" : "OVER");
+    }
+
+    std::map<std::string, std::vector<Result>> m_results;
+    std::map<std::string, Result> m_stored;
+    Result m_median{};
+};
+
+// One paint of the vessel with every segment in a species made from the crafted bitmap.
+void CraftedBitmap() {
+    paintscenes::Scene scene;
+    if (!scene.Open(std::string(TORNIVO_PROJECTS) + "/vessel_40x48.tvo")) {
+        return;
+    }
+    PaintAllWith(scene.Doc(), kCraftedSpecies);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    const auto start = std::chrono::steady_clock::now();
+    scene.Paint(image, VIEW_VESSEL, 2);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::vector<std::string> refused = CTextureBitmap::TakeRefusals();
+    std::printf(
+        "Crafted 9 x 5439488 BMP as a species: one paint %.3f s (target well under 1 s)%s\n",
+        seconds, refused.empty() ? "" : ", refused");
+    for (const std::string& text : refused) {
+        std::printf("  %s\n", text.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    platform::InstallScreenDevice();
+    platform::InstallQtImageFileLoader();
+    platform::SetTextureLibraryPath(TORNIVO_TEXTURE_LIBRARY);
+    platform::ScriptedUi ui;
+    platform::ScopedUi scopedUi(ui);
+
+    AddSpecies(kPhotoSpecies, Scratch() / "photo.jpg", 1.0);
+    AddSpecies(kFinePhotoSpecies, Scratch() / "photo.jpg", 0.1);
+    AddSpecies(kCraftedSpecies, MakeCraftedBmp(), 1.0);
+
+    // --crafted paints the crafted bitmap once after the benchmarks.
+    bool crafted = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--crafted") {
+            crafted = true;
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            break;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (crafted) {
+        CraftedBitmap();
+    }
+    for (const auto& message : ui.Messages()) {
+        std::printf("Message: %s\n", message.text.c_str());
+    }
+    return 0;
+}
