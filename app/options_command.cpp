@@ -11,11 +11,6 @@
 
 namespace {
 
-// Beyond these a saw kerf or a centering hole is a slip of the keyboard, not a length: no
-// blade cuts an inch wide and no lathe turns more than 48 inches.
-constexpr double kLargestSawKerf = 1.0;
-constexpr double kLargestCenteringHole = 48.0;
-
 std::string FormatLength(double inches) {
     return CDimension(inches).Format(res::IDS_OUTSIDE_DIAMETER);
 }

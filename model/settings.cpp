@@ -1,5 +1,6 @@
 #include "model/settings.h"
 
+#include <cmath>
 #include <optional>
 
 #include "model/number_text.h"
@@ -58,6 +59,10 @@ std::optional<std::uint32_t> ReadNumber(platform::Registry& store, const char* n
     return std::nullopt;
 }
 
+bool IsLengthUpTo(double inches, double largest) {
+    return std::isfinite(inches) && inches >= 0.0 && inches <= largest;
+}
+
 }  // namespace
 
 int DefaultDisplayUnitsForBias(std::optional<long> standardBiasMinutes) {
@@ -90,10 +95,13 @@ void CSettings::Load() {
     // hold the user's values, and a missing key simply answers nothing.
     OpenProgramKey(true);
 
-    if (std::optional<double> kerf = ReadDouble(m_store, kSawKerfValue)) {
+    // A stored length that no saw or lathe has would run through every cut: keep the default.
+    if (std::optional<double> kerf = ReadDouble(m_store, kSawKerfValue);
+        kerf && IsLengthUpTo(*kerf, kLargestSawKerf)) {
         m_dSawKerf = *kerf;
     }
-    if (std::optional<double> hole = ReadDouble(m_store, kCenteringHoleValue)) {
+    if (std::optional<double> hole = ReadDouble(m_store, kCenteringHoleValue);
+        hole && IsLengthUpTo(*hole, kLargestCenteringHole)) {
         m_dCenteringHole = *hole;
     }
     // Only the codes the setters write are taken; anything else (a hand edit, another version)

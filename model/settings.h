@@ -8,6 +8,11 @@
 
 // Program-wide settings that belong to no project. Each setter stores its value and writes it
 // to the store at once, so there is no save step. The fields are read directly by their users.
+// Beyond these a saw kerf or a centering hole is a slip of the keyboard (or a hand edit), not a
+// length: no blade cuts an inch wide and no lathe turns more than 48 inches.
+inline constexpr double kLargestSawKerf = 1.0;
+inline constexpr double kLargestCenteringHole = 48.0;
+
 class CSettings {
 public:
     // Reads the program's own store, in the machine's time zone.

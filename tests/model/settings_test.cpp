@@ -146,6 +146,23 @@ TEST_F(SettingsStore, UnitsAndQualityOutOfRangeLeaveTheDefaults) {
     EXPECT_EQ(settings.m_nDisplayQuality, 0);
 }
 
+TEST_F(SettingsStore, StoredLengthsNoSawOrLatheHasLeaveTheDefaults) {
+    // A hand-edited kerf of -1/8" or 1e300" would run through every board length.
+    for (const char* text : {"-0.125", "1e300", "nan", "inf", "1.5"}) {
+        Store("Saw Kerf", RegistryValue::MakeText(text));
+        EXPECT_EQ(CSettings(m_store, kUtc).m_dSawKerf, 0.125) << text;
+    }
+    for (const char* text : {"-1", "1e300", "nan", "49"}) {
+        Store("Centering Hole", RegistryValue::MakeText(text));
+        EXPECT_EQ(CSettings(m_store, kUtc).m_dCenteringHole, 1.4375) << text;
+    }
+    Store("Saw Kerf", RegistryValue::MakeText("0"));
+    Store("Centering Hole", RegistryValue::MakeText("48"));
+    CSettings settings(m_store, kUtc);
+    EXPECT_EQ(settings.m_dSawKerf, 0.0);
+    EXPECT_EQ(settings.m_dCenteringHole, 48.0);
+}
+
 TEST_F(SettingsStore, ValuesOfAnotherTypeAreReadByWhatTheyHold) {
     Store("Saw Kerf", RegistryValue::MakeNumber(1));
     Store("Centering Hole", RegistryValue::MakeText(" 2.25 inches"));
