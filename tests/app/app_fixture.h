@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/main_frame.h"
-#include "app/ostrand_app.h"
+#include "app/frame/main_frame.h"
+#include "app/startup/ostrand_app.h"
 #include "document/ostrand_doc.h"
 #include "model/settings.h"
 #include "platform/memory_registry.h"
