@@ -52,10 +52,6 @@ using namespace res;
 
 namespace {
 
-// Commands whose work lands with a later piece of the program. Their routes exist already
-// (the view declares them), but until then they only show, disabled.
-const std::set<unsigned> kPendingCommands = {};
-
 // The commands whose state is a check mark.
 const std::set<unsigned> kCheckableCommands = {
     ID_VIEW_VESSEL,
@@ -458,9 +454,6 @@ QLabel* CMainFrame::Indicator(unsigned id) const {
 }
 
 CMainFrame::Route CMainFrame::RouteOf(unsigned id) const {
-    if (kPendingCommands.contains(id)) {
-        return Route::None;
-    }
     const std::pair<const RouteTable*, Route> routes[] = {
         {&m_viewCommands, Route::View},
         {&m_documentCommands, Route::Document},
@@ -525,19 +518,6 @@ void CMainFrame::UpdateCommandUI() {
     // With no recent file the list's first place reads "Recent File", disabled.
     if (m_app.RecentFiles().GetCount() == 0) {
         Action(ID_FILE_MRU_FILE1)->setEnabled(false);
-    }
-    // The panel's row buttons stay as the panel sets them once the view carries them out;
-    // until then they would do nothing.
-    if (RouteOf(kNewRowCommand) == Route::None) {
-        m_pDimensionsBar->NewRowButton()->setEnabled(false);
-    }
-    if (RouteOf(kDeleteRowCommand) == Route::None) {
-        m_pDimensionsBar->DeleteRowButton()->setEnabled(false);
-    }
-    // The fitting button waits for the view to carry it out.
-    if (m_pProjectBar != nullptr) {
-        m_pProjectBar->FitToOverlayButton()->setEnabled(RouteOf(CDlgProject::IDC_FIT_TO_OVERLAY) !=
-                                                        Route::None);
     }
     if (m_pView != nullptr) {
         const bool zoom = m_pView->OnUpdateZoom().enabled;

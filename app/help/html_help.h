@@ -45,7 +45,6 @@ public:
     // that cannot be read is reported by the help window.
     bool ShowHelp(QWidget* owner);
 
-    const std::string& HelpFile() const { return m_pszHelpFile; }
     const std::optional<std::string>& PopupFile() const { return m_pszPopupFile; }
 
     // The popup text of an item with no topic of its own.

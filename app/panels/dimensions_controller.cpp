@@ -621,10 +621,6 @@ void DimensionsController::RevertDimensionEdit(int index) {
     }
 }
 
-void DimensionsController::NormalizeDimensionEdit(int index) {
-    NormalizeEdit(index);
-}
-
 std::optional<double> DimensionsController::NormalizeEdit(int index) {
     if (m_bar.DimensionEdit(index) == nullptr) {
         return std::nullopt;
@@ -757,14 +753,6 @@ void DimensionsController::ApplyValueToSelection(int index, double typed) {
     }
     m_host.UpdateActiveView();
     RefreshRowPanel();
-}
-
-void DimensionsController::ApplyToRow(int index, CRowCollection* row, double previous) {
-    COstrandDoc* doc = ActiveDocument();
-    const std::optional<double> typed = ReadDimensionEdit(index);
-    if (row != nullptr && typed && ApplyEditToRow(index, row, previous, *typed) && doc != nullptr) {
-        doc->SetModifiedFlag(true);
-    }
 }
 
 bool DimensionsController::ApplyEditToRow(int index, CRowCollection* row, double previous,

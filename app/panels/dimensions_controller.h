@@ -68,21 +68,15 @@ public:
 
     // The selected rows take the edit of that index (0 ... 5), or with 6 the species box.
     void ApplyToSelection(int index);
-    // One row takes edit index 0 ... 5, measured against previous (the active row's value).
-    void ApplyToRow(int index, CRowCollection* row, double previous);
     // The typed value of an edit, in inches where the value is a length; nothing when the
     // text cannot be read.
     std::optional<double> ReadDimensionEdit(int index) const;
     // Adds delta to the active row's input with that label through its edit (never below 0)
     // and applies it to the selection. False when the row's ring type has no such input.
     bool AdjustDimension(int labelId, double delta);
-    // Rewrites an edit's text as the value it reads as, in the display units.
-    void NormalizeDimensionEdit(int index);
     // Gives every selected row (or the current row) the ring type chosen in the panel.
     void ChangeSelectedRingType();
 
-    bool IsFillingPanel() const { return m_bFillingPanel; }
-    const std::string& GetFocusText() const { return m_strFocusText; }
     bool IsActiveRowSet() const { return m_bActiveRowSet != 0; }
 
 private:

@@ -108,7 +108,6 @@ public:
     QPushButton* NewRowButton() const { return m_pNewRow; }
     QPushButton* DeleteRowButton() const { return m_pDeleteRow; }
     QGroupBox* RowDetailsGroup() const { return m_pRowDetails; }
-    QGroupBox* CalculationsGroup() const { return m_pCalculations; }
 
     // The index 0 ... 5 of a dimension edit, or -1.
     int DimensionEditIndex(const QObject* object) const;
