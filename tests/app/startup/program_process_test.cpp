@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/program_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -115,10 +116,10 @@ class ProgramProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_scratch.Path().empty());
-        for (const char* folder : {"home", "config/Tornivo, LLC", "tmp", "data", "runtime"}) {
+        m_environment = testsupport::SandboxEnvironment(QString::fromStdString(m_scratch.Path()));
+        for (const char* folder : {"config/Tornivo, LLC", "data"}) {
             fs::create_directories(m_scratch / folder);
         }
-        fs::permissions(m_scratch / "runtime", fs::perms::owner_all);
         std::ofstream(m_scratch / "bowl.tvo") << kProject;
     }
 
@@ -142,17 +143,11 @@ protected:
     }
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = m_environment;
         auto set = [&env](const char* name, const std::string& value) {
             env.insert(QString::fromLatin1(name), QString::fromStdString(value));
         };
-        set("HOME", m_scratch / "home");
-        set("XDG_CONFIG_HOME", m_scratch / "config");
         set("XDG_DATA_HOME", m_scratch / "data");
-        set("XDG_RUNTIME_DIR", m_scratch / "runtime");
-        set("TMPDIR", TempArea());
-        set("TORNIVO_SIBLING_SOCKET", Socket());
-        set("QT_QPA_PLATFORM", "offscreen");
         // Millimetres unless the settings say otherwise.
         set("TZ", "UTC");
         // In a sanitizer build, any global read before it is made stops the program.
@@ -228,6 +223,7 @@ protected:
     }
 
     ScratchFolder m_scratch;
+    QProcessEnvironment m_environment;
     std::string m_stderr;
 };
 
