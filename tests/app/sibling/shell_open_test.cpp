@@ -43,18 +43,11 @@ class ShellOpenTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        m_savedSocket = qgetenv("TORNIVO_SIBLING_SOCKET");
-        m_socket = TempPath("sibling.sock");
-        qputenv("TORNIVO_SIBLING_SOCKET", QByteArray::fromStdString(m_socket));
+        m_socket = UseOwnSiblingSocket();
         ASSERT_TRUE(Start());
         m_project = TempPath("handed.tvo");
         ASSERT_TRUE(
             QFile::copy(QStringLiteral(TORNIVO_SAMPLE_PROJECT), QString::fromStdString(m_project)));
-    }
-
-    void TearDown() override {
-        AppFixture::TearDown();
-        qputenv("TORNIVO_SIBLING_SOCKET", m_savedSocket);
     }
 
     // What a second start with these arguments does: true when it handed its file over.
@@ -74,7 +67,6 @@ protected:
 
     std::string m_socket;
     std::string m_project;
-    QByteArray m_savedSocket;
 };
 
 TEST_F(ShellOpenTest, OnlyAProjectToOpenIsHandedOverAndTheRunningProgramOpensIt) {

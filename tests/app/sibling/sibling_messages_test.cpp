@@ -124,9 +124,7 @@ class SiblingMessagesTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        m_savedSocket = qgetenv("TORNIVO_SIBLING_SOCKET");
-        m_socket = TempPath("sibling.sock");
-        qputenv("TORNIVO_SIBLING_SOCKET", QByteArray::fromStdString(m_socket));
+        m_socket = UseOwnSiblingSocket();
         g_settings.m_nDisplayUnits = 0;
         ASSERT_TRUE(Start());
         Messages().m_runSpeciesDialog = [this](CDlgSpecies& dialog) {
@@ -138,7 +136,6 @@ protected:
     void TearDown() override {
         AppFixture::TearDown();
         g_species.PurgeProjectSpecies();
-        qputenv("TORNIVO_SIBLING_SOCKET", m_savedSocket);
     }
 
     SiblingMessages& Messages() { return *Frame().Siblings(); }
@@ -197,7 +194,6 @@ protected:
     }
 
     std::string m_socket;
-    QByteArray m_savedSocket;
     int m_dialogRuns = 0;
     std::function<int(CDlgSpecies&)> m_answerDialog;
 };
