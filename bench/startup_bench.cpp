@@ -43,8 +43,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/main_frame.h"
-#include "app/ostrand_app.h"
+#include "app/frame/main_frame.h"
+#include "app/startup/ostrand_app.h"
 #include "platform/memory_registry.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"

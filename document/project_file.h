@@ -124,7 +124,6 @@ public:
     enum ElementKind : std::uint8_t {
         kOther,
         kText,  // an element whose text the reader may use
-        kPlan,
         kRow,
         kProjectProperties,
         kSponsor,

@@ -148,7 +148,6 @@ struct NameInfo {
 const std::unordered_map<std::string_view, NameInfo>& KnownNames() {
     static const auto names = [] {
         std::unordered_map<std::string_view, NameInfo> map;
-        map["Plan"].kind = CXMLReadContext::kPlan;
         map["Row"].kind = CXMLReadContext::kRow;
         map["Spline"].kind = CXMLReadContext::kSpline;
         map["ThreeDProfile"].kind = CXMLReadContext::kThreeDProfile;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sibling_link.h"
+#include "app/sibling/sibling_link.h"
 
 namespace {
 

@@ -16,6 +16,7 @@ class CGoldenRuler;
 class COstrandDoc;
 class CsvSavePrompt;
 class CIndividualSegment;
+class CMyMemDC;
 class CPlan;
 class CRowCollection;
 class QAction;
@@ -109,6 +110,10 @@ public:
     // the first form covers every page a template is tiled over.
     void DrawGrid(CDC* pDC, double spacing);
     void DrawGrid(CDC* pDC, double spacing, const RECT& area);
+    // The segment and ring views open alike: the current row, drawn in thousandths of an inch
+    // on a white off-screen page at the zoom (memDC), over the grid when it is shown. Null, and
+    // nothing done, without a current row.
+    CRowCollection* BeginRowDrawing(CDC* pDC, COstrandDoc* pDoc, std::optional<CMyMemDC>& memDC);
     void DrawSegmentView(CDC* pDC, COstrandDoc* pDoc);
     void DrawCuttingSummary(CDC* pDC, COstrandDoc* pDoc);
     // The photo of LoadPhoto at its pixel size, shrunk to at most 90 % of the area each way,

@@ -7,7 +7,6 @@
 struct CPrintInfo {
     std::int64_t m_nCurPage = 1;  // from 1
     std::int64_t m_nMaxPage = 0;
-    bool m_bPreview = false;
     // Pages per band of a tiled template, fixed when the pages are counted.
     std::int64_t m_nTileColumns = 0;
 

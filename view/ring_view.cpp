@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "document/ostrand_doc.h"
@@ -295,18 +296,12 @@ void COstrandView::DrawRowDetails(CDC* pDC, int x, int y, COstrandDoc* pDoc, CRo
 }
 
 void COstrandView::DrawRingView(CDC* pDC, COstrandDoc* pDoc) {
-    CRowCollection* row = pDoc != nullptr ? pDoc->GetCurrentRow() : nullptr;
+    std::optional<CMyMemDC> memDC;
+    CRowCollection* row = BeginRowDrawing(pDC, pDoc, memDC);
     if (row == nullptr) {
         return;
     }
-    pDC->SetMapMode(MM_HIENGLISH);
-    RECT client;
-    GetClientRect(&client);
-    CMyMemDC memDC(pDC, &client, CMyMemDC::kFillWhite, m_dZoom, GetZoomBitmap(pDC));
-    CDC* dc = memDC.GetDrawingDC();
-    if (pDoc->m_bShowGrid) {
-        DrawGrid(dc, 1000.0);
-    }
+    CDC* dc = memDC->GetDrawingDC();
 
     const int number = pDoc->GetRowNumber(row);
     const std::string title = "Row: " + std::to_string(number);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "document/ostrand_doc.h"
@@ -362,19 +363,29 @@ Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
 
 }  // namespace
 
-void COstrandView::DrawSegmentView(CDC* pDC, COstrandDoc* pDoc) {
+CRowCollection* COstrandView::BeginRowDrawing(CDC* pDC, COstrandDoc* pDoc,
+                                              std::optional<CMyMemDC>& memDC) {
     CRowCollection* row = pDoc != nullptr ? pDoc->GetCurrentRow() : nullptr;
     if (row == nullptr) {
-        return;
+        return nullptr;
     }
     pDC->SetMapMode(MM_HIENGLISH);
     RECT client;
     GetClientRect(&client);
-    CMyMemDC memDC(pDC, &client, CMyMemDC::kFillWhite, m_dZoom, GetZoomBitmap(pDC));
-    CDC* dc = memDC.GetDrawingDC();
+    memDC.emplace(pDC, &client, CMyMemDC::kFillWhite, m_dZoom, GetZoomBitmap(pDC));
     if (pDoc->m_bShowGrid) {
-        DrawGrid(dc, 1000.0);
+        DrawGrid(memDC->GetDrawingDC(), 1000.0);
     }
+    return row;
+}
+
+void COstrandView::DrawSegmentView(CDC* pDC, COstrandDoc* pDoc) {
+    std::optional<CMyMemDC> memDC;
+    CRowCollection* row = BeginRowDrawing(pDC, pDoc, memDC);
+    if (row == nullptr) {
+        return;
+    }
+    CDC* dc = memDC->GetDrawingDC();
 
     CBrush grey(kGrey);
     CBrush* oldBrush = dc->SelectObject(&grey);

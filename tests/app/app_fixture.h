@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/main_frame.h"
-#include "app/ostrand_app.h"
+#include "app/frame/main_frame.h"
+#include "app/startup/ostrand_app.h"
 #include "document/ostrand_doc.h"
 #include "model/settings.h"
 #include "platform/memory_registry.h"
@@ -29,6 +29,18 @@ protected:
     void TearDown() override {
         m_app.reset();
         g_settings.m_nDisplayUnits = m_savedUnits;
+        if (m_savedSocket) {
+            qputenv("TORNIVO_SIBLING_SOCKET", *m_savedSocket);
+        }
+    }
+
+    // Before Start: the program listens on a sibling socket of this test's own, so that
+    // parallel runs never meet; TearDown puts the variable back. Returns the socket's path.
+    std::string UseOwnSiblingSocket() {
+        m_savedSocket = qgetenv("TORNIVO_SIBLING_SOCKET");
+        const std::string socket = TempPath("sibling.sock");
+        qputenv("TORNIVO_SIBLING_SOCKET", QByteArray::fromStdString(socket));
+        return socket;
     }
 
     // Starts the program with these arguments; the result of its start-up.
@@ -57,6 +69,7 @@ protected:
     std::unique_ptr<COstrandApp> m_app;
     // What the next Open or Save As dialog answers; nothing is Cancel.
     std::optional<std::string> m_nextFileName;
+    std::optional<QByteArray> m_savedSocket;
     int m_prompts = 0;
     bool m_lastPromptWasSave = false;
     int m_savedUnits = 2;

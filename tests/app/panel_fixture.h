@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dimensions_controller.h"
-#include "app/dimensions_panel.h"
-#include "app/panel_host.h"
+#include "app/panels/dimensions_controller.h"
+#include "app/panels/dimensions_panel.h"
+#include "app/panels/panel_host.h"
 #include "document/ostrand_doc.h"
 #include "model/dimension.h"
 #include "model/ring_types.h"

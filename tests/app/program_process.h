@@ -24,22 +24,31 @@ bool WaitUntil(Condition condition, int milliseconds) {
     return condition();
 }
 
+// Makes the folders a program of the sandbox keeps its things in below root (home, config,
+// tmp and a private runtime folder) and returns the environment that points it at them and at
+// root/sibling.sock, drawn offscreen.
+inline QProcessEnvironment SandboxEnvironment(const QString& root) {
+    const QDir dir(root);
+    for (const char* folder : {"home", "config", "tmp", "runtime"}) {
+        dir.mkpath(QString::fromLatin1(folder));
+    }
+    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TORNIVO_SIBLING_SOCKET"),
+                       dir.filePath(QStringLiteral("sibling.sock")));
+    return environment;
+}
+
 class ProgramSandbox {
 public:
-    ProgramSandbox() {
-        const QDir root(m_dir.path());
-        for (const char* folder : {"home", "config", "tmp", "runtime", "work"}) {
-            root.mkpath(QString::fromLatin1(folder));
-        }
-        QFile::setPermissions(Path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("HOME"), Path("home"));
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
-        m_environment.insert(QStringLiteral("TMPDIR"), Path("tmp"));
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_environment.insert(QStringLiteral("TORNIVO_SIBLING_SOCKET"), SocketPath());
+    ProgramSandbox() : m_environment(SandboxEnvironment(m_dir.path())) {
+        QDir(m_dir.path()).mkpath(QStringLiteral("work"));
     }
 
     ~ProgramSandbox() {

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_frame.h"
-#include "app/project_commands.h"
-#include "app/project_panel.h"
-#include "app/project_prompts.h"
-#include "app_fixture.h"
+#include "app/commands/project_commands.h"
+#include "app/commands/project_prompts.h"
+#include "app/frame/main_frame.h"
+#include "app/panels/project_panel.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/shell.h"
 #include "platform/temp_files.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/modal_closer.h"
 
 // Name prompts answered from a script (Cancel when it runs out), each one recorded.

@@ -17,22 +17,16 @@
 #include "platform/ui.h"
 #include "resources/string_ids.h"
 #include "tests/platform/scratch_folder.h"
+#include "tests/support/ring_defaults.h"
 #include "view/csv_export.h"
 #include "view/cutting_summary.h"
 
 namespace {
 
-using Values = std::array<double, kRowValueCount>;
+using Values = testsupport::RowValues;
 
 // The type's own defaults, as a new row of that type gets them.
-Values Defaults(std::uint16_t type) {
-    Values values{};
-    const RINGDIM* dims = RingTypeEntry(type).pDims;
-    for (int i = 0; i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
-        values[i] = dims[i].dDefault;
-    }
-    return values;
-}
+using testsupport::Defaults;
 
 // Keeps the settings the summary reads as the test found them.
 class SettingsGuard {

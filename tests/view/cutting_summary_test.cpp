@@ -24,27 +24,21 @@
 #include "model/species.h"
 #include "platform/gdi/recording_dc.h"
 #include "resources/string_ids.h"
+#include "tests/support/ring_defaults.h"
 #include "view/cutting_summary.h"
 
 namespace {
 
 using platform::RecordedCall;
 using platform::RecordingDC;
-using Values = std::array<double, kRowValueCount>;
+using Values = testsupport::RowValues;
 
 constexpr int kYH = -824;
 constexpr int kB = -1418;
 constexpr int kLh = 198;
 constexpr int kRight = 10504;  // right side of the Slope column
 
-Values Defaults(std::uint16_t type) {
-    Values values{};
-    const RINGDIM* dims = RingTypeEntry(type).pDims;
-    for (int i = 0; i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
-        values[i] = dims[i].dDefault;
-    }
-    return values;
-}
+using testsupport::Defaults;
 
 class SummaryTest : public testing::Test {
 protected:

@@ -12,11 +12,12 @@
 #include "model/quad.h"
 #include "model/ring_types.h"
 #include "resources/string_ids.h"
+#include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
 
 namespace {
 
-using Values = std::array<double, kRowValueCount>;
+using Values = testsupport::RowValues;
 
 Values Flat(double od, double id, double thickness = 0.75) {
     return {12.0, thickness, od, id, 0.0};
@@ -24,14 +25,7 @@ Values Flat(double od, double id, double thickness = 0.75) {
 Values Disk(double od, double thickness = 0.5) {
     return {thickness, od};
 }
-Values Defaults(std::uint16_t type) {
-    Values values{};
-    const RINGDIM* dims = RingTypeEntry(type).pDims;
-    for (int i = 0; i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
-        values[i] = dims[i].dDefault;
-    }
-    return values;
-}
+using testsupport::Defaults;
 
 class OverlayFit : public ::testing::Test {
 protected:

@@ -32,12 +32,13 @@
 #include "platform/qt/qpainter_dc.h"
 #include "platform/ui.h"
 #include "resources/string_ids.h"
+#include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
 #include "view/printing.h"
 
 namespace {
 
-using Values = std::array<double, kRowValueCount>;
+using Values = testsupport::RowValues;
 
 void MakePdf(QPrinter& printer, const QString& path, QSizeF inches) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -69,14 +70,7 @@ std::vector<QImage> PdfImages(const QTemporaryDir& dir, const QString& pdf, int 
     return pages;
 }
 
-Values Defaults(std::uint16_t type) {
-    Values values{};
-    const RINGDIM* dims = RingTypeEntry(type).pDims;
-    for (int i = 0; i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
-        values[i] = dims[i].dDefault;
-    }
-    return values;
-}
+using testsupport::Defaults;
 
 TEST(PageCount, IsCountedInSixtyFourBitsForHugeExtents) {
     // Letter with a quarter-inch margin at 1200 dots per inch: 9600 × 12600 pixels.

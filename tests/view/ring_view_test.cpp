@@ -20,6 +20,7 @@
 #include "platform/gdi/recording_dc.h"
 #include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
+#include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
 #include "view/ring_view.h"
 
@@ -28,16 +29,9 @@ namespace {
 using platform::DeviceCaps;
 using platform::RecordedCall;
 using platform::RecordingDC;
-using Values = std::array<double, kRowValueCount>;
+using Values = testsupport::RowValues;
 
-Values Defaults(std::uint16_t type) {
-    Values values{};
-    const RINGDIM* dims = RingTypeEntry(type).pDims;
-    for (int i = 0; dims[i].nLabelId != 0; ++i) {
-        values[i] = dims[i].dDefault;
-    }
-    return values;
-}
+using testsupport::Defaults;
 
 std::string F(double value, unsigned id) {
     return CDimension(value).Format(static_cast<int>(id));

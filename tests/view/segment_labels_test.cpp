@@ -17,6 +17,7 @@
 #include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
+#include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
 
 namespace {
@@ -24,16 +25,9 @@ namespace {
 using platform::DeviceCaps;
 using platform::RecordedCall;
 using platform::RecordingDC;
-using Values = std::array<double, kRowValueCount>;
+using Values = testsupport::RowValues;
 
-Values Defaults(std::uint16_t type) {
-    Values values{};
-    const RINGDIM* dims = RingTypeEntry(type).pDims;
-    for (int i = 0; i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
-        values[i] = dims[i].dDefault;
-    }
-    return values;
-}
+using testsupport::Defaults;
 
 void Set(Values& values, std::uint16_t type, unsigned label, double value) {
     const RINGDIM* dims = RingTypeEntry(type).pDims;

@@ -19,6 +19,7 @@
 #include "model/settings.h"
 #include "platform/gdi/recording_dc.h"
 #include "resources/string_ids.h"
+#include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
 
 namespace {
@@ -26,16 +27,9 @@ namespace {
 using platform::DeviceCaps;
 using platform::RecordedCall;
 using platform::RecordingDC;
-using Values = std::array<double, kRowValueCount>;
+using Values = testsupport::RowValues;
 
-Values Defaults(std::uint16_t type) {
-    Values values{};
-    const RINGDIM* dims = RingTypeEntry(type).pDims;
-    for (int i = 0; dims[i].nLabelId != 0; ++i) {
-        values[i] = dims[i].dDefault;
-    }
-    return values;
-}
+using testsupport::Defaults;
 
 // A length as the view writes it in the units the test chose.
 std::string Inches(double value) {

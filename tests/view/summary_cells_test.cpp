@@ -22,6 +22,7 @@
 #include "platform/gdi/recording_dc.h"
 #include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
+#include "tests/support/ring_defaults.h"
 #include "view/cutting_summary.h"
 
 namespace {
@@ -29,21 +30,14 @@ namespace {
 using platform::DeviceCaps;
 using platform::RecordedCall;
 using platform::RecordingDC;
-using Values = std::array<double, kRowValueCount>;
+using Values = testsupport::RowValues;
 
 constexpr std::uint16_t kTypes[] = {
     res::IDS_RING_DISK,     res::IDS_RING_FLAT,   res::IDS_RING_OPEN_SEGMENT, res::IDS_RING_STAVE,
     res::IDS_RING_COMPOUND, res::IDS_RING_VENEER, res::IDS_RING_BLANK_SPACE,  res::IDS_RING_WHEEL,
 };
 
-Values Defaults(std::uint16_t type) {
-    Values values{};
-    const RINGDIM* dims = RingTypeEntry(type).pDims;
-    for (int i = 0; i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
-        values[i] = dims[i].dDefault;
-    }
-    return values;
-}
+using testsupport::Defaults;
 
 // Sets the type's input labelled label, when it has one.
 void Set(Values& values, std::uint16_t type, unsigned label, double value) {

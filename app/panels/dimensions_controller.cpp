@@ -1,0 +1,838 @@
+#include "app/panels/dimensions_controller.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/panels/dimensions_panel.h"
+#include "document/ostrand_doc.h"
+#include "model/dimension.h"
+#include "model/dimension_inputs.h"
+#include "model/model_text.h"
+#include "model/number_text.h"
+#include "model/ring_types.h"
+#include "model/segment_math.h"
+#include "model/segment_types.h"
+#include "model/settings.h"
+#include "model/species.h"
+#include "resources/string_ids.h"
+#include "resources/string_table.h"
+
+using namespace res;
+
+namespace {
+
+// Which values of a row of one ring type receive an input typed for another. Rows: the panel's
+// ring type and input index; columns: the receiving row's type in type-id order (Disk, Flat,
+// Open Segment, Stave, Compound, Veneer Ring, Blank Space, Wheel). A cell lists value indices:
+// "n" follows the resize mode, "=n" takes the typed value whatever the mode, "-" nothing.
+using MapRow = const char* [kRingTypeCount];
+
+constexpr MapRow kSegmentsRow = {"-", "=0", "=0", "=0", "=0", "=0", "-", "=0"};
+constexpr MapRow kThicknessRow = {"0", "1", "1", "1", "1", "1", "0", "1"};
+constexpr MapRow kOutsideRow = {"1", "2", "2", "3", "3", "2", "-", "2"};
+constexpr MapRow kInsideRow = {"-", "3", "3", "4", "4", "3", "-", "3"};
+constexpr MapRow kSpokeRow = {"-", "4", "4", "=5", "=5", "4", "-", "4"};
+
+struct PanelMap {
+    const MapRow* inputs[kRowValueCount - 1];
+};
+
+constexpr MapRow kDiskThickness = {"0", "1", "1", "1", "-", "1", "0", "1"};
+constexpr MapRow kDiskOutside = {"1", "2", "2", "3", "3 4", "2", "-", "2"};
+constexpr MapRow kFlatSpacers = {"-", "=4", "4", "=5", "=5", "4", "-", "4"};
+constexpr MapRow kStaveHeight = {"0", "-", "-", "1", "-", "-", "0", "-"};
+constexpr MapRow kStaveThickness = {"-", "1", "1", "2", "2", "1", "-", "1"};
+constexpr MapRow kStaveLower = {"-", "3", "3", "=4", "4", "3", "-", "3"};
+constexpr MapRow kStaveSpacers = {"-", "=4", "=4", "=5", "=5", "=4", "-", "=4"};
+constexpr MapRow kCompoundSlope = {"-", "-", "-", "-", "1", "-", "-", "-"};
+constexpr MapRow kCompoundThickness = {"-", "-", "-", "-", "2", "-", "-", "-"};
+constexpr MapRow kCompoundUpper = {"-", "-", "-", "-", "3", "-", "-", "-"};
+constexpr MapRow kCompoundLower = {"-", "-", "-", "-", "=4", "-", "-", "-"};
+constexpr MapRow kCompoundSpacers = {"-", "=4", "=5", "=5", "=5", "-", "-", "-"};
+constexpr MapRow kBlankHeight = {"0", "1", "1", "1", "-", "1", "0", "1"};
+
+constexpr PanelMap kPanelMaps[kRingTypeCount] = {
+    {{&kDiskThickness, &kDiskOutside, nullptr, nullptr, nullptr, nullptr}},
+    {{&kSegmentsRow, &kThicknessRow, &kOutsideRow, &kInsideRow, &kFlatSpacers, nullptr}},
+    {{&kSegmentsRow, &kThicknessRow, &kOutsideRow, &kInsideRow, &kSpokeRow, nullptr}},
+    {{&kSegmentsRow, &kStaveHeight, &kStaveThickness, &kOutsideRow, &kStaveLower, &kStaveSpacers}},
+    {{&kSegmentsRow, &kCompoundSlope, &kCompoundThickness, &kCompoundUpper, &kCompoundLower,
+      &kCompoundSpacers}},
+    {{&kSegmentsRow, &kThicknessRow, &kOutsideRow, &kInsideRow, nullptr, nullptr}},
+    {{&kBlankHeight, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {{&kSegmentsRow, &kThicknessRow, &kOutsideRow, &kInsideRow, &kSpokeRow, nullptr}},
+};
+
+struct ValueTarget {
+    int slot;
+    bool direct;
+};
+
+// The values of a row of rowType that receive input index of panelType.
+std::vector<ValueTarget> MapInput(std::uint16_t panelType, int index, std::uint16_t rowType) {
+    std::vector<ValueTarget> targets;
+    if (!IsRingType(panelType) || !IsRingType(rowType) || index < 0 ||
+        index >= kRowValueCount - 1) {
+        return targets;
+    }
+    const MapRow* row = kPanelMaps[panelType - kFirstRingTypeId].inputs[index];
+    if (row == nullptr) {
+        return targets;
+    }
+    for (const char* p = (*row)[rowType - kFirstRingTypeId]; *p != '\0'; ++p) {
+        bool direct = false;
+        if (*p == '=') {
+            direct = true;
+            ++p;
+        }
+        if (*p >= '0' && *p < '0' + kRowValueCount) {
+            targets.push_back({*p - '0', direct});
+        }
+    }
+    return targets;
+}
+
+// The label of input index of a ring type; 0 past its list.
+int InputLabel(std::uint16_t typeId, int index) {
+    const RINGDIM* dims = RingTypeEntry(typeId).pDims;
+    if (dims == nullptr || index < 0) {
+        return 0;
+    }
+    for (int k = 0; k < kRowValueCount && dims[k].nLabelId != 0; ++k) {
+        if (k == index) {
+            return dims[k].nLabelId;
+        }
+    }
+    return 0;
+}
+
+QString StringText(unsigned id) {
+    const std::string_view text = LoadString(id);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+// The panel as the ring objects see it while the Calculations group is filled: a value that a
+// ring recomputes (the automatic open space) is shown at once when the panel shows that row.
+class DimensionsController::RowInputs : public DimensionInputs {
+public:
+    RowInputs(DimensionsController& owner, COstrandDoc& doc, CRowCollection& row)
+        : m_owner(owner), m_doc(doc), m_row(row) {}
+
+    void SetReadOnly(int controlId, bool readOnly) override {
+        m_owner.m_bar.SetReadOnly(controlId, readOnly);
+    }
+
+    void Invalidate(int controlId) override {
+        const int index = controlId - IDC_DIMENSION1;
+        if (index >= 0 && index < CosDialogBar::kDimensionEdits &&
+            m_doc.GetCurrentRow() == &m_row && m_owner.SelectedRingType() == m_row.m_nType) {
+            const int label = InputLabel(m_row.m_nType, index);
+            if (label != 0 && label != static_cast<int>(IDS_SPECIES)) {
+                m_owner.SetDimensionText(index, CDimension(m_row.m_dValues[index]).Format(label));
+            }
+        }
+        m_owner.m_bar.Invalidate(controlId);
+    }
+
+private:
+    DimensionsController& m_owner;
+    COstrandDoc& m_doc;
+    CRowCollection& m_row;
+};
+
+DimensionsController::DimensionsController(PanelHost& host, CosDialogBar& bar, QObject* parent)
+    : QObject(parent), m_host(host), m_bar(bar) {
+    m_bar.SetOwnerFrame(this);
+
+    // Only the user's choices count as selection changes, as with the original controls:
+    // a selection set by the program notifies nobody.
+    connect(m_bar.RingTypeCombo(), &QComboBox::activated, this,
+            [this](int) { OnCbnSelchangeRingType(); });
+    connect(m_bar.SpeciesCombo(), &QComboBox::activated, this,
+            [this](int) { OnCbnSelchangeSpecies(); });
+    connect(m_bar.RingTypeCombo(), &PanelComboBox::closedUp, this, [this] { OnCbnCloseup(); });
+    connect(m_bar.SpeciesCombo(), &PanelComboBox::closedUp, this, [this] { OnCbnCloseup(); });
+    // The spin writes the box; writes by the program go through SetRowNumberText.
+    connect(m_bar.RowNumberEdit(), &QLineEdit::textChanged, this,
+            [this] { OnEnChangeRowNumber(); });
+    // The spin's buttons take no focus, so nothing has committed the edits yet.
+    connect(m_bar.RowSpin(), &UpDownControl::aboutToStep, this, [this] { CommitPendingEdits(); });
+    connect(m_bar.NewRowButton(), &QPushButton::clicked, this,
+            [this] { m_host.RouteCommandToView(CosDialogBar::IDC_NEW_ROW); });
+    connect(m_bar.DeleteRowButton(), &QPushButton::clicked, this,
+            [this] { m_host.RouteCommandToView(CosDialogBar::IDC_DELETE_ROW); });
+}
+
+DimensionsController::~DimensionsController() {
+    m_bar.SetOwnerFrame(nullptr);
+}
+
+void DimensionsController::Initialize() {
+    QComboBox* types = m_bar.RingTypeCombo();
+    {
+        const QSignalBlocker blocker(types);
+        types->clear();
+        for (int i = 0; kRingTypes[i].nTypeId != 0; ++i) {
+            types->addItem(StringText(kRingTypes[i].nTypeId));
+        }
+    }
+    FillSpeciesCombo();
+    SetRowNumberText("0");
+}
+
+// ---- Helpers
+
+COstrandDoc* DimensionsController::ActiveDocument() const {
+    return m_host.GetActiveDocument();
+}
+
+std::uint16_t DimensionsController::SelectedRingType() const {
+    const int selection = m_bar.RingTypeCombo()->currentIndex();
+    if (selection < 0) {
+        return IDS_RING_DISK;
+    }
+    return static_cast<std::uint16_t>(kFirstRingTypeId + selection);
+}
+
+std::string DimensionsController::EditText(int index) const {
+    const QLineEdit* edit = m_bar.DimensionEdit(index);
+    return edit != nullptr ? edit->text().toStdString() : std::string();
+}
+
+void DimensionsController::SetDimensionText(int index, const std::string& text) {
+    QLineEdit* edit = m_bar.DimensionEdit(index);
+    if (edit == nullptr) {
+        return;
+    }
+    edit->setText(QString::fromStdString(text));
+    if (index == m_nFocusEdit) {
+        m_strFocusText = text;
+    }
+}
+
+void DimensionsController::SelectSpecies(const std::string& name) {
+    QComboBox* species = m_bar.SpeciesCombo();
+    const QSignalBlocker blocker(species);
+    if (name.empty()) {
+        species->setCurrentIndex(-1);
+        return;
+    }
+    const QString wanted = QString::fromStdString(name);
+    int found = species->findText(wanted, Qt::MatchFixedString);
+    if (found < 0) {
+        // As a list box finds a string: the first item after the first that starts with it,
+        // then the first item itself.
+        const int count = species->count();
+        for (int step = 1; step <= count && found < 0; ++step) {
+            const int i = step % count;
+            if (species->itemText(i).startsWith(wanted, Qt::CaseInsensitive)) {
+                found = i;
+            }
+        }
+    }
+    // A species the list does not hold shows as none, not as the previous row's.
+    species->setCurrentIndex(found);
+}
+
+// ---- Filling the panel
+
+void DimensionsController::FillRowPanel(COstrandDoc* doc) {
+    if (doc == nullptr) {
+        doc = ActiveDocument();
+    }
+    CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    if (row == nullptr) {
+        return;
+    }
+
+    QComboBox* types = m_bar.RingTypeCombo();
+    {
+        const QSignalBlocker blocker(types);
+        types->setCurrentIndex(IsRingType(row->m_nType) ? row->m_nType - kFirstRingTypeId : -1);
+    }
+    types->update();
+    if (IsRingType(row->m_nType)) {
+        m_host.ShowRingTypeHints(row->m_nType);
+    }
+
+    // Outside a fill this selects the row and shows its calculations.
+    SetRowNumberText(std::to_string(doc->GetRowNumber(row)));
+
+    const int selection = types->currentIndex();
+    if (selection < 0) {
+        return;
+    }
+    const std::uint16_t shownType = static_cast<std::uint16_t>(kFirstRingTypeId + selection);
+    m_host.ShowRingTypeHints(shownType);
+    const bool wasFilling = m_bFillingPanel;
+    m_bFillingPanel = true;
+
+    const RINGTYPE& type = RingTypeEntry(shownType);
+    bool shown[CosDialogBar::kDimensionSlots] = {};
+    for (int k = 0; k < kRowValueCount && type.pDims[k].nLabelId != 0; ++k) {
+        const int label = type.pDims[k].nLabelId;
+        if (label == static_cast<int>(IDS_SPECIES)) {
+            m_bar.DimensionLabel(6)->setText(StringText(label));
+            SelectSpecies(EmptyIfNull(row->m_pSegment ? row->m_pSegment->GetSpecies() : nullptr));
+            shown[6] = true;
+        } else if (k < CosDialogBar::kDimensionEdits) {
+            m_bar.DimensionLabel(k)->setText(StringText(label));
+            SetDimensionText(k, CDimension(row->m_dValues[k]).Format(label));
+            shown[k] = true;
+        }
+    }
+    for (int k = 0; k < CosDialogBar::kDimensionSlots; ++k) {
+        QWidget* control = k < CosDialogBar::kDimensionEdits
+                               ? static_cast<QWidget*>(m_bar.DimensionEdit(k))
+                               : static_cast<QWidget*>(m_bar.SpeciesCombo());
+        m_bar.DimensionLabel(k)->setVisible(shown[k]);
+        control->setVisible(shown[k]);
+        control->update();
+    }
+
+    int outputs = 0;
+    for (; outputs < kMaxRingOutputs && type.pOutputs[outputs] != 0; ++outputs) {
+        m_bar.CalculationLabel(outputs)->setText(StringText(type.pOutputs[outputs]));
+    }
+    for (int j = 0; j < CosDialogBar::kCalculations; ++j) {
+        m_bar.CalculationLabel(j)->setVisible(j < outputs);
+        m_bar.CalculationEdit(j)->setVisible(j < outputs);
+    }
+
+    const char* notes = row->GetNotes();
+    m_bar.NotesEdit()->setPlainText(notes != nullptr && *notes != '\0'
+                                        ? QString::fromUtf8(notes)
+                                        : StringText(IDS_NOTES_PROMPT));
+
+    m_bFillingPanel = wasFilling;
+}
+
+void DimensionsController::UpdateRowSpin(COstrandDoc* doc) {
+    if (doc == nullptr) {
+        doc = ActiveDocument();
+    }
+    const CPlan* plan = doc != nullptr ? doc->GetCurrentPlan() : nullptr;
+    m_bar.RowSpin()->SetRange(1, plan != nullptr ? std::max(1, plan->GetRowCount()) : 1);
+    UpdateDeleteRowButton();
+}
+
+void DimensionsController::UpdateDeleteRowButton() {
+    const COstrandDoc* doc = ActiveDocument();
+    const CPlan* plan = doc != nullptr ? doc->GetCurrentPlan() : nullptr;
+    m_bar.DeleteRowButton()->setEnabled(plan != nullptr && plan->GetFirstRow() != nullptr &&
+                                        plan->GetFirstRow()->GetNext() != nullptr);
+}
+
+void DimensionsController::RefreshRowPanel() {
+    COstrandDoc* doc = ActiveDocument();
+    if (doc == nullptr || doc->m_pActiveRow == nullptr) {
+        return;
+    }
+    m_bFillingPanel = true;
+    UpdateRowSpin(doc);
+    FillCalculations(doc, doc->m_pActiveRow);
+    m_bFillingPanel = false;
+    m_host.InvalidateFrame();
+}
+
+void DimensionsController::FillSpeciesCombo() {
+    QComboBox* species = m_bar.SpeciesCombo();
+    {
+        const QSignalBlocker blocker(species);
+        species->clear();
+        // The box lists the species sorted, as a sorted list box does.
+        QStringList names;
+        for (const auto& node : g_species.m_species) {
+            names.append(QString::fromStdString(node.strName));
+        }
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        species->addItems(names);
+        species->setCurrentIndex(-1);
+    }
+    const COstrandDoc* doc = ActiveDocument();
+    const CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    if (row != nullptr) {
+        SelectSpecies(EmptyIfNull(row->m_pSegment ? row->m_pSegment->GetSpecies() : nullptr));
+    }
+}
+
+void DimensionsController::FillCalculations(COstrandDoc* doc, CRowCollection* row) {
+    if (doc == nullptr) {
+        doc = ActiveDocument();
+    }
+    if (doc == nullptr || row == nullptr || !row->m_pSegment) {
+        return;
+    }
+    CSegment& segment = *row->m_pSegment;
+    RowInputs inputs(*this, *doc, *row);
+    segment.EnableInputs(inputs, doc->m_bAutoCalcOpenSeg, doc->m_nOpenSegPercent);
+
+    const auto G = [row](unsigned label) { return COstrandDoc::GetRowValue(row, label); };
+    const double kerf = g_settings.m_dSawKerf;
+    const std::uint16_t type = row->m_nType;
+    const std::uint16_t* outputs = RingTypeEntry(type).pOutputs;
+    for (int j = 0; outputs != nullptr && j < kMaxRingOutputs && outputs[j] != 0; ++j) {
+        const unsigned output = outputs[j];
+        QLineEdit* place = m_bar.CalculationEdit(j);
+        double v = 0.0;
+        switch (output) {
+            case IDS_SEGMENT_EDGE_LENGTH: {
+                const double upper = segment.GetUpperEdgeLength();
+                const double lower = segment.GetLowerEdgeLength();
+                v = upper > lower ? upper : lower;
+                break;
+            }
+            case IDS_BOARD_WIDTH:
+            case IDS_SEGMENT_LENGTH:
+            case IDS_VENEER_WIDTH:
+                if (type == IDS_RING_COMPOUND) {
+                    v = CalcCompoundBoardWidth(
+                        G(IDS_UPPER_OUTSIDE_DIAMETER), G(IDS_LOWER_OUTSIDE_DIAMETER),
+                        G(IDS_DESIRED_COMPOUND_SLOPE), G(IDS_BOARD_THICKNESS));
+                } else if (type == IDS_RING_STAVE) {
+                    v = CalcStaveLength(G(IDS_UPPER_OUTSIDE_DIAMETER),
+                                        G(IDS_LOWER_OUTSIDE_DIAMETER), G(IDS_HEIGHT_OF_STAVE));
+                } else {
+                    v = CalcBoardWidth(G(IDS_SEGMENTS), G(IDS_OUTSIDE_DIAMETER),
+                                       G(IDS_INSIDE_DIAMETER), G(IDS_OUTSIDE_OPEN_SPACE));
+                }
+                break;
+            case IDS_ECONOMY_BOARD_LENGTH:
+            case IDS_VENEER_LENGTH:
+                if (type == IDS_RING_COMPOUND) {
+                    v = CalcCompoundEconomyBoardLength(
+                        G(IDS_SEGMENTS), G(IDS_UPPER_OUTSIDE_DIAMETER),
+                        G(IDS_LOWER_OUTSIDE_DIAMETER), G(IDS_DESIRED_COMPOUND_SLOPE), kerf,
+                        G(IDS_VERTICAL_SPACERS));
+                } else if (type == IDS_RING_STAVE) {
+                    v = CalcStaveBoardLength(G(IDS_SEGMENTS), G(IDS_HEIGHT_OF_STAVE), kerf);
+                } else if (type == IDS_RING_VENEER) {
+                    v = CalcEconomyBoardLength(G(IDS_SEGMENTS), G(IDS_OUTSIDE_DIAMETER),
+                                               G(IDS_INSIDE_DIAMETER), kerf, 0.0, 0.0);
+                } else {
+                    v = CalcEconomyBoardLength(G(IDS_SEGMENTS), G(IDS_OUTSIDE_DIAMETER),
+                                               G(IDS_INSIDE_DIAMETER), kerf,
+                                               G(IDS_VERTICAL_SPACERS), G(IDS_OUTSIDE_OPEN_SPACE));
+                }
+                break;
+            case IDS_MITER_ANGLE:
+                if (type == IDS_RING_COMPOUND) {
+                    v = std::fabs(90.0 - CalcCompoundCornerAngle(G(IDS_SEGMENTS),
+                                                                 G(IDS_DESIRED_COMPOUND_SLOPE)));
+                } else if (type == IDS_RING_STAVE) {
+                    const double slope =
+                        CalcSlope(G(IDS_UPPER_OUTSIDE_DIAMETER), G(IDS_LOWER_OUTSIDE_DIAMETER),
+                                  G(IDS_HEIGHT_OF_STAVE));
+                    v = std::fabs(90.0 - CalcCompoundCornerAngle(G(IDS_SEGMENTS), slope));
+                } else {
+                    v = std::fabs(90.0 - CalcCornerAngle(G(IDS_SEGMENTS), G(IDS_OUTSIDE_DIAMETER),
+                                                         G(IDS_OUTSIDE_OPEN_SPACE)));
+                }
+                break;
+            case IDS_BLADE_TILT_ANGLE: {
+                const double slope =
+                    type == IDS_RING_STAVE
+                        ? CalcSlope(G(IDS_UPPER_OUTSIDE_DIAMETER), G(IDS_LOWER_OUTSIDE_DIAMETER),
+                                    G(IDS_HEIGHT_OF_STAVE))
+                        : G(IDS_DESIRED_COMPOUND_SLOPE);
+                v = 90.0 - CalcBladeTiltComplement(G(IDS_UPPER_OUTSIDE_DIAMETER),
+                                                   G(IDS_LOWER_OUTSIDE_DIAMETER), slope,
+                                                   G(IDS_SEGMENTS));
+                break;
+            }
+            case IDS_SLOPE:
+                v = std::fabs(90.0 - CalcSlope(G(IDS_UPPER_OUTSIDE_DIAMETER),
+                                               G(IDS_LOWER_OUTSIDE_DIAMETER),
+                                               G(IDS_HEIGHT_OF_STAVE)));
+                break;
+            case IDS_GRAIN_MATCH_BOARD_LENGTH: {
+                const auto* flat = dynamic_cast<const CFlatSegment*>(&segment);
+                if (flat == nullptr) {
+                    continue;  // only flat rings cut their segments in sequence
+                }
+                v = flat->GetGrainMatchBoardLength(kerf);
+                break;
+            }
+            default:
+                place->clear();
+                continue;
+        }
+        place->setText(QString::fromStdString(CDimension(v).Format(static_cast<int>(output))));
+        place->update();
+    }
+}
+
+// ---- The row number
+
+void DimensionsController::SetRowNumberText(const std::string& text) {
+    {
+        const QSignalBlocker blocker(m_bar.RowNumberEdit());
+        m_bar.RowNumberEdit()->setText(QString::fromStdString(text));
+    }
+    OnEnChangeRowNumber();
+}
+
+void DimensionsController::OnEnChangeRowNumber() {
+    COstrandDoc* doc = ActiveDocument();
+    if (doc == nullptr || doc->GetCurrentRow() == nullptr || m_bFillingPanel) {
+        return;
+    }
+    const std::string text = m_bar.RowNumberEdit()->text().toStdString();
+    const std::int64_t n = numtext::ParseLeadingInt64(text);
+    const CPlan* plan = doc->GetCurrentPlan();
+    if (plan == nullptr || n < 1 || n > plan->GetRowCount()) {
+        return;
+    }
+    CRowCollection* row = doc->SelectOnlyRow(static_cast<int>(n));
+    doc->m_pActiveRow = row;
+    m_bFillingPanel = true;
+    FillRowPanel(doc);
+    UpdateRowSpin(doc);
+    FillCalculations(doc, row);
+    m_bFillingPanel = false;
+    m_host.InvalidateFrame();
+}
+
+// ---- Ring type
+
+void DimensionsController::SelectRingType(unsigned typeId) {
+    if (!IsRingType(typeId)) {
+        return;
+    }
+    // A letter typed in an edit keeps the focus there: what was typed before it belongs to the
+    // ring type it was typed for.
+    CommitPendingEdits();
+    {
+        const QSignalBlocker blocker(m_bar.RingTypeCombo());
+        m_bar.RingTypeCombo()->setCurrentIndex(static_cast<int>(typeId - kFirstRingTypeId));
+    }
+    OnCbnSelchangeRingType();
+    m_host.ShowRingTypeHints(typeId);
+}
+
+void DimensionsController::ChangeSelectedRingType() {
+    COstrandDoc* doc = ActiveDocument();
+    CRowCollection* current = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    if (current == nullptr) {
+        return;
+    }
+    const int selection = m_bar.RingTypeCombo()->currentIndex();
+    if (selection < 0) {
+        return;
+    }
+    const auto type = static_cast<std::uint16_t>(kFirstRingTypeId + selection);
+    doc->m_undoSegments.clear();
+    bool changed = false;
+    CRowCollection* first = doc->GetFirstSelectedRow();
+    for (CRowCollection* row = first != nullptr ? first : current; row != nullptr;
+         row = first != nullptr ? COstrandDoc::GetNextSelectedRow(row) : nullptr) {
+        changed |= row->m_nType != type;
+        row->SetType(type, false);
+    }
+    if (changed) {
+        doc->SetModifiedFlag(true);
+    }
+    m_host.UpdateActiveView();
+}
+
+void DimensionsController::OnCbnSelchangeRingType() {
+    ChangeSelectedRingType();
+    COstrandDoc* doc = ActiveDocument();
+    m_bFillingPanel = true;
+    FillRowPanel(doc);
+    // The captions now follow the new type; the values below them must too.
+    if (doc != nullptr) {
+        FillCalculations(doc,
+                         doc->m_pActiveRow != nullptr ? doc->m_pActiveRow : doc->GetCurrentRow());
+    }
+    m_bFillingPanel = false;
+    m_host.InvalidateFrame();
+    if (m_bar.RingTypeCombo()->currentText() == StringText(IDS_RING_OPEN_SEGMENT)) {
+        m_host.ApplyAutoOpenSegments();
+    }
+}
+
+void DimensionsController::OnCbnCloseup() {
+    m_host.FocusActiveView();
+}
+
+// ---- Dimension edits
+
+void DimensionsController::OnEnSetfocusDimension(int index) {
+    if (m_bar.DimensionEdit(index) == nullptr) {
+        return;
+    }
+    m_nFocusEdit = index;
+    m_strFocusText = EditText(index);
+}
+
+void DimensionsController::OnEnKillfocusDimension(int index) {
+    CommitEdit(index);
+    if (m_nFocusEdit == index) {
+        m_nFocusEdit = -1;
+    }
+}
+
+void DimensionsController::CommitDimensionEdit(int n) {
+    if (n >= 1 && n <= CosDialogBar::kDimensionEdits) {
+        CommitEdit(n - 1);
+    } else if (n == CosDialogBar::kDimensionSlots) {
+        OnCbnSelchangeSpecies();
+    }
+}
+
+void DimensionsController::CommitPendingEdits() {
+    if (m_nFocusEdit >= 0) {
+        CommitEdit(m_nFocusEdit);
+    }
+    if (m_bar.NotesEdit()->document()->isModified()) {
+        OnEnKillfocusNotes();
+    }
+}
+
+void DimensionsController::CommitEdit(int index) {
+    if (m_bar.DimensionEdit(index) == nullptr || EditText(index) == m_strFocusText) {
+        return;
+    }
+    const std::optional<double> typed = NormalizeEdit(index);
+    if (typed && !m_bFillingPanel) {
+        // The value read, not its rounded display text.
+        ApplyValueToSelection(index, *typed);
+    }
+    // The loss of focus that follows an Enter then finds nothing new.
+    m_strFocusText = EditText(index);
+}
+
+void DimensionsController::RevertDimensionEdit(int index) {
+    if (m_bar.DimensionEdit(index) != nullptr) {
+        SetDimensionText(index, StoredText(index));
+    }
+}
+
+std::optional<double> DimensionsController::NormalizeEdit(int index) {
+    if (m_bar.DimensionEdit(index) == nullptr) {
+        return std::nullopt;
+    }
+    const int label = InputLabel(SelectedRingType(), index);
+    const std::string text = EditText(index);
+    std::string_view number;
+    const TypedUnit unit = SplitTypedUnit(text, number);
+    // Only m survives of the stray letters; a unit the text ends with stays as typed.
+    std::string kept;
+    for (char c : number) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c >= 'a' && c <= 'z' && c != 'm') {
+            continue;
+        }
+        kept += c;
+    }
+    if (unit == TypedUnit::Inch) {
+        kept += "in";
+    } else if (unit == TypedUnit::Millimetre) {
+        kept += "mm";
+    }
+    std::optional<double> x = CDimension::Read(kept, label);
+    if (!x) {
+        SetDimensionText(index, StoredText(index));
+        return std::nullopt;
+    }
+    *x = std::fabs(*x);
+    SetDimensionText(index, CDimension(*x).Format(label));
+    return x;
+}
+
+std::string DimensionsController::StoredText(int index) const {
+    const COstrandDoc* doc = m_host.GetActiveDocument();
+    const CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    const int label = InputLabel(SelectedRingType(), index);
+    if (row == nullptr || row->m_nType != SelectedRingType() || label == 0) {
+        return m_strFocusText;
+    }
+    return CDimension(row->m_dValues[static_cast<std::size_t>(index)]).Format(label);
+}
+
+std::optional<double> DimensionsController::ShownValue(int index) const {
+    const COstrandDoc* doc = m_host.GetActiveDocument();
+    const CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    if (row == nullptr || row->m_nType != SelectedRingType() ||
+        InputLabel(row->m_nType, index) == 0 || EditText(index) != StoredText(index)) {
+        return std::nullopt;
+    }
+    return row->m_dValues[static_cast<std::size_t>(index)];
+}
+
+std::optional<double> DimensionsController::ReadDimensionEdit(int index) const {
+    return CDimension::Read(EditText(index), InputLabel(SelectedRingType(), index));
+}
+
+void DimensionsController::OnCbnSelchangeSpecies() {
+    if (!m_bFillingPanel) {
+        ApplyToSelection(CosDialogBar::kDimensionEdits);
+    }
+}
+
+void DimensionsController::OnEnKillfocusNotes() {
+    COstrandDoc* doc = ActiveDocument();
+    CRowCollection* row = doc != nullptr ? doc->m_pActiveRow : nullptr;
+    if (row == nullptr) {
+        return;
+    }
+    const std::string before = EmptyIfNull(row->GetNotes());
+    const std::string text = m_bar.NotesEdit()->toPlainText().toStdString();
+    const bool none = text.empty() || text == LoadString(IDS_NOTES_PROMPT);
+    row->SetNotes(none ? nullptr : text.c_str());
+    m_bar.NotesEdit()->document()->setModified(false);
+    if (EmptyIfNull(row->GetNotes()) != before) {
+        doc->SetModifiedFlag(true);
+    }
+}
+
+bool DimensionsController::ForwardKeyToView(const QKeyEvent& event) {
+    return m_host.ForwardKeyToView(event);
+}
+
+// ---- Multi-row editing
+
+void DimensionsController::ApplyToSelection(int index) {
+    double typed = 0.0;
+    if (index >= 0 && index < CosDialogBar::kDimensionEdits) {
+        const std::optional<double> read = ReadDimensionEdit(index);
+        if (!read) {
+            return;  // text that cannot be read changes no row
+        }
+        typed = *read;
+    }
+    ApplyValueToSelection(index, typed);
+}
+
+void DimensionsController::ApplyValueToSelection(int index, double typed) {
+    COstrandDoc* doc = ActiveDocument();
+    CRowCollection* current = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    if (current == nullptr || index < 0 || index > CosDialogBar::kDimensionEdits) {
+        return;
+    }
+    CRowCollection* selected = doc->GetFirstSelectedRow();
+    CRowCollection* first = selected != nullptr ? selected : current;
+    if (m_bActiveRowSet == 0 || doc->m_pActiveRow == nullptr) {
+        doc->m_pActiveRow = first;
+        m_bActiveRowSet = 1;
+    }
+    const double previous = index < kRowValueCount
+                                ? doc->m_pActiveRow->m_dValues[static_cast<std::size_t>(index)]
+                                : 0.0;
+    const std::string species = m_bar.SpeciesCombo()->currentText().toStdString();
+
+    bool changed = false;
+    for (CRowCollection* row = first; row != nullptr;
+         row = selected != nullptr ? COstrandDoc::GetNextSelectedRow(row) : nullptr) {
+        if (index == CosDialogBar::kDimensionEdits) {
+            if (row->m_pSegment) {
+                changed |= EmptyIfNull(row->m_pSegment->GetSpecies()) != species;
+                row->m_pSegment->SetSpecies(species.c_str());
+            }
+        } else {
+            changed |= ApplyEditToRow(index, row, previous, typed);
+        }
+    }
+    if (changed) {
+        doc->SetModifiedFlag(true);
+    }
+    m_host.UpdateActiveView();
+    RefreshRowPanel();
+}
+
+bool DimensionsController::ApplyEditToRow(int index, CRowCollection* row, double previous,
+                                          double typed) {
+    const COstrandDoc* doc = ActiveDocument();
+    const std::uint16_t panelType = SelectedRingType();
+    ResizeMode mode = m_host.GetResizeMode();
+    if (doc != nullptr && row == doc->m_pActiveRow) {
+        mode = RESIZE_SPECIFIC;  // the reference row always takes what was typed
+    }
+    bool changed = false;
+    for (const ValueTarget& target : MapInput(panelType, index, row->m_nType)) {
+        double& value = row->m_dValues[static_cast<std::size_t>(target.slot)];
+        double next = value;
+        if (target.direct || mode == RESIZE_SPECIFIC) {
+            next = typed;
+        } else if (mode == RESIZE_PROPORTIONAL) {
+            // Without a previous value to divide by the row keeps what it has.
+            if (previous == 0.0) {
+                continue;
+            }
+            next = value * (typed / previous);
+        } else {
+            next = value + (typed - previous);
+        }
+        if (!std::isfinite(next)) {
+            continue;
+        }
+        // No dimension goes below 0, as with the arrow steps.
+        next = std::max(next, 0.0);
+        changed |= next != value;
+        value = next;
+    }
+    return changed;
+}
+
+bool DimensionsController::AdjustDimension(int labelId, double delta) {
+    COstrandDoc* doc = ActiveDocument();
+    CRowCollection* current = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    if (current == nullptr) {
+        return false;
+    }
+    if (doc->m_pActiveRow == nullptr) {
+        doc->m_pActiveRow = current;
+    }
+    const RINGDIM* active = RingTypeEntry(doc->m_pActiveRow->m_nType).pDims;
+    const RINGDIM* shown = RingTypeEntry(current->m_nType).pDims;
+    if (active == nullptr || shown == nullptr) {
+        return false;
+    }
+    int index = -1;
+    bool activeEnded = false;
+    for (int i = 0; i < kRowValueCount; ++i) {
+        // Past its end the active row's list has nothing more to match.
+        activeEnded = activeEnded || active[i].nLabelId == 0;
+        if (!activeEnded && active[i].nLabelId == labelId) {
+            index = i;
+            break;
+        }
+        if (shown[i].nLabelId == 0) {
+            return false;
+        }
+    }
+    if (index < 0) {
+        return false;
+    }
+    if (m_bar.DimensionEdit(index) == nullptr) {
+        return true;
+    }
+    // Steps from the exact stored value while the edit shows it (its text is rounded), else
+    // from what is typed there, else, when that cannot be read, from the stored value.
+    std::optional<double> base = ShownValue(index);
+    if (!base) {
+        base = CDimension::Read(EditText(index), InputLabel(current->m_nType, index));
+    }
+    double x = base.value_or(current->m_dValues[static_cast<std::size_t>(index)]) + delta;
+    if (x < 0.0) {
+        x = 0.0;
+    }
+    SetDimensionText(index, CDimension(x).Format(labelId));
+    ApplyValueToSelection(index, x);
+    return true;
+}

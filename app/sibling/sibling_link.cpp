@@ -1,0 +1,133 @@
+#include "app/sibling/sibling_link.h"
+
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstring>
+
+namespace sibling {
+namespace {
+
+void PutUInt32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+std::uint32_t GetUInt32(std::span<const std::uint8_t> bytes) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | bytes[static_cast<std::size_t>(i)];
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string DefaultServerName() {
+    const QByteArray chosen = qgetenv("TORNIVO_SIBLING_SOCKET");
+    if (!chosen.isEmpty()) {
+        return chosen.toStdString();
+    }
+    // The runtime folder belongs to the user alone (mode 0700), so no one else reaches the
+    // socket; the user id in the name keeps users apart where it falls back to a shared folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::tempPath();
+    }
+    return QDir(folder)
+        .filePath(QStringLiteral("tornivo-%1.sock").arg(static_cast<qulonglong>(::getuid())))
+        .toStdString();
+}
+
+std::vector<std::uint8_t> EncodeRecord(std::uint32_t code, std::span<const std::uint8_t> block) {
+    std::vector<std::uint8_t> out;
+    out.reserve(kHeaderBytes + block.size());
+    PutUInt32(out, code);
+    PutUInt32(out, static_cast<std::uint32_t>(block.size()));
+    out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+bool DecodeHeader(std::span<const std::uint8_t> bytes, std::uint32_t& code, std::uint32_t& count) {
+    if (bytes.size() < kHeaderBytes) {
+        return false;
+    }
+    code = GetUInt32(bytes.first(4));
+    count = GetUInt32(bytes.subspan(4, 4));
+    return true;
+}
+
+std::vector<std::uint8_t> JoinStrings(const std::vector<std::string>& strings) {
+    std::vector<std::uint8_t> out;
+    for (const std::string& text : strings) {
+        out.insert(out.end(), text.begin(), text.end());
+        out.push_back(0);
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> SplitStrings(std::span<const std::uint8_t> block,
+                                                     std::size_t count) {
+    std::vector<std::string> strings;
+    std::size_t start = 0;
+    while (strings.size() < count) {
+        const auto end = std::find(block.begin() + static_cast<std::ptrdiff_t>(start), block.end(),
+                                   std::uint8_t{0});
+        if (end == block.end()) {
+            return std::nullopt;
+        }
+        const auto stop = static_cast<std::size_t>(end - block.begin());
+        strings.emplace_back(reinterpret_cast<const char*>(block.data()) + start, stop - start);
+        start = stop + 1;
+    }
+    return strings;
+}
+
+std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uint32_t code,
+                                         std::span<const std::uint8_t> block, int timeoutMs) {
+    if (block.size() > kMaxBlockBytes) {
+        return std::nullopt;
+    }
+    QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(serverName));
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> record = EncodeRecord(code, block);
+    if (socket.write(reinterpret_cast<const char*>(record.data()),
+                     static_cast<qint64>(record.size())) != static_cast<qint64>(record.size())) {
+        return std::nullopt;
+    }
+    while (socket.bytesToWrite() > 0) {
+        if (deadline.hasExpired() ||
+            !socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+            return std::nullopt;
+        }
+    }
+    // The receiver answers and closes; an answer may already wait when the close is seen.
+    QByteArray reply;
+    while (reply.size() < 4) {
+        reply += socket.read(4 - reply.size());
+        if (reply.size() == 4) {
+            break;
+        }
+        if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired() ||
+            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            reply += socket.read(4 - reply.size());
+            if (reply.size() < 4) {
+                return std::nullopt;
+            }
+        }
+    }
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, reply.constData(), 4);
+    return static_cast<std::int32_t>(GetUInt32(bytes));
+}
+
+}  // namespace sibling

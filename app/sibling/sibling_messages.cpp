@@ -1,0 +1,219 @@
+#include "app/sibling/sibling_messages.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QMetaObject>
+#include <cerrno>
+
+#include "app/dialogs/species_dialog.h"
+#include "app/frame/main_frame.h"
+#include "app/sibling/shell_open.h"
+#include "app/sibling/sibling_server.h"
+#include "document/ostrand_doc.h"
+#include "model/dimension.h"
+#include "model/number_text.h"
+#include "model/settings.h"
+#include "model/species.h"
+#include "platform/file.h"
+#include "platform/file_archive.h"
+#include "platform/temp_files.h"
+#include "platform/ui.h"
+#include "resources/command_ids.h"
+#include "resources/string_ids.h"
+#include "resources/string_table.h"
+
+namespace {
+
+// A lamination's own colour, for where its image cannot be drawn.
+constexpr COLORREF kLaminationColor = RGB(0x50, 0x50, 0);
+constexpr const char* kInstructionsName = "%s Lamination Instructions";
+
+int Ask(unsigned stringId, unsigned style) {
+    return platform::CurrentUi().MessageBox(res::LoadString(stringId), style);
+}
+
+// Writes every byte; false, with errno, when the file would not take them.
+bool WriteAll(platform::File& file, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const std::ptrdiff_t n = file.Write(
+            reinterpret_cast<const std::uint8_t*>(text.data()) + done, text.size() - done);
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return file.Close();
+}
+
+}  // namespace
+
+SiblingMessages::SiblingMessages(CMainFrame& frame)
+    : m_frame(frame),
+      m_pServer(std::make_unique<SiblingServer>(
+          [this](const sibling::CopyData& record) { return OnCopyData(record) ? 1 : 0; })) {}
+
+SiblingMessages::~SiblingMessages() = default;
+
+bool SiblingMessages::Listen(const std::string& name) {
+    return m_pServer->Listen(name);
+}
+
+bool SiblingMessages::OnCopyData(const sibling::CopyData& record) {
+    if (m_frame.GetActiveDocument() == nullptr || m_frame.GetActiveView() == nullptr) {
+        return true;
+    }
+    switch (record.dwData) {
+        case sibling::kProfileFileCode: {
+            const auto strings = sibling::SplitStrings(record.block, 1);
+            if (!strings) {
+                return false;
+            }
+            return ImportProfile(strings->front());
+        }
+        case sibling::kLaminationCode: {
+            const auto strings = sibling::SplitStrings(record.block, 4);
+            if (!strings) {
+                return false;
+            }
+            BringToFront();
+            m_dLaminationWidth = numtext::ParseLeadingDouble((*strings)[0]);
+            m_dLaminationHeight = numtext::ParseLeadingDouble((*strings)[1]);
+            m_strLaminationBitmap = (*strings)[2];
+            m_strLaminationText = (*strings)[3];
+            PostCommand(res::ID_LAMINATION_INSTRUCTIONS);
+            return true;
+        }
+        case sibling::kOpenFileCode: {
+            const auto strings = sibling::SplitStrings(record.block, 1);
+            return strings && ReceiveOpenRequest(m_frame, strings->front());
+        }
+        default:
+            return false;
+    }
+}
+
+bool SiblingMessages::ImportProfile(const std::string& path) {
+    // Only a plain file is read: a fifo or a device named here would hold the program.
+    platform::File file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!file.IsOpen() || ::fstat(file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return true;
+    }
+    COstrandDoc* doc = m_frame.GetActiveDocument();
+    try {
+        platform::FileLoadArchive archive(file, path);
+        doc->ImportProfileFile(archive);
+    } catch (const platform::FileException& e) {
+        // A file that ends early: the profile is gone and nothing follows.
+        platform::CurrentUi().MessageBox(e.what(), platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    file.Close();
+    BringToFront();
+    m_frame.GetActiveView()->m_bShowOverlay = true;
+    PostCommand(res::ID_PROJECT_VOLUTEFORM_PROPERTIES);
+    return true;
+}
+
+void SiblingMessages::BringToFront() {
+    m_frame.raise();
+    m_frame.activateWindow();
+}
+
+void SiblingMessages::PostCommand(unsigned id) {
+    CMainFrame* frame = &m_frame;
+    QMetaObject::invokeMethod(
+        frame, [frame, id] { frame->SendCommand(id); }, Qt::QueuedConnection);
+}
+
+void SiblingMessages::OnLaminationInstructions() {
+    COstrandDoc* doc = m_frame.GetActiveDocument();
+    if (doc == nullptr || doc->GetCurrentRow() == nullptr) {
+        return;
+    }
+    // Another lamination may arrive while the dialogs are open; this run keeps its own.
+    const double width = m_dLaminationWidth;
+    const double height = m_dLaminationHeight;
+    const std::string bitmap = m_strLaminationBitmap;
+    const std::string text = m_strLaminationText;
+
+    // The species' image is a copy of its own in the project's folder.
+    std::string texture;
+    if (doc->HasTempDirectory()) {
+        if (auto made = platform::MakeUniqueTempFile(doc->m_szTempDir, "DET", ".tmp")) {
+            texture = std::move(*made);
+            platform::CopyFile(bitmap, texture, platform::CopyMode::Overwrite);
+        }
+    }
+
+    CDlgSpecies dialog(&m_frame);
+    dialog.m_strPath = texture;
+    dialog.SelectBitmap();
+    dialog.m_bPathEditable = false;
+    dialog.m_bAllowSolidColor = false;
+    dialog.m_strWidth = CDimension(width).Format(res::IDS_OUTSIDE_DIAMETER);
+    dialog.m_strHeight = CDimension(height).Format(res::IDS_OUTSIDE_DIAMETER);
+    for (;;) {
+        const int result = m_runSpeciesDialog ? m_runSpeciesDialog(dialog) : dialog.DoModal();
+        if (result != platform::IDOK) {
+            return;
+        }
+        const std::string& name = dialog.m_strName;
+        if (name.empty()) {
+            Ask(res::IDS_LAMINATION_NAME_EMPTY, platform::MB_OK);
+            continue;
+        }
+        const auto found = g_species.Find(name.c_str());
+        if (found == g_species.m_species.end()) {
+            break;
+        }
+        if ((found->nFlags & cSpecies::SPECIES_PROJECT) == 0) {
+            Ask(res::IDS_LAMINATION_NAME_TAKEN, platform::MB_OK);
+            continue;
+        }
+        if (Ask(res::IDS_LAMINATION_REPLACE_SPECIES, platform::MB_YESNO) != platform::IDYES) {
+            continue;
+        }
+        m_frame.RemoveAttachment(platform::FormatMessage(kInstructionsName, {name}), doc);
+        g_species.DeleteSpecies(found);
+        m_frame.InvalidateFrame();
+        break;
+    }
+
+    const std::string name = dialog.m_strName;
+    double textureWidth = 0.0;
+    double textureHeight = 0.0;
+    if (dialog.m_bStretch == 0) {
+        textureWidth = CDimension::Read(dialog.m_strWidth, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
+        textureHeight =
+            CDimension::Read(dialog.m_strHeight, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
+    }
+    g_species.AddSpecies(cSpecies::CSPECIESNODE(name.c_str(), kLaminationColor,
+                                                cSpecies::SPECIES_PROJECT, texture.c_str(),
+                                                textureWidth, textureHeight));
+    g_species.SetDirty();
+    m_frame.FillSpeciesCombo();
+
+    if (Ask(res::IDS_LAMINATION_ADD_INSTRUCTIONS, platform::MB_YESNO) != platform::IDYES) {
+        return;
+    }
+    const std::optional<std::string> path =
+        doc->HasTempDirectory() ? platform::MakeUniqueTempFile(doc->m_szTempDir, "INS", ".txt")
+                                : std::nullopt;
+    platform::File file;
+    if (!path || !file.Create(*path) || !WriteAll(file, text)) {
+        const int errorNumber = file.LastErrorNumber() != 0 ? file.LastErrorNumber() : errno;
+        const std::string error = platform::ErrorText(errorNumber);
+        platform::CurrentUi().MessageBox(
+            platform::FormatMessage("Cannot save %s: %s.",
+                                    {path ? *path : doc->m_szTempDir, error}),
+            platform::MB_OK | platform::MB_ICONERROR);
+        if (path) {
+            platform::DeleteFile(*path);
+        }
+        return;
+    }
+    m_frame.AddSupportingFileEntry(platform::FormatMessage(kInstructionsName, {name}), *path, doc);
+}

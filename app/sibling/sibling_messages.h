@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/sibling/sibling_link.h"
+
+class CDlgSpecies;
+class CMainFrame;
+class SiblingServer;
+
+// What the sibling programs send to the main frame: an exchange file whose profile becomes the
+// overlay, or a lamination (bitmap, real size, building instructions) that becomes a species of
+// the project and, if the user agrees, a supporting file. A second start of this program sends
+// the project it was asked to open.
+//
+// A record is only stored and a command posted to the frame; the dialogs run when the event
+// loop reaches that command, after the sender has its answer.
+class SiblingMessages {
+public:
+    explicit SiblingMessages(CMainFrame& frame);
+    ~SiblingMessages();
+
+    SiblingMessages(const SiblingMessages&) = delete;
+    SiblingMessages& operator=(const SiblingMessages&) = delete;
+
+    // Starts receiving at name; false when another instance receives there already.
+    bool Listen(const std::string& name);
+    SiblingServer* Server() const { return m_pServer.get(); }
+
+    // The handler of one record; its result goes back to the sender. True for the two codes the
+    // program knows (also when there was nothing to do with them), false for a code it does not
+    // know and for a block whose strings do not end inside it.
+    bool OnCopyData(const sibling::CopyData& record);
+    // The posted command after a lamination: the species dialog until a free name is chosen or
+    // the user cancels, then the species and, on request, the instructions as a supporting file.
+    void OnLaminationInstructions();
+
+    // The last lamination received, kept until the next one.
+    double m_dLaminationWidth = 0.0;
+    double m_dLaminationHeight = 0.0;
+    std::string m_strLaminationBitmap;
+    std::string m_strLaminationText;
+
+    // Runs the species dialog (tests answer it); empty runs it modally.
+    std::function<int(CDlgSpecies&)> m_runSpeciesDialog;
+
+private:
+    bool ImportProfile(const std::string& path);
+    void BringToFront();
+    // Queued, as a posted command: it runs once the event loop has it.
+    void PostCommand(unsigned id);
+
+    CMainFrame& m_frame;
+    std::unique_ptr<SiblingServer> m_pServer;
+};

@@ -1,0 +1,185 @@
+#include "app/sibling/sibling_server.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int kProbeTimeoutMs = 1000;
+
+// Where Qt puts a socket of that name.
+QString FullPath(const QString& name) {
+    return name.startsWith(QLatin1Char('/')) ? name : QDir(QDir::tempPath()).filePath(name);
+}
+
+// The folder's permissions keep other users out already; this also refuses a peer that got in
+// some other way.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+#ifdef SO_PEERCRED
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                     &credentials, &length) != 0) {
+        return false;
+    }
+    return credentials.uid == ::geteuid();
+#else
+    (void)socket;
+    return true;
+#endif
+}
+
+}  // namespace
+
+SiblingServer::SiblingServer(Handler handler, QObject* parent)
+    : QObject(parent), m_handler(std::move(handler)), m_pServer(new QLocalServer(this)) {
+    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_pServer, &QLocalServer::newConnection, this, &SiblingServer::OnNewConnection);
+}
+
+SiblingServer::~SiblingServer() {
+    Close();
+}
+
+bool SiblingServer::Listen(const std::string& name) {
+    Close();
+    const QString serverName = QString::fromStdString(name);
+    // A running program keeps the name; this one goes without.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(serverName);
+        if (probe.waitForConnected(kProbeTimeoutMs)) {
+            probe.abort();
+            return false;
+        }
+    }
+    // What a program that ended without closing left behind may go; any other file stays.
+    const QByteArray path = FullPath(serverName).toLocal8Bit();
+    struct stat info {};
+    if (::lstat(path.constData(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode)) {
+            return false;
+        }
+        QLocalServer::removeServer(serverName);
+    }
+    return m_pServer->listen(serverName);
+}
+
+void SiblingServer::Close() {
+    m_pServer->close();
+    while (!m_connections.empty()) {
+        QLocalSocket* socket = m_connections.begin()->first;
+        m_connections.erase(m_connections.begin());
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+bool SiblingServer::IsListening() const {
+    return m_pServer->isListening();
+}
+
+std::string SiblingServer::FullServerName() const {
+    return m_pServer->fullServerName().toStdString();
+}
+
+void SiblingServer::OnNewConnection() {
+    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
+        if (static_cast<int>(m_connections.size()) >= kMaxConnections || !PeerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        Connection& connection = m_connections[socket];
+        connection.timer = new QTimer(socket);
+        connection.timer->setSingleShot(true);
+        connect(connection.timer, &QTimer::timeout, this, [this, socket] { Drop(socket); });
+        connection.timer->start(m_nRecordTimeoutMs);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Forget(socket); });
+        // Bytes may have come with the connection.
+        OnReadyRead(socket);
+    }
+}
+
+void SiblingServer::OnReadyRead(QLocalSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->second.handling) {
+        return;
+    }
+    Connection& connection = it->second;
+    while (socket->bytesAvailable() > 0) {
+        const std::size_t wanted =
+            connection.headerRead
+                ? sibling::kHeaderBytes + connection.count - connection.bytes.size()
+                : sibling::kHeaderBytes - connection.bytes.size();
+        if (wanted == 0) {
+            break;
+        }
+        const QByteArray chunk = socket->read(static_cast<qint64>(wanted));
+        if (chunk.isEmpty()) {
+            break;
+        }
+        connection.bytes.insert(connection.bytes.end(), chunk.begin(), chunk.end());
+        if (!connection.headerRead && connection.bytes.size() == sibling::kHeaderBytes) {
+            sibling::DecodeHeader(connection.bytes, connection.code, connection.count);
+            if (connection.count > sibling::kMaxBlockBytes) {
+                Drop(socket);
+                return;
+            }
+            connection.headerRead = true;
+            connection.bytes.reserve(sibling::kHeaderBytes + connection.count);
+        }
+    }
+    if (connection.headerRead &&
+        connection.bytes.size() == sibling::kHeaderBytes + connection.count) {
+        Deliver(socket);
+    }
+}
+
+void SiblingServer::Deliver(QLocalSocket* socket) {
+    Connection& connection = m_connections.at(socket);
+    connection.handling = true;
+    connection.timer->stop();
+    sibling::CopyData record;
+    record.dwData = connection.code;
+    record.block.assign(connection.bytes.begin() + sibling::kHeaderBytes, connection.bytes.end());
+    connection.bytes.clear();
+    connection.bytes.shrink_to_fit();
+
+    // The handler may open a message box, whose loop can see the sender go away.
+    QPointer<QLocalSocket> alive(socket);
+    const std::int32_t result = m_handler ? m_handler(record) : 0;
+    if (alive.isNull() || !m_connections.contains(socket)) {
+        return;
+    }
+    const auto value = static_cast<std::uint32_t>(result);
+    const char answer[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                            static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    socket->write(answer, sizeof answer);
+    socket->disconnectFromServer();
+}
+
+void SiblingServer::Drop(QLocalSocket* socket) {
+    if (!m_connections.contains(socket)) {
+        return;
+    }
+    Forget(socket);
+    socket->abort();
+}
+
+void SiblingServer::Forget(QLocalSocket* socket) {
+    if (m_connections.erase(socket) == 0) {
+        return;
+    }
+    socket->disconnect(this);
+    socket->deleteLater();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/sibling/sibling_link.h"
+
+class QLocalServer;
+class QLocalSocket;
+class QTimer;
+
+// Receives the sibling programs' records on the user's local socket and hands each complete
+// one to the handler, on the user-interface thread, as the window message used to arrive. The
+// handler's result goes back to the sender.
+//
+// Every byte comes from outside: a count above sibling::kMaxBlockBytes, a record that is not
+// complete within the record timeout, a connection from another user and connections beyond
+// kMaxConnections are dropped without an answer.
+class SiblingServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<std::int32_t(const sibling::CopyData&)>;
+
+    static constexpr int kRecordTimeoutMs = 5000;
+    static constexpr int kMaxConnections = 8;
+
+    explicit SiblingServer(Handler handler, QObject* parent = nullptr);
+    ~SiblingServer() override;
+
+    SiblingServer(const SiblingServer&) = delete;
+    SiblingServer& operator=(const SiblingServer&) = delete;
+
+    // Listens at name (a path, or a name in the temporary folder). False when another program
+    // already answers there, when something other than a stale socket holds the path, or when
+    // the socket cannot be made.
+    bool Listen(const std::string& name);
+    void Close();
+    bool IsListening() const;
+    // The socket's full path while listening.
+    std::string FullServerName() const;
+
+    void SetRecordTimeout(int milliseconds) { m_nRecordTimeoutMs = milliseconds; }
+
+private:
+    struct Connection {
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t code = 0;
+        std::uint32_t count = 0;
+        bool headerRead = false;
+        bool handling = false;
+        QTimer* timer = nullptr;
+    };
+
+    void OnNewConnection();
+    void OnReadyRead(QLocalSocket* socket);
+    void Deliver(QLocalSocket* socket);
+    void Drop(QLocalSocket* socket);
+    void Forget(QLocalSocket* socket);
+
+    Handler m_handler;
+    QLocalServer* m_pServer;
+    std::map<QLocalSocket*, Connection> m_connections;
+    int m_nRecordTimeoutMs = kRecordTimeoutMs;
+};

@@ -1,0 +1,551 @@
+// Records from the sibling programs, sent through the program's real socket: an exchange file
+// that becomes the overlay, a lamination that becomes a species and a supporting file, and the
+// records a careless or hostile sender may make.
+//
+// Faults guarded here: a block whose strings did not end inside it was read past its end; a
+// path naming a fifo held the program; a second lamination arriving while the species dialog
+// was open gave the first species the second one's instructions.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTreeWidgetItem>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "app/dialogs/species_dialog.h"
+#include "app/panels/project_panel.h"
+#include "app/sibling/sibling_link.h"
+#include "app/sibling/sibling_messages.h"
+#include "app/sibling/sibling_server.h"
+#include "model/dimension.h"
+#include "model/species.h"
+#include "platform/archive.h"
+#include "platform/temp_files.h"
+#include "resources/command_ids.h"
+#include "resources/string_ids.h"
+#include "resources/string_table.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/modal_closer.h"
+#include "view/exchange_export.h"
+
+using namespace res;
+
+namespace {
+
+// Runs a blocking sender on its own thread while this thread's event loop serves the program,
+// as another process would.
+template <typename Function>
+auto RunBeside(Function function) {
+    auto future = std::async(std::launch::async, std::move(function));
+    const QDeadlineTimer deadline(15000);
+    while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return future.get();
+}
+
+// Lets queued commands run.
+void Settle(int milliseconds = 50) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, int milliseconds = 5000) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return condition();
+}
+
+struct RawResult {
+    QByteArray reply;
+    bool closedByReceiver = false;
+};
+
+// Writes bytes as they stand, then waits up to holdMs for an answer or the receiver's close.
+RawResult SendRaw(const std::string& server, const QByteArray& bytes, int holdMs,
+                  bool closeAfterWriting = false) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(server));
+    if (!socket.waitForConnected(2000)) {
+        return {};
+    }
+    socket.write(bytes);
+    socket.waitForBytesWritten(2000);
+    if (closeAfterWriting) {
+        socket.disconnectFromServer();
+        return {};
+    }
+    RawResult result;
+    const QDeadlineTimer deadline(holdMs);
+    while (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        result.reply += socket.readAll();
+    }
+    result.reply += socket.readAll();
+    result.closedByReceiver = socket.state() != QLocalSocket::ConnectedState;
+    return result;
+}
+
+QByteArray Header(std::uint32_t code, std::uint32_t count) {
+    const std::vector<std::uint8_t> header = sibling::EncodeRecord(code, {});
+    QByteArray bytes(reinterpret_cast<const char*>(header.data()), 4);
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.append(static_cast<char>(count >> shift));
+    }
+    return bytes;
+}
+
+std::string ReadText(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
+}
+
+class SiblingMessagesTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        m_socket = UseOwnSiblingSocket();
+        g_settings.m_nDisplayUnits = 0;
+        ASSERT_TRUE(Start());
+        Messages().m_runSpeciesDialog = [this](CDlgSpecies& dialog) {
+            ++m_dialogRuns;
+            return m_answerDialog ? m_answerDialog(dialog) : int(platform::IDCANCEL);
+        };
+    }
+
+    void TearDown() override {
+        AppFixture::TearDown();
+        g_species.PurgeProjectSpecies();
+    }
+
+    SiblingMessages& Messages() { return *Frame().Siblings(); }
+
+    std::optional<std::int32_t> Send(std::uint32_t code, const std::vector<std::string>& strings) {
+        const std::vector<std::uint8_t> block = sibling::JoinStrings(strings);
+        const std::string server = m_socket;
+        return RunBeside(
+            [server, code, block] { return sibling::SendCopyData(server, code, block, 10000); });
+    }
+
+    std::string WriteExchangeFileAt(const char* name, const std::vector<PROFILENODE>& nodes) {
+        platform::MemoryArchive archive;
+        WriteExchangeFile(archive, nodes);
+        return WriteBytes(name, archive.Data());
+    }
+
+    std::string WriteBytes(const char* name, const std::vector<std::uint8_t>& bytes) {
+        const std::string path = TempPath(name);
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+
+    std::string WriteBitmap() {
+        const std::string path = TempPath("lamination.png");
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+
+    std::vector<std::string> SupportingFileNames() {
+        std::vector<std::string> names;
+        for (const ATTACHMENTSSTRUCT& file : Doc().m_supportingFiles) {
+            names.push_back(file.m_strName);
+        }
+        return names;
+    }
+
+    std::vector<std::string> SupportingFilesInTree() {
+        std::vector<std::string> names;
+        if (QTreeWidgetItem* category =
+                Frame().ProjectBar()->FindCategory(LoadString(IDS_SUPPORTING_FILES))) {
+            for (int i = 0; i < category->childCount(); ++i) {
+                names.push_back(category->child(i)->text(0).toStdString());
+            }
+        }
+        return names;
+    }
+
+    const cSpecies::CSPECIESNODE* Species(const char* name) {
+        const auto it = g_species.Find(name);
+        return it == g_species.m_species.end() ? nullptr : &*it;
+    }
+
+    std::string m_socket;
+    int m_dialogRuns = 0;
+    std::function<int(CDlgSpecies&)> m_answerDialog;
+};
+
+const std::vector<PROFILENODE> kThreeNodes = {
+    {120, 900, 0, 1}, {300, 950, 0, 0}, {200, 1000, 0, 1}};
+
+}  // namespace
+
+TEST(SiblingLink, RecordsAreLittleEndianHeadersFollowedByTheBlock) {
+    const std::vector<std::uint8_t> block = {'a', 0, 'b'};
+    const std::vector<std::uint8_t> record = sibling::EncodeRecord(0x01020304u, block);
+    const std::vector<std::uint8_t> expected = {4, 3, 2, 1, 3, 0, 0, 0, 'a', 0, 'b'};
+    EXPECT_EQ(record, expected);
+    std::uint32_t code = 0;
+    std::uint32_t count = 0;
+    ASSERT_TRUE(sibling::DecodeHeader(record, code, count));
+    EXPECT_EQ(code, 0x01020304u);
+    EXPECT_EQ(count, 3u);
+    EXPECT_FALSE(sibling::DecodeHeader(std::span(record).first(7), code, count));
+}
+
+TEST(SiblingLink, StringsMustEndInsideTheBlock) {
+    struct Case {
+        std::string block;
+        std::size_t count;
+        std::optional<std::vector<std::string>> expected;
+    };
+    using Strings = std::vector<std::string>;
+    // The literals' sizes keep their NULs and leave out the one C++ adds.
+    auto bytes = [](const auto& literal) { return std::string(literal, sizeof literal - 1); };
+    const Case cases[] = {
+        {bytes("2.5\0"
+               "1.25\0"
+               "/a.bmp\0"
+               "text\0"),
+         4, Strings{"2.5", "1.25", "/a.bmp", "text"}},
+        {bytes("/x.vlf\0junk"), 1, Strings{"/x.vlf"}},  // bytes after the strings are ignored
+        {bytes("\0"), 1, Strings{""}},
+        {bytes("2.5\0"
+               "1.25\0"
+               "/a.bmp\0"
+               "text"),
+         4, std::nullopt},
+        {bytes("/x.vlf"), 1, std::nullopt},
+        {bytes(""), 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> block(c.block.begin(), c.block.end());
+        EXPECT_EQ(sibling::SplitStrings(block, c.count), c.expected) << c.block;
+    }
+}
+
+TEST_F(SiblingMessagesTest, AnExchangeFileBecomesTheOverlayAndItsSizeDialogFollows) {
+    EXPECT_EQ(Frame().Siblings()->Server()->FullServerName(), m_socket);
+    Frame().GetActiveView()->m_bShowOverlay = false;
+    const std::string path = WriteExchangeFileAt("shape.vlf", kThreeNodes);
+
+    testsupport::ModalCloser closer(0);
+    EXPECT_EQ(Send(sibling::kProfileFileCode, {path}), 1);
+    ASSERT_TRUE(Doc().HasProfile());
+    std::vector<int> ys;
+    for (const PROFILENODE& node : Doc().m_profile) {
+        ys.push_back(node.y);
+    }
+    EXPECT_EQ(ys, (std::vector<int>{0, 50, 100}));
+    EXPECT_TRUE(Frame().GetActiveView()->m_bShowOverlay);
+
+    // The posted size command: its dialog, closed as it stands, then the cutaway view.
+    ASSERT_TRUE(WaitFor([this] { return Doc().m_nViewMode == VIEW_CUTAWAY; }));
+    EXPECT_NEAR(Doc().m_dProfileHeight, 100.0 / 72.0, 0.01);
+    EXPECT_NEAR(Doc().m_dProfileDiameter, 600.0 / 72.0, 0.01);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_TRUE(m_ui.Texts().empty());
+}
+
+TEST_F(SiblingMessagesTest, PathsThatAreNoReadableFileAreIgnoredWithoutWaiting) {
+    const std::string fifo = TempPath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {TempPath("missing.vlf"), fifo, TempPath("")}) {
+        EXPECT_EQ(Send(sibling::kProfileFileCode, {path}), 1) << path;
+    }
+    Settle();
+    EXPECT_FALSE(Doc().HasProfile());
+    EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
+    EXPECT_TRUE(m_ui.Texts().empty());
+}
+
+TEST_F(SiblingMessagesTest, AnExchangeFileThatIsNotOneLeavesNoOverlay) {
+    platform::MemoryArchive archive;
+    WriteExchangeFile(archive, kThreeNodes);
+    std::vector<std::uint8_t> wrongMagic = archive.Data();
+    wrongMagic[1] = 'X';
+    std::vector<std::uint8_t> cut = archive.Data();
+    cut.resize(cut.size() - 6);
+
+    // A profile shown before is gone either way.
+    Doc().AddProfileNode(10, 10, 0, 0);
+    EXPECT_EQ(Send(sibling::kProfileFileCode, {WriteBytes("magic.vlf", wrongMagic)}), 1);
+    Settle();
+    EXPECT_FALSE(Doc().HasProfile());
+    // The posted size command finds nothing to size and does not run.
+    EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
+
+    Doc().AddProfileNode(10, 10, 0, 0);
+    EXPECT_EQ(Send(sibling::kProfileFileCode, {WriteBytes("cut.vlf", cut)}), 0);
+    Settle();
+    EXPECT_FALSE(Doc().HasProfile());
+    EXPECT_EQ(Doc().m_nProfileNodes, 0);
+    EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+}
+
+TEST_F(SiblingMessagesTest, ALaminationBecomesAProjectSpeciesAndItsInstructionsAFile) {
+    const std::string bitmap = WriteBitmap();
+    const std::string text = "Glue strip A to strip B.\r\nThen cut at 45 degrees.";
+    struct Seen {
+        std::string width, height, path;
+        bool pathEnabled = true, solidEnabled = true, bitmapChecked = false;
+    } seen;
+    m_answerDialog = [&seen](CDlgSpecies& dialog) {
+        dialog.OnInitDialog();
+        seen = {dialog.m_strWidth,
+                dialog.m_strHeight,
+                dialog.m_strPath,
+                dialog.findChild<QLineEdit*>(QStringLiteral("IDC_TEXTURE_PATH"))->isEnabled(),
+                dialog.findChild<QRadioButton*>(QStringLiteral("IDC_SOLID_COLOR"))->isEnabled(),
+                dialog.findChild<QRadioButton*>(QStringLiteral("IDC_BITMAP"))->isChecked()};
+        dialog.m_strName = "Zebra Strip";
+        return int(platform::IDOK);
+    };
+    m_ui.QueueAnswer(platform::IDYES);
+    Doc().SetModifiedFlag(false);
+
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"2.5", "1.25", bitmap, text}), 1);
+    ASSERT_TRUE(WaitFor([this] { return m_dialogRuns == 1 && !m_ui.Texts().empty(); }));
+
+    EXPECT_EQ(seen.width, CDimension(2.5).Format(IDS_OUTSIDE_DIAMETER));
+    EXPECT_EQ(seen.height, CDimension(1.25).Format(IDS_OUTSIDE_DIAMETER));
+    EXPECT_FALSE(seen.pathEnabled);
+    EXPECT_FALSE(seen.solidEnabled);
+    EXPECT_TRUE(seen.bitmapChecked);
+
+    const cSpecies::CSPECIESNODE* species = Species("Zebra Strip");
+    ASSERT_NE(species, nullptr);
+    EXPECT_EQ(species->nFlags, cSpecies::SPECIES_PROJECT);
+    EXPECT_TRUE(species->bTextured);
+    EXPECT_EQ(species->crColor, RGB(80, 80, 0));
+    EXPECT_DOUBLE_EQ(species->dWidth, 2.5);
+    EXPECT_DOUBLE_EQ(species->dHeight, 1.25);
+    // The image is the project's own copy.
+    EXPECT_EQ(species->strTexturePath, seen.path);
+    EXPECT_EQ(species->strTexturePath.rfind(Doc().m_szTempDir + "/DET", 0), 0u);
+    EXPECT_EQ(ReadText(species->strTexturePath), ReadText(bitmap));
+    const std::vector<std::string> box = Frame().SpeciesBoxEntries();
+    EXPECT_NE(std::find(box.begin(), box.end(), "Zebra Strip"), box.end());
+
+    EXPECT_EQ(m_ui.Texts(),
+              (std::vector<std::string>{std::string(LoadString(IDS_LAMINATION_ADD_INSTRUCTIONS))}));
+    ASSERT_EQ(SupportingFileNames(),
+              (std::vector<std::string>{"Zebra Strip Lamination Instructions"}));
+    const std::string& instructions = Doc().m_supportingFiles.back().m_strPath;
+    EXPECT_EQ(instructions.rfind(Doc().m_szTempDir + "/INS", 0), 0u);
+    EXPECT_EQ(instructions.substr(instructions.size() - 4), ".txt");
+    EXPECT_EQ(ReadText(instructions), text);
+    EXPECT_EQ(SupportingFilesInTree(), SupportingFileNames());
+    EXPECT_TRUE(Doc().IsModified());
+}
+
+TEST_F(SiblingMessagesTest, InMillimetresTheSizeIsShownAndReadInMillimetres) {
+    g_settings.m_nDisplayUnits = 4;
+    std::string shownWidth;
+    m_answerDialog = [&shownWidth](CDlgSpecies& dialog) {
+        shownWidth = dialog.m_strWidth;
+        dialog.m_strName = "Metric Strip";
+        return int(platform::IDOK);
+    };
+    m_ui.QueueAnswer(platform::IDNO);
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"2.5", "junk", WriteBitmap(), ""}), 1);
+    ASSERT_TRUE(WaitFor([this] { return Species("Metric Strip") != nullptr; }));
+    EXPECT_EQ(shownWidth, CDimension(2.5).Format(IDS_OUTSIDE_DIAMETER));
+    EXPECT_NEAR(Species("Metric Strip")->dWidth, 2.5, 0.01);
+    // A number that cannot be read is 0.
+    EXPECT_EQ(Species("Metric Strip")->dHeight, 0.0);
+    // No: the project's files stay as they were.
+    Settle();
+    EXPECT_TRUE(SupportingFileNames().empty());
+}
+
+TEST_F(SiblingMessagesTest, CancellingCreatesNoSpeciesButKeepsTheCopiedBitmap) {
+    const std::size_t before = g_species.m_species.size();
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", WriteBitmap(), "text"}), 1);
+    ASSERT_TRUE(WaitFor([this] { return m_dialogRuns == 1; }));
+    Settle();
+    EXPECT_EQ(g_species.m_species.size(), before);
+    EXPECT_TRUE(m_ui.Texts().empty());
+    const std::vector<std::string> files = platform::ListFiles(Doc().m_szTempDir);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [this](const std::string& f) {
+                                return f.rfind(Doc().m_szTempDir + "/DET", 0) == 0;
+                            }),
+              1);
+}
+
+TEST_F(SiblingMessagesTest, TakenNamesAskAgainAndAProjectSpeciesIsReplacedOnlyAfterYes) {
+    g_species.AddSpecies(cSpecies::CSPECIESNODE("Lam", RGB(80, 80, 0), cSpecies::SPECIES_PROJECT,
+                                                "/old.bmp", 1.0, 1.0));
+    Frame().AddSupportingFileEntry("Lam Lamination Instructions", TempPath("old.txt"), &Doc());
+    Frame().AddSupportingFileEntry("Other notes", TempPath("other.txt"), &Doc());
+
+    const std::vector<std::string> names = {"", "ash", "lam", "Lam"};
+    m_answerDialog = [this, &names](CDlgSpecies& dialog) {
+        dialog.m_strName = names.at(static_cast<std::size_t>(m_dialogRuns - 1));
+        return int(platform::IDOK);
+    };
+    for (int answer :
+         {platform::IDOK, platform::IDOK, platform::IDNO, platform::IDYES, platform::IDNO}) {
+        m_ui.QueueAnswer(answer);
+    }
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", WriteBitmap(), "text"}), 1);
+    ASSERT_TRUE(WaitFor([this] { return m_ui.Texts().size() == 5; }));
+
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{
+                                std::string(LoadString(IDS_LAMINATION_NAME_EMPTY)),
+                                std::string(LoadString(IDS_LAMINATION_NAME_TAKEN)),
+                                std::string(LoadString(IDS_LAMINATION_REPLACE_SPECIES)),
+                                std::string(LoadString(IDS_LAMINATION_REPLACE_SPECIES)),
+                                std::string(LoadString(IDS_LAMINATION_ADD_INSTRUCTIONS)),
+                            }));
+    EXPECT_EQ(m_dialogRuns, 4);
+    const auto lams = std::count_if(g_species.m_species.begin(), g_species.m_species.end(),
+                                    [](const auto& s) { return s.strName == "Lam"; });
+    EXPECT_EQ(lams, 1);
+    EXPECT_NE(Species("Lam")->strTexturePath, "/old.bmp");
+    EXPECT_EQ(SupportingFileNames(), (std::vector<std::string>{"Other notes"}));
+    EXPECT_EQ(SupportingFilesInTree(), SupportingFileNames());
+}
+
+TEST_F(SiblingMessagesTest, TheHandlerOnlyStoresAndTheDialogsFollowLater) {
+    const std::vector<std::string> first = {"2", "3", WriteBitmap(), "first instructions"};
+    const std::vector<std::string> second = {"4", "5", WriteBitmap(), "second instructions"};
+    auto record = [](const std::vector<std::string>& strings) {
+        return sibling::CopyData{sibling::kLaminationCode, sibling::JoinStrings(strings)};
+    };
+    m_answerDialog = [&](CDlgSpecies& dialog) {
+        if (m_dialogRuns == 1) {
+            // The next lamination arrives while this dialog is open.
+            EXPECT_TRUE(Frame().OnCopyData(record(second)));
+            dialog.m_strName = "First";
+        } else {
+            dialog.m_strName = "Second";
+        }
+        return int(platform::IDOK);
+    };
+    m_ui.QueueAnswer(platform::IDYES);
+    m_ui.QueueAnswer(platform::IDYES);
+
+    EXPECT_TRUE(Frame().OnCopyData(record(first)));
+    EXPECT_EQ(m_dialogRuns, 0);
+    EXPECT_DOUBLE_EQ(Messages().m_dLaminationWidth, 2.0);
+    EXPECT_EQ(Messages().m_strLaminationText, "first instructions");
+    ASSERT_TRUE(WaitFor([this] { return SupportingFileNames().size() == 2; }));
+
+    EXPECT_EQ(ReadText(Doc().m_supportingFiles.front().m_strPath), "first instructions");
+    EXPECT_EQ(ReadText(Doc().m_supportingFiles.back().m_strPath), "second instructions");
+    EXPECT_DOUBLE_EQ(Species("First")->dWidth, 2.0);
+    EXPECT_DOUBLE_EQ(Species("Second")->dWidth, 4.0);
+}
+
+TEST_F(SiblingMessagesTest, MalformedRecordsAreRefusedAndTheReceiverCarriesOn) {
+    Frame().Siblings()->Server()->SetRecordTimeout(200);
+    const std::string server = m_socket;
+    auto raw = [&server](QByteArray bytes, int holdMs, bool close = false) {
+        return RunBeside([=] { return SendRaw(server, bytes, holdMs, close); });
+    };
+
+    // Answered with 0: strings that run off the block, and a code nobody knows.
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", "/a.bmp"}), 0);
+    const std::vector<std::uint8_t> path = {'/', 't', 'm', 'p'};
+    EXPECT_EQ(RunBeside([&] { return sibling::SendCopyData(server, 1, path, 5000); }), 0);
+    EXPECT_EQ(Send(7, {"anything"}), 0);
+
+    // Dropped unanswered: a count beyond the limit, a record cut short, a sender that stalls.
+    const RawResult huge = raw(Header(sibling::kLaminationCode, sibling::kMaxBlockBytes + 1), 3000);
+    EXPECT_TRUE(huge.closedByReceiver);
+    EXPECT_TRUE(huge.reply.isEmpty());
+    raw(Header(sibling::kProfileFileCode, 100) + QByteArray("/tmp/x", 6), 0, true);
+    const RawResult stalled = raw(Header(sibling::kProfileFileCode, 100) + "/tm", 3000);
+    EXPECT_TRUE(stalled.closedByReceiver);
+    EXPECT_TRUE(stalled.reply.isEmpty());
+    EXPECT_TRUE(raw(QByteArray("\x01\x00", 2), 3000).reply.isEmpty());
+
+    Settle();
+    EXPECT_EQ(m_dialogRuns, 0);
+    EXPECT_FALSE(Doc().HasProfile());
+    EXPECT_TRUE(m_ui.Texts().empty());
+
+    // A record at the limit is still taken.
+    std::vector<std::uint8_t> atLimit(sibling::kMaxBlockBytes, 'x');
+    atLimit.back() = 0;
+    EXPECT_EQ(RunBeside([&] { return sibling::SendCopyData(server, 1, atLimit, 10000); }), 1);
+}
+
+TEST_F(SiblingMessagesTest, ASecondInstanceLeavesTheSocketToTheFirst) {
+    int handled = 0;
+    SiblingServer second([&handled](const sibling::CopyData&) { return ++handled; });
+    EXPECT_FALSE(second.Listen(m_socket));
+    EXPECT_TRUE(Frame().Siblings()->Server()->IsListening());
+
+    // Nothing but a socket is ever removed to make room.
+    const std::string plain = WriteBytes("plain", {'k', 'e', 'e', 'p'});
+    EXPECT_FALSE(second.Listen(plain));
+    EXPECT_EQ(ReadText(plain), "keep");
+
+    // The socket a crashed instance left behind is taken over.
+    const std::string stale = TempPath("stale.sock");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, stale.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(second.Listen(stale));
+    EXPECT_EQ(RunBeside([&] { return sibling::SendCopyData(stale, 9, {}, 5000); }), 1);
+    EXPECT_EQ(handled, 1);
+    // Only this user can reach it.
+    struct stat info {};
+    ASSERT_EQ(::stat(stale.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u);
+}
+
+TEST_F(SiblingMessagesTest, TheSenderProgramDeliversALamination) {
+    const std::string instructions = WriteBytes("steps.txt", {'s', 't', 'e', 'p', 's'});
+    auto run = [](QStringList arguments) {
+        QProcess sender;
+        sender.start(QStringLiteral(TORNIVO_SEND_PATH), arguments);
+        EXPECT_TRUE(WaitFor([&sender] { return sender.state() == QProcess::NotRunning; }, 15000));
+        return sender.exitCode();
+    };
+    const QString socket = QString::fromStdString(m_socket);
+    const QString bitmap = QString::fromStdString(WriteBitmap());
+    EXPECT_EQ(run({"--socket", socket, "lamination", "2.5", "1.25", bitmap,
+                   QString::fromStdString(instructions)}),
+              0);
+    EXPECT_DOUBLE_EQ(Messages().m_dLaminationWidth, 2.5);
+    EXPECT_DOUBLE_EQ(Messages().m_dLaminationHeight, 1.25);
+    EXPECT_EQ(Messages().m_strLaminationBitmap, bitmap.toStdString());
+    EXPECT_EQ(Messages().m_strLaminationText, "steps");
+
+    const std::string block = WriteBytes("block", {'x'});
+    EXPECT_EQ(run({"--socket", socket, "raw", "7", QString::fromStdString(block)}), 1);
+    EXPECT_EQ(run({"--socket", QString::fromStdString(TempPath("nobody.sock")), "profile", "a"}),
+              2);
+    Settle();
+}

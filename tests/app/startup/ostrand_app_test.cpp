@@ -1,0 +1,190 @@
+// Start-up from the command line, the recent-file list and opening projects.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/frame/recent_file_list.h"
+#include "app/startup/command_line.h"
+#include "resources/command_ids.h"
+#include "tests/app/app_fixture.h"
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    CCommandLineInfo::Shell shell;
+    std::string file;
+    std::string printer = {};
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, ReadsTheFileAndThePrintSwitch) {
+    const CommandLineCase& c = GetParam();
+    const CCommandLineInfo info = ParseCommandLine(c.args);
+    EXPECT_EQ(info.m_nShellCommand, c.shell);
+    EXPECT_EQ(info.m_strFileName, c.file);
+    EXPECT_EQ(info.m_strPrinterName, c.printer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(
+        CommandLineCase{"NoArgument", {}, CCommandLineInfo::FileNew, ""},
+        CommandLineCase{
+            "OneFile", {"/home/a/bowl.tvo"}, CCommandLineInfo::FileOpen, "/home/a/bowl.tvo"},
+        CommandLineCase{
+            "OnlyTheFirstFile", {"bowl.tvo", "other.tvo"}, CCommandLineInfo::FileOpen, "bowl.tvo"},
+        CommandLineCase{
+            "SlashPBeforeTheFile", {"/p", "bowl.tvo"}, CCommandLineInfo::FilePrint, "bowl.tvo"},
+        CommandLineCase{
+            "PrintAfterTheFile", {"bowl.tvo", "--print"}, CCommandLineInfo::FilePrint, "bowl.tvo"},
+        CommandLineCase{"PrintToWithPrinter",
+                        {"/pt", "bowl.tvo", "printer", "driver", "port"},
+                        CCommandLineInfo::FilePrint,
+                        "bowl.tvo",
+                        "printer"},
+        CommandLineCase{"PrintToAfterTheFile",
+                        {"bowl.tvo", "/pt", "Office Laser", "driver", "port", "other.tvo"},
+                        CCommandLineInfo::FilePrint,
+                        "bowl.tvo",
+                        "Office Laser"},
+        CommandLineCase{
+            "PrintToWithoutPrinter", {"/pt", "bowl.tvo"}, CCommandLineInfo::FilePrint, "bowl.tvo"},
+        CommandLineCase{"UnknownOption", {"--verbose"}, CCommandLineInfo::FileNew, ""}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+        return std::string(info.param.name);
+    });
+
+class Application : public AppFixture {};
+
+TEST_F(Application, AProjectThatCannotBeOpenedEndsTheProgramWithAMessage) {
+    const std::string missing = TempPath("nowhere.tvo");
+    EXPECT_FALSE(Start({QString::fromStdString(missing)}));
+    EXPECT_NE(m_app->ExitCode(), 0);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_NE(m_ui.Messages()[0].text.find(missing), std::string::npos);
+    EXPECT_NE(m_ui.Messages()[0].text.find("Cannot open"), std::string::npos);
+}
+
+TEST_F(Application, PrintingFromTheCommandLineWithoutAPrinterSaysSoAndFails) {
+    // A project to print, made by the program itself.
+    ASSERT_TRUE(Start());
+    m_nextFileName = TempPath("print.tvo");
+    ASSERT_TRUE(m_app->DoSave());
+    m_app.reset();
+
+    EXPECT_FALSE(Start({QStringLiteral("--print"), QString::fromStdString(TempPath("print.tvo"))}));
+    EXPECT_NE(m_app->ExitCode(), 0);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_NE(m_ui.Messages()[0].text.find("no printer is set up"), std::string::npos);
+
+    m_ui.Clear();
+    EXPECT_FALSE(m_app->ProcessShellCommand({CCommandLineInfo::FilePrint, "", ""}));
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+}
+
+TEST_F(Application, OpensTheProjectNamedOnTheCommandLine) {
+    ASSERT_TRUE(Start());
+    Doc().GetCurrentPlan()->m_strName = "Walnut bowl";
+    m_nextFileName = TempPath("walnut.tvo");
+    ASSERT_TRUE(m_app->DoSave());
+    m_app.reset();
+
+    ASSERT_TRUE(Start({QString::fromStdString(TempPath("walnut.tvo"))}));
+    EXPECT_EQ(Doc().GetPathName(), TempPath("walnut.tvo"));
+    EXPECT_EQ(Doc().GetFirstPlan()->m_strName, "Walnut bowl");
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("walnut.tvo - Tornivo"));
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+TEST_F(Application, KeepsTheRecentFilesInTheStoreUnderTheFrameworksNames) {
+    ASSERT_TRUE(Start());
+    for (const char* name : {"a.tvo", "b.tvo"}) {
+        m_nextFileName = TempPath(name);
+        ASSERT_TRUE(m_app->DoSave());
+    }
+    const auto first = m_store.QueryValue(CRecentFileList::kSection, "File1");
+    const auto second = m_store.QueryValue(CRecentFileList::kSection, "File2");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text, TempPath("b.tvo"));
+    EXPECT_EQ(second->text, TempPath("a.tvo"));
+    EXPECT_EQ(std::string(CRecentFileList::kSection),
+              "Software\\Tornivo, LLC\\Tornivo\\Recent File List");
+
+    // The File menu lists them, newest first, and a new start reads them back.
+    Frame().UpdateCommandUI();
+    QAction* newest = Frame().Action(res::ID_FILE_MRU_FILE1);
+    EXPECT_EQ(newest->text(), QStringLiteral("&1 b.tvo"));
+    EXPECT_TRUE(newest->isEnabled());
+    m_app.reset();
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(m_app->RecentFiles().GetCount(), 2);
+    EXPECT_EQ(m_app->RecentFiles()[0], TempPath("b.tvo"));
+
+    // Choosing one opens it.
+    Frame().Action(res::ID_FILE_MRU_FILE1 + 1)->trigger();
+    EXPECT_EQ(Doc().GetPathName(), TempPath("a.tvo"));
+    EXPECT_EQ(m_app->RecentFiles()[0], TempPath("a.tvo"));
+}
+
+TEST_F(Application, ARecentFileThatIsGoneLeavesTheList) {
+    ASSERT_TRUE(Start());
+    m_nextFileName = TempPath("gone.tvo");
+    ASSERT_TRUE(m_app->DoSave());
+    m_app->OnFileNew();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(TempPath("gone.tvo"))));
+    m_app->OnOpenRecentFile(0);
+    EXPECT_EQ(m_app->RecentFiles().GetCount(), 0);
+    EXPECT_FALSE(m_store.QueryValue(CRecentFileList::kSection, "File1").has_value());
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+}
+
+TEST_F(Application, FilesDroppedOnTheWindowAreOpenedInTurn) {
+    ASSERT_TRUE(Start());
+    for (const char* name : {"first.tvo", "second.tvo"}) {
+        Doc().GetCurrentPlan()->m_strName = name;
+        m_nextFileName = TempPath(name);
+        ASSERT_TRUE(m_app->DoSave());
+    }
+    m_app->OnFileNew();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(TempPath("first.tvo"))),
+                  QUrl::fromLocalFile(QString::fromStdString(TempPath("second.tvo")))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window, as the platform's drag manager would hand it over.
+    static_cast<QObject&>(Frame()).event(&drop);
+    EXPECT_EQ(Doc().GetPathName(), TempPath("second.tvo"));
+    EXPECT_EQ(Doc().GetFirstPlan()->m_strName, "second.tvo");
+    EXPECT_EQ(m_app->RecentFiles()[1], TempPath("first.tvo"));
+}
+
+TEST(RecentFileList, HoldsSixNewestFirstWithoutDuplicates) {
+    platform::MemoryRegistry store;
+    CRecentFileList list(store, 6);
+    for (int i = 1; i <= 8; ++i) {
+        list.Add("/p/" + std::to_string(i) + ".tvo");
+    }
+    list.Add("/p/5.tvo");
+    ASSERT_EQ(list.GetCount(), 6);
+    EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/p/5.tvo", "/p/8.tvo", "/p/7.tvo",
+                                                        "/p/6.tvo", "/p/4.tvo", "/p/3.tvo"}));
+    list.WriteList();
+    list.Remove(0);
+    list.WriteList();
+    EXPECT_FALSE(store.QueryValue(CRecentFileList::kSection, "File6").has_value());
+    CRecentFileList reread(store, 6);
+    reread.ReadList();
+    EXPECT_EQ(reread.Entries(), list.Entries());
+    EXPECT_EQ(reread.GetDisplayName(0), "&1 8.tvo");
+}
+
+TEST(RecentFileList, EscapesAmpersandsInTheMenuText) {
+    platform::MemoryRegistry store;
+    CRecentFileList list(store, 6);
+    list.Add("/p/Salt & Pepper.tvo");
+    EXPECT_EQ(list.GetDisplayName(0), "&1 Salt && Pepper.tvo");
+}

@@ -1,0 +1,155 @@
+// The start-up picture: its text and where it goes, the program's version, and the three ways
+// the picture closes (its time, a click, a key) while start-up goes on.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "app/dialogs/about_dialog.h"
+#include "app/startup/ostrand_app.h"
+#include "app/startup/splash_window.h"
+#include "app/startup/version_text.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+// Lets the deletes a closed window posted through, as the event loop would.
+void ProcessDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QPointer<CSplashScreen> ShowSplash(unsigned durationMs = CSplashScreen::kStartupDuration) {
+    auto* splash = new CSplashScreen(CSplashScreen::kSplashBitmapId, durationMs);
+    EXPECT_TRUE(splash->Create());
+    return splash;
+}
+
+struct SplashTextCase {
+    const char* documentString;
+    std::optional<std::string> version;
+    const char* expected;
+};
+
+}  // namespace
+
+TEST(SplashText, IsTitleVersionAndBuildOnThreeLines) {
+    const SplashTextCase cases[] = {
+        {kDocumentString.data(), "3.0.0.0", "Tornivo\nV3.0.0.0\nBuild: 3.0.026"},
+        // No version to read: the "V" stands alone.
+        {kDocumentString.data(), std::nullopt, "Tornivo\nV\nBuild: 3.0.026"},
+        // A document string without a line break gives no title.
+        {"Tornivo", "1.2.3.4", "\nV1.2.3.4\nBuild: 3.0.026"},
+    };
+    for (const SplashTextCase& c : cases) {
+        EXPECT_EQ(SplashText(c.documentString, c.version), c.expected) << c.documentString;
+    }
+}
+
+TEST(SplashText, GoesBelowATenthOfTheHeightAndLeftOfATenthOfTheWidth) {
+    EXPECT_EQ(SplashTextRect(QRect(0, 0, 462, 419)), QRect(0, 41, 416, 378));
+    EXPECT_EQ(SplashTextRect(QRect(0, 0, 9, 9)), QRect(0, 0, 9, 9));
+}
+
+TEST(FileVersion, HasFourNumbersAndIsWhatTheAboutBoxShows) {
+    const std::optional<std::string> version = GetFileVersionString();
+    ASSERT_TRUE(version.has_value());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                    .match(QString::fromStdString(*version))
+                    .hasMatch())
+        << *version;
+    EXPECT_EQ(ProgramVersionText(), *version);
+    CAboutDlg about;
+    EXPECT_EQ(about.m_strVersion, *version);
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("IDC_VERSION_TEXT"))->text().toStdString(),
+              *version);
+}
+
+TEST(FileVersion, AboutBoxShowsTheStartUpPicture) {
+    CAboutDlg about;
+    const QLabel* picture = about.findChild<QLabel*>(QStringLiteral("SplashPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().height(), 230);
+}
+
+TEST(SplashScreen, ShowsThePictureOnTopWithTheTextInItsCorner) {
+    QPointer<CSplashScreen> splash = ShowSplash();
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), QSize(462, 419));
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(splash->windowType(), Qt::SplashScreen);
+    EXPECT_NE(splash->TimerId(), 0);
+    EXPECT_EQ(splash->Duration(), 5000u);
+
+    // The white lines lie right-aligned inside the text rectangle, and nowhere else.
+    const QImage& picture = splash->Bitmap();
+    ASSERT_EQ(picture.size(), QSize(462, 419));
+    const QRect textRect = SplashTextRect(picture.rect());
+    int white = 0;
+    int rightmost = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == qRgb(255, 255, 255)) {
+                ++white;
+                rightmost = std::max(rightmost, x);
+                EXPECT_TRUE(textRect.contains(x, y)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(rightmost, textRect.right() - 6);
+    splash->close();
+    ProcessDeletes();
+}
+
+TEST(SplashScreen, ClosesAtAClickOfAnyButtonAndAtAKey) {
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        QPointer<CSplashScreen> splash = ShowSplash();
+        QTest::mouseClick(splash.data(), button);
+        ProcessDeletes();
+        EXPECT_TRUE(splash.isNull()) << button;
+    }
+    QPointer<CSplashScreen> splash = ShowSplash();
+    QTest::keyClick(splash.data(), Qt::Key_A, Qt::AltModifier);
+    ProcessDeletes();
+    EXPECT_TRUE(splash.isNull());
+}
+
+TEST(SplashScreen, ClosesItselfWhenItsTimeIsUp) {
+    QPointer<CSplashScreen> lasting = ShowSplash();
+    QPointer<CSplashScreen> brief = ShowSplash(30);
+    QElapsedTimer clock;
+    clock.start();
+    while (!brief.isNull() && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ProcessDeletes();
+    }
+    EXPECT_TRUE(brief.isNull());
+    // Its own time only: the other picture's timer did not close this one.
+    EXPECT_FALSE(lasting.isNull());
+    lasting->close();
+    ProcessDeletes();
+}
+
+TEST(SplashScreen, WithoutItsPictureShowsNothing) {
+    CSplashScreen splash(999, 5000);
+    EXPECT_FALSE(splash.Create());
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(splash.TimerId(), 0);
+}
+
+class SplashAtStartUp : public AppFixture {};
+
+TEST_F(SplashAtStartUp, ShowsWhileTheProgramStartsAndGoesWithIt) {
+    m_app = std::make_unique<COstrandApp>(m_store);
+    ASSERT_TRUE(m_app->InitInstance({}, true));
+    QPointer<CSplashScreen> splash = m_app->Splash();
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_TRUE(m_app->GetMainWnd()->isVisible());
+    m_app.reset();
+    EXPECT_TRUE(splash.isNull());
+}
