@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/ostrand_doc.h"
+#include "model/model_text.h"
 #include "model/ring_types.h"
 #include "model/segment_math.h"
 #include "model/segment_types.h"
@@ -26,19 +27,6 @@ double DefaultWallWidth(std::uint16_t ringType) {
         return 1.75;
     }
     return type.pDims[od].dDefault - type.pDims[id].dDefault;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The Notes edit's prompt, and nothing at all, are no notes.

@@ -101,13 +101,6 @@ std::string Attribute(const char* text) {
     return Attribute(std::string(EmptyIfNull(text)));
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 // The text of the file, written to the archive directly or deflated at level 9.
 class ProjectTextWriter {
 public:

@@ -18,13 +18,6 @@ namespace {
 
 constexpr const char* kCustomSpeciesValue = "CustomSpecies";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 // Colours are stored as the signed 32-bit decimal the value has always been written with, so
 // every COLORREF reads back as itself.
 std::string FormatColor(COLORREF color) {
