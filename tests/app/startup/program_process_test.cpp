@@ -150,10 +150,13 @@ protected:
         set("XDG_DATA_HOME", m_scratch / "data");
         // Millimetres unless the settings say otherwise.
         set("TZ", "UTC");
-        // In a sanitizer build, any global read before it is made stops the program.
+        // In a sanitizer build, any global read before it is made stops the program. Leaks are
+        // the in-process tests' business: a signal that lands mid-start can leave one of Qt's
+        // own allocations behind at exit, and the leak report would turn the exit code these
+        // tests read into 1.
         std::string asan = env.value(QStringLiteral("ASAN_OPTIONS")).toStdString();
-        set("ASAN_OPTIONS",
-            (asan.empty() ? "" : asan + ":") + "check_initialization_order=1:strict_init_order=1");
+        set("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") +
+                                "check_initialization_order=1:strict_init_order=1:detect_leaks=0");
         return env;
     }
 
