@@ -1,9 +1,12 @@
 #pragma once
 
-// What the project-file benchmarks share: random file contents, a scratch folder and archives
-// over memory that neither copy the bytes up front nor keep what is written.
+// What the benchmarks share: timing a case beside its limit, and for the project-file benchmarks
+// random file contents, a scratch folder and archives over memory that neither copy the bytes up
+// front nor keep what is written.
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +18,44 @@
 #include "tests/support/scratch_folder.h"
 
 namespace bench {
+
+// Processor time of the process (system calls included): other work on the machine changes it
+// far less than the clock does.
+inline double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Times measured and limit in turns, so that a drift of the machine's speed falls on both alike.
+// The iteration time is the measured side's; the counters carry the limit's mean time and the
+// ratio of the two.
+template <typename Measured, typename Limit>
+void TimeSideBySide(benchmark::State& state, Measured measured, Limit limit) {
+    double measuredTotal = 0;
+    double limitTotal = 0;
+    bool limitFirst = false;
+    for (auto _ : state) {
+        double spent[2];
+        for (int k = 0; k < 2; ++k) {
+            const bool isLimit = (k == 0) == limitFirst;
+            const double start = CpuSeconds();
+            if (isLimit) {
+                limit();
+            } else {
+                measured();
+            }
+            spent[isLimit ? 1 : 0] = CpuSeconds() - start;
+        }
+        limitFirst = !limitFirst;
+        measuredTotal += spent[0];
+        limitTotal += spent[1];
+        state.SetIterationTime(spent[0]);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["limit_ms"] = limitTotal / n * 1e3;
+    state.counters["ratio"] = limitTotal > 0 ? measuredTotal / limitTotal : 0.0;
+}
 
 // Incompressible bytes, as a photo's are, made quickly.
 inline std::string RandomBytes(std::size_t count, std::uint64_t seed) {

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/paint_replay.h"
 #include "document/ostrand_doc.h"
 #include "model/row_collection.h"
@@ -50,12 +51,6 @@ constexpr int kHeight = 1000;
 const char* const kPhotoSpecies = "Bench Photo";
 const char* const kFinePhotoSpecies = "Bench Photo Fine";
 const char* const kCraftedSpecies = "Bench Crafted";
-
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 ScratchFolder& Scratch() {
     static ScratchFolder folder;
@@ -185,29 +180,8 @@ Prepared& Prepare(const std::string& name, const Case& spec) {
 
 void SideBySide(benchmark::State& state, const std::string& name, const Case& spec) {
     Prepared& p = Prepare(name, spec);
-    double oursTotal = 0;
-    double limitTotal = 0;
-    bool limitFirst = false;
-    for (auto _ : state) {
-        double spent[2];
-        for (int k = 0; k < 2; ++k) {
-            const bool isLimit = (k == 0) == limitFirst;
-            const double start = CpuSeconds();
-            if (isLimit) {
-                p.Limit();
-            } else {
-                p.Paint();
-            }
-            spent[isLimit ? 1 : 0] = CpuSeconds() - start;
-        }
-        limitFirst = !limitFirst;
-        oursTotal += spent[0];
-        limitTotal += spent[1];
-        state.SetIterationTime(spent[0]);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["limit_ms"] = limitTotal / n * 1e3;
-    state.counters["ratio"] = limitTotal > 0 ? oursTotal / limitTotal : 0.0;
+    bench::TimeSideBySide(
+        state, [&p] { p.Paint(); }, [&p] { p.Limit(); });
 }
 
 const Case kVessel{"vessel_40x48.tvo"};

@@ -189,40 +189,9 @@ void WriteLimitOnce(Project& project, bool compressed) {
 
 // --- Side by side ---
 
-// Processor time of the process (system calls included): other work on the machine changes it
-// far less than the clock does.
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 template <typename Measured, typename Limit>
 void SideBySide(benchmark::State& state, std::size_t bytes, Measured measured, Limit limit) {
-    double measuredTotal = 0;
-    double limitTotal = 0;
-    bool limitFirst = false;
-    for (auto _ : state) {
-        // Taken in turns, so that a drift of the machine's speed falls on both alike.
-        double spent[2];
-        for (int k = 0; k < 2; ++k) {
-            const bool isLimit = (k == 0) == limitFirst;
-            const double start = CpuSeconds();
-            if (isLimit) {
-                limit();
-            } else {
-                measured();
-            }
-            spent[isLimit ? 1 : 0] = CpuSeconds() - start;
-        }
-        limitFirst = !limitFirst;
-        measuredTotal += spent[0];
-        limitTotal += spent[1];
-        state.SetIterationTime(spent[0]);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["limit_ms"] = limitTotal / n * 1e3;
-    state.counters["ratio"] = limitTotal > 0 ? measuredTotal / limitTotal : 0.0;
+    bench::TimeSideBySide(state, measured, limit);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes));
 }

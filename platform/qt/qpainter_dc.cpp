@@ -395,7 +395,6 @@ public:
         if (reduce) {
             part = Reduce(part, to.width(), to.height(), stretchMode == BLACKONWHITE);
         }
-        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, stretchMode == HALFTONE);
         m_painter.drawImage(to, part);
         return true;
     }
