@@ -7,15 +7,12 @@
 #include "document/ostrand_doc.h"
 #include "model/model_text.h"
 #include "model/ring_types.h"
-#include "model/segment_math.h"
+#include "model/row_value.h"
 #include "model/segment_types.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 
 namespace {
-
-// What the cutting summary shows as not applicable.
-constexpr double kNotApplicable = 0.0001;
 
 // The step by which a Flat-like ring's inside diameter stays below its outside diameter when
 // nothing better is known: the type's own defaults (4.5 - 2.75).
@@ -223,57 +220,7 @@ int COstrandDoc::GetDimensionIndex(std::uint16_t ringType, int labelId) {
 }
 
 double COstrandDoc::GetRowValue(const CRowCollection* row, unsigned labelId) {
-    if (row == nullptr) {
-        return kNotApplicable;
-    }
-    const std::uint16_t type = row->m_nType;
-    const bool sloped = type == res::IDS_RING_STAVE || type == res::IDS_RING_COMPOUND;
-    unsigned label = labelId;
-    switch (labelId) {
-        case res::IDS_DESIRED_COMPOUND_SLOPE:
-            if (type == res::IDS_RING_STAVE) {
-                return 0.0;
-            }
-            break;
-        case res::IDS_VERTICAL_SPACERS:
-            if (type == res::IDS_RING_VENEER) {
-                return 0.0;
-            }
-            break;
-        case res::IDS_BOARD_THICKNESS:
-            if (type == res::IDS_RING_BLANK_SPACE) {
-                label = res::IDS_HEIGHT_OF_SPACE;
-            } else if (type == res::IDS_RING_VENEER) {
-                label = res::IDS_RING_THICKNESS;
-            }
-            break;
-        case res::IDS_OUTSIDE_DIAMETER:
-            if (sloped) {
-                label = res::IDS_UPPER_OUTSIDE_DIAMETER;
-            }
-            break;
-        case res::IDS_INSIDE_DIAMETER:
-            if (sloped) {
-                label = res::IDS_LOWER_OUTSIDE_DIAMETER;
-            }
-            break;
-        default:
-            break;
-    }
-
-    const int index = GetDimensionIndex(type, static_cast<int>(label));
-    if (index >= 0) {
-        return row->m_dValues[index];
-    }
-    switch (label) {
-        case res::IDS_SEGMENTS:
-            return 1.0;
-        case res::IDS_VERTICAL_SPACERS:
-        case res::IDS_OUTSIDE_OPEN_SPACE:
-            return 0.0;
-        default:
-            return kNotApplicable;
-    }
+    return RowValue(row, labelId);
 }
 
 double COstrandDoc::GetBowlWidth() const {
@@ -296,9 +243,8 @@ double COstrandDoc::GetBowlHeight() const {
     double height = 0.0;
     for (const CRowCollection* row = GetFirstRow(); row != nullptr; row = row->GetNext()) {
         if (row->m_nType == res::IDS_RING_COMPOUND) {
-            height += CalcHeightFromSlope(GetRowValue(row, res::IDS_UPPER_OUTSIDE_DIAMETER),
-                                          GetRowValue(row, res::IDS_LOWER_OUTSIDE_DIAMETER),
-                                          GetRowValue(row, res::IDS_DESIRED_COMPOUND_SLOPE));
+            // A compound ring's height follows from its diameters and slope.
+            height += row->m_pSegment ? row->m_pSegment->GetHeight() : 0.0;
             continue;
         }
         if (row->m_nType == res::IDS_RING_STAVE) {

@@ -230,8 +230,7 @@ int main(int argc, char** argv) {
 
     if (!options.csv.empty()) {
         FixedCsvPath prompt(options.csv);
-        SummaryViewState state;
-        if (!ExportCuttingSummaryCsv(&doc, nullptr, state, prompt)) {
+        if (!ExportCuttingSummaryCsv(&doc, prompt)) {
             PrintError("tornivo_render: the summary could not be written\n");
             return 1;
         }

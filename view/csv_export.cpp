@@ -6,7 +6,6 @@
 #include "document/ostrand_doc.h"
 #include "model/settings.h"
 #include "platform/atomic_file_writer.h"
-#include "platform/gdi/recording_dc.h"
 #include "platform/ui.h"
 #include "view/cutting_summary.h"
 #include "view/file_dialog.h"
@@ -146,8 +145,7 @@ std::string SuggestedCsvFileName(const COstrandDoc& doc) {
     return name;
 }
 
-bool ExportCuttingSummaryCsv(COstrandDoc* doc, CDC* dc, SummaryViewState& state,
-                             CsvSavePrompt& prompt) {
+bool ExportCuttingSummaryCsv(COstrandDoc* doc, CsvSavePrompt& prompt) {
     if (doc == nullptr) {
         return false;
     }
@@ -162,11 +160,7 @@ bool ExportCuttingSummaryCsv(COstrandDoc* doc, CDC* dc, SummaryViewState& state,
             platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
-    // The text does not depend on the surface: without a window, lay out on one that draws
-    // nowhere.
-    platform::RecordingDC nowhere;
-    std::string text;
-    DrawCuttingSummary(dc != nullptr ? dc : &nowhere, doc, true, state, &text);
+    const std::string text = CuttingSummaryCsv(*doc);
     if (!writer.Write(text) || !writer.Commit()) {
         writer.Abandon();
         platform::CurrentUi().MessageBox(

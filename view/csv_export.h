@@ -6,14 +6,12 @@
 
 #include "model/dimension.h"
 
-class CDC;
 class COstrandDoc;
 class QWidget;
-struct SummaryViewState;
 
 // The cutting summary as comma-separated values: one line per row, cells as the table shows
-// them, lines ended by CR LF. The summary drawing appends to a text; the export command writes
-// that text to the chosen file with the safe save.
+// them, lines ended by CR LF. The summary's row texts make the text (CuttingSummaryCsv); the
+// export command writes it to the chosen file with the safe save.
 
 // Appends one cell to out (nothing when out is null). A quoted cell keeps its words and single
 // blanks; a line feed becomes a blank, except after a hyphen that ends a wrapped title line
@@ -63,9 +61,7 @@ private:
 // replaced, so a plan name never chooses a folder.
 std::string SuggestedCsvFileName(const COstrandDoc& doc);
 
-// The export command: asks for a file, lays the summary out on dc (a context of the view's
-// window, which is repainted by it: the scroll ranges and extents in state change as after a
-// paint) and writes the text to the file with the safe save. A file that cannot be written is
-// reported through the ui service and left as it was. True when the file was written.
-bool ExportCuttingSummaryCsv(COstrandDoc* doc, CDC* dc, SummaryViewState& state,
-                             CsvSavePrompt& prompt);
+// The export command: asks for a file and writes the summary's text to it with the safe save;
+// nothing is drawn. A file that cannot be written is reported through the ui service and left
+// as it was. True when the file was written.
+bool ExportCuttingSummaryCsv(COstrandDoc* doc, CsvSavePrompt& prompt);

@@ -14,8 +14,9 @@
 #include "document/ostrand_doc.h"
 #include "model/dimension.h"
 #include "model/quad.h"
+#include "model/ring_cutting.h"
 #include "model/ring_types.h"
-#include "model/segment_math.h"
+#include "model/row_value.h"
 #include "model/settings.h"
 #include "model/texture_fill.h"
 #include "platform/gdi/dc.h"
@@ -53,10 +54,26 @@ constexpr COLORREF kHeaderFill = RGB(96, 96, 96);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kNotesFill = RGB(240, 240, 240);
 
-// What GetRowValue answers for a dimension the ring type does not have.
-constexpr double kNotApplicable = 0.0001;
-constexpr int kShadowSteps = 31;
 constexpr std::string_view kDefaultPlanName = "My Plan";
+
+// Geometry, in 0.001 inch with y up.
+constexpr int kLeft = 250;       // left side of the first column
+constexpr int kColumnGap = 125;  // from one column's text to the next one's
+// A column's rule stands in the gap after its text; its cells and its header fill reach back
+// across the gap before it, so the two halves make up the gap.
+constexpr int kRuleOffset = kColumnGap / 2;
+constexpr int kCellOverhang = kColumnGap - kRuleOffset;
+// Room between a line across the table and the text below it. The lines across also run this
+// far past the last column's text, just beyond its rule.
+constexpr int kLineGap = 64;
+constexpr int kTitleTop = -500;
+// The header starts this far below the top of the title, one title height further down.
+constexpr int kTitleToHeader = 32;
+// A species sample reaches this far beyond the Type column on both sides.
+constexpr int kSampleMargin = 32;
+// A printer reports its page in millimetres.
+constexpr double kThousandthsPerMillimetre = 39.37;
+constexpr int kShadowSteps = 31;  // the frame's shadow, one unit a step
 
 std::string IntText(long long value) {
     char buffer[24];
@@ -86,31 +103,23 @@ struct Cell {
     }
 };
 
-// Columns 3 to 13 of a row.
+// Columns 3 to 13 of a row: its inputs and what the ring's cutting data answers.
 std::array<Cell, kColumns> RowCells(const CRowCollection& row) {
     using namespace res;
     const std::uint16_t type = row.m_nType;
     const bool stave = type == IDS_RING_STAVE;
-    const bool compound = type == IDS_RING_COMPOUND;
-    const bool sloped = stave || compound;
+    const bool sloped = stave || type == IDS_RING_COMPOUND;
     const auto value = [&row](unsigned label) { return COstrandDoc::GetRowValue(&row, label); };
-    const double n = value(IDS_SEGMENTS);
     const double od = value(IDS_OUTSIDE_DIAMETER);
     const double id = value(IDS_INSIDE_DIAMETER);
-    const double uod = value(IDS_UPPER_OUTSIDE_DIAMETER);
-    const double lod = value(IDS_LOWER_OUTSIDE_DIAMETER);
-    const double h = value(IDS_HEIGHT_OF_STAVE);
     const double s = value(IDS_DESIRED_COMPOUND_SLOPE);
-    const double t = value(IDS_BOARD_THICKNESS);
-    const double spacers = value(IDS_VERTICAL_SPACERS);
-    const double openSpace = value(IDS_OUTSIDE_OPEN_SPACE);
-    const double kerf = g_settings.m_dSawKerf;
+    const RingCutting cut = ComputeRingCutting(row, g_settings);
 
     std::array<Cell, kColumns> cells{};
     if (RingTypeHasInput(type, IDS_SEGMENTS)) {
-        cells[2] = Cell::Count(n);
+        cells[2] = Cell::Count(value(IDS_SEGMENTS));
     }
-    cells[3] = Cell::Value(t, IDS_BOARD_THICKNESS);
+    cells[3] = Cell::Value(value(IDS_BOARD_THICKNESS), IDS_BOARD_THICKNESS);
     if (od != kNotApplicable) {
         cells[4] = Cell::Value(od, IDS_OUTSIDE_DIAMETER, sloped ? "\nuod" : "\nod");
     }
@@ -118,51 +127,31 @@ std::array<Cell, kColumns> RowCells(const CRowCollection& row) {
         cells[5] = Cell::Value(id, IDS_INSIDE_DIAMETER, sloped ? "\nlod" : "\nid");
     }
     if (RingTypeHasOutput(type, IDS_SEGMENT_EDGE_LENGTH) && row.m_pSegment) {
-        cells[6] = Cell::Value(
-            std::max(row.m_pSegment->GetUpperEdgeLength(), row.m_pSegment->GetLowerEdgeLength()),
-            IDS_SEGMENT_EDGE_LENGTH);
+        cells[6] = Cell::Value(cut.segmentEdgeLength, IDS_SEGMENT_EDGE_LENGTH);
     }
     if (RingTypeHasInput(type, IDS_VERTICAL_SPACERS) || RingTypeHasInput(type, IDS_SPOKE_WIDTH)) {
-        cells[7] = Cell::Value(spacers, IDS_VERTICAL_SPACERS);
+        cells[7] = Cell::Value(value(IDS_VERTICAL_SPACERS), IDS_VERTICAL_SPACERS);
     } else if (RingTypeHasInput(type, IDS_OUTSIDE_OPEN_SPACE)) {
-        cells[7] = Cell::Value(openSpace, IDS_OUTSIDE_OPEN_SPACE);
+        cells[7] = Cell::Value(value(IDS_OUTSIDE_OPEN_SPACE), IDS_OUTSIDE_OPEN_SPACE);
     }
     if (RingTypeHasOutput(type, IDS_BOARD_WIDTH) || RingTypeHasOutput(type, IDS_VENEER_WIDTH) ||
         RingTypeHasOutput(type, IDS_SEGMENT_LENGTH)) {
-        const double width = compound ? CalcCompoundBoardWidth(uod, lod, s, t)
-                             : stave  ? CalcStaveLength(uod, lod, h)
-                                      : CalcBoardWidth(n, od, id, openSpace);
-        cells[8] = Cell::Value(width, IDS_BOARD_WIDTH);
+        cells[8] = Cell::Value(cut.boardWidth, IDS_BOARD_WIDTH);
     }
     if (RingTypeHasOutput(type, IDS_ECONOMY_BOARD_LENGTH) ||
         RingTypeHasOutput(type, IDS_VENEER_LENGTH)) {
-        double length = 0.0;
-        if (compound) {
-            length = CalcCompoundEconomyBoardLength(n, uod, lod, s, kerf, spacers);
-        } else if (stave) {
-            length = CalcStaveBoardLength(n, h, kerf);
-        } else if (type == IDS_RING_VENEER) {
-            length = CalcEconomyBoardLength(n, od, id, kerf, 0, 0);
-        } else {
-            length = CalcEconomyBoardLength(n, od, id, kerf, spacers, openSpace);
-        }
-        cells[9] = Cell::Value(length, IDS_ECONOMY_BOARD_LENGTH);
+        cells[9] = Cell::Value(cut.boardLength, IDS_ECONOMY_BOARD_LENGTH);
     }
     if (RingTypeHasOutput(type, IDS_MITER_ANGLE)) {
-        const double corner = compound ? CalcCompoundCornerAngle(n, s)
-                              : stave  ? CalcCompoundCornerAngle(n, CalcSlope(uod, lod, h))
-                                       : CalcCornerAngle(n, od, openSpace);
-        cells[10] = Cell::Value(std::fabs(90.0 - corner), IDS_MITER_ANGLE);
+        cells[10] = Cell::Value(cut.miterAngle, IDS_MITER_ANGLE);
     }
     if (RingTypeHasOutput(type, IDS_BLADE_TILT_ANGLE)) {
-        const double slope = stave ? CalcSlope(uod, lod, h) : s;
-        cells[11] =
-            Cell::Value(90.0 - CalcBladeTiltComplement(uod, lod, slope, n), IDS_BLADE_TILT_ANGLE);
+        cells[11] = Cell::Value(cut.bladeTiltAngle, IDS_BLADE_TILT_ANGLE);
     }
+    // A Stave shows how far its wall leans, a Compound the slope the turner asked for.
     if (stave) {
-        const double wall = std::fabs(90.0 - CalcSlope(uod, lod, h));
-        if (wall != kNotApplicable) {
-            cells[12] = Cell::Value(wall, IDS_SLOPE);
+        if (cut.slope != kNotApplicable) {
+            cells[12] = Cell::Value(cut.slope, IDS_SLOPE);
         }
     } else if (s != kNotApplicable) {
         cells[12] = Cell::Value(s, IDS_DESIRED_COMPOUND_SLOPE);
@@ -269,6 +258,7 @@ struct SummaryFonts {
 // What one line of the table shows: the row number, the type caption and the numeric cells as
 // drawn (empty where the ring type has no such value).
 struct RowTexts {
+    const CRowCollection* row = nullptr;
     std::string number;
     std::string_view caption;
     std::array<Cell, kColumns> cells;
@@ -277,6 +267,7 @@ struct RowTexts {
 
 RowTexts TextsOf(const CRowCollection& row, std::size_t number) {
     RowTexts line;
+    line.row = &row;
     line.number = IntText(static_cast<long long>(number));
     line.caption = res::LoadString(row.m_nType);
     line.cells = RowCells(row);
@@ -290,6 +281,22 @@ RowTexts TextsOf(const CRowCollection& row, std::size_t number) {
         line.texts[i] += cell.mark;
     }
     return line;
+}
+
+// The lines of the current plan from the top of the vessel down: what the screen, the printer
+// and the CSV all show. Needs no surface.
+std::vector<RowTexts> RowTextsOf(const COstrandDoc& doc) {
+    std::vector<const CRowCollection*> rows;
+    for (const CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        rows.push_back(row);
+    }
+    std::reverse(rows.begin(), rows.end());
+    std::vector<RowTexts> lines;
+    lines.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        lines.push_back(TextsOf(*rows[i], rows.size() - i));
+    }
+    return lines;
 }
 
 // Each column's width: its widest title line in the bold font or its widest cell in the row
@@ -314,9 +321,6 @@ std::array<int, kColumns> ColumnWidths(CDC& dc, SummaryFonts& fonts,
 }
 
 // Right side of the last column for these widths, with the first column at kLeft.
-constexpr int kLeft = 250;
-constexpr int kColumnGap = 125;
-
 int RightOf(const std::array<int, kColumns>& widths) {
     std::int64_t right = kLeft;
     for (int w : widths) {
@@ -324,6 +328,189 @@ int RightOf(const std::array<int, kColumns>& widths) {
     }
     right += std::int64_t{kColumnGap} * (kColumns - 1);
     return static_cast<int>(std::min<std::int64_t>(right, INT_MAX / 2));
+}
+
+// The summary laid out for one surface and, on a printer, one page: fonts, columns, title and
+// the rows the page holds. The screen and the printer draw from it.
+struct SummaryLayout {
+    std::vector<RowTexts> lines;
+    std::unique_ptr<SummaryFonts> fonts;
+    std::array<int, kColumns> L{};  // left and right side of each column's text
+    std::array<int, kColumns> R{};
+    int right = 0;  // right side of the last column
+    std::string title;
+    int yH = 0;             // top of the header
+    int B = 0;              // bottom of the column titles
+    int lh = 0;             // height of a line in the row font
+    std::size_t first = 0;  // the lines this page holds: first up to (not including) end
+    std::size_t end = 0;
+    int yE = 0;  // the line under the last row on the page
+    bool reachedEnd() const { return end == lines.size(); }
+};
+
+// Columns as wide as their widest cell. On paper a table wider than the page gets smaller type
+// rather than losing its right-hand columns; every page lays out every row the same way, so
+// the pages agree on what they hold.
+void LayOutColumns(CDC* pDC, CDC& dc, SummaryLayout& layout) {
+    const bool printing = pDC->IsPrinting();
+    const int pageWidth =
+        printing ? static_cast<int>(pDC->GetDeviceCaps(HORZSIZE) * kThousandthsPerMillimetre) : 0;
+    layout.fonts = std::make_unique<SummaryFonts>(100, pDC);
+    std::array<int, kColumns> widths = ColumnWidths(dc, *layout.fonts, layout.lines);
+    const auto tableWidth = [&widths] { return RightOf(widths) + kRuleOffset + kShadowSteps; };
+    if (printing && pageWidth > 0 && tableWidth() > pageWidth) {
+        const int fixed = RightOf(std::array<int, kColumns>{});
+        const double text = std::max(RightOf(widths) - fixed, 1);
+        int percent =
+            static_cast<int>((pageWidth - kRuleOffset - kShadowSteps - fixed) * 100.0 / text);
+        percent = std::clamp(percent, 10, 99);
+        while (true) {
+            layout.fonts = std::make_unique<SummaryFonts>(percent, pDC);
+            widths = ColumnWidths(dc, *layout.fonts, layout.lines);
+            if (tableWidth() <= pageWidth || percent <= 10) {
+                break;
+            }
+            --percent;
+        }
+    }
+    layout.L[0] = kLeft;
+    for (int i = 0; i < kColumns; ++i) {
+        layout.R[i] = layout.L[i] + widths[i];
+        if (i + 1 < kColumns) {
+            layout.L[i + 1] = layout.R[i] + kColumnGap;
+        }
+    }
+    layout.right = layout.R[kColumns - 1];
+}
+
+// The rows of page printPage, from 1; on screen all of them. Each page takes at least one row,
+// even when the page is too small for it, so the pages always come to an end.
+void LayOutPage(CDC* pDC, int printPage, SummaryLayout& layout) {
+    const bool printing = pDC->IsPrinting();
+    const int pageHeight =
+        printing ? static_cast<int>(pDC->GetDeviceCaps(VERTSIZE) * kThousandthsPerMillimetre) : 0;
+    // A row whose top lies below this does not fit on the printed page.
+    const int pageLimit = 4 * layout.lh - pageHeight;
+    const std::size_t count = layout.lines.size();
+    std::size_t next = 0;
+    // The rows from next on that fit one page, with the line under the last of them.
+    const auto fill = [&](std::size_t from, int& y) {
+        y = layout.B - kLineGap;
+        for (next = from; next < count; ++next) {
+            if (printing && next > from && y - kLineGap < pageLimit) {
+                break;
+            }
+            y -= 3 * layout.lh;
+        }
+    };
+    int y = 0;
+    if (printing) {
+        for (int page = 1; page < printPage && next < count; ++page) {
+            fill(next, y);
+        }
+    }
+    layout.first = next;
+    fill(next, y);
+    layout.end = next;
+    layout.yE = y;
+}
+
+SummaryLayout LayOutCuttingSummary(CDC* pDC, CDC& dc, COstrandDoc& doc, int printPage) {
+    SummaryLayout layout;
+    layout.lines = RowTextsOf(doc);
+    LayOutColumns(pDC, dc, layout);
+
+    CFont* oldFont = dc.SelectObject(&layout.fonts->title);
+    const std::string_view summaryText = res::LoadString(res::IDS_CUTTING_SUMMARY);
+    layout.yH = kTitleTop - kTitleToHeader - dc.GetTextExtent(summaryText).cy;
+    const CPlan* plan = doc.GetCurrentPlan();
+    layout.title = summaryText;
+    layout.title += ' ';
+    layout.title +=
+        plan != nullptr && plan->m_strName != kDefaultPlanName ? plan->m_strName : doc.GetTitle();
+    if (pDC->IsPrinting()) {
+        layout.title += " Page.";
+        layout.title += IntText(printPage);
+    }
+    dc.SelectObject(&layout.fonts->bold);
+    layout.B = layout.yH - 3 * dc.GetTextExtent("A").cy;
+    dc.SelectObject(&layout.fonts->row);
+    layout.lh = dc.GetTextExtent("A").cy;
+    dc.SelectObject(oldFont);
+
+    LayOutPage(pDC, printPage, layout);
+    return layout;
+}
+
+void DrawHeader(CDC& dc, const SummaryLayout& layout) {
+    const auto& L = layout.L;
+    const auto& R = layout.R;
+    dc.SelectObject(&layout.fonts->bold);
+    const COLORREF oldTextColor = dc.SetTextColor(kWhite);
+    for (int i = 0; i < kColumns; ++i) {
+        RECT fill = Rect(i == 0 ? L[i] : L[i] - kCellOverhang, layout.yH, R[i] + kRuleOffset,
+                         layout.B - kLineGap);
+        dc.FillSolidRect(&fill, kHeaderFill);
+        RECT box = Rect(L[i], layout.yH, R[i], layout.B);
+        dc.DrawText(kTitles[i], &box, DT_CENTER | DT_EXPANDTABS);
+    }
+    dc.SetTextColor(oldTextColor);
+    dc.SetBkColor(kWhite);
+
+    dc.SelectObject(&layout.fonts->title);
+    RECT box = Rect(0, kTitleTop, layout.right, kTitleTop - dc.GetTextExtent(layout.title).cy);
+    dc.DrawText(layout.title, &box, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+}
+
+// The first pass: the numbers and the lines between the rows.
+void DrawRowNumbers(CDC& dc, const SummaryLayout& layout) {
+    const auto& L = layout.L;
+    const auto& R = layout.R;
+    const int lh = layout.lh;
+    dc.SelectObject(&layout.fonts->row);
+    int y = layout.B - kLineGap;
+    dc.MoveTo(L[0], y);
+    dc.LineTo(layout.right + kLineGap, y);
+    for (std::size_t r = layout.first; r < layout.end; ++r) {
+        const RowTexts& line = layout.lines[r];
+        const int yT = y - kLineGap;
+        RECT box = Rect(L[0] - kCellOverhang, yT, R[0] + kCellOverhang, yT - 3 * lh);
+        dc.DrawText(line.number, &box, DT_CENTER | DT_VCENTER);
+        for (int i = 2; i < kColumns; ++i) {
+            if (!line.cells[i].filled) {
+                continue;
+            }
+            box = Rect(L[i] - kCellOverhang, yT, R[i] + kCellOverhang, yT - 3 * lh);
+            dc.DrawText(line.texts[i], &box, DT_CENTER | DT_VCENTER);
+        }
+        y = yT + kLineGap - 3 * lh;
+        dc.MoveTo(L[0], y);
+        dc.LineTo(layout.right + kLineGap, y);
+    }
+}
+
+// The frame, the column rules and the shadow.
+void DrawFrame(CDC& dc, const SummaryLayout& layout) {
+    const int left = layout.L[0];
+    const int frameRight = layout.right + kRuleOffset;
+    const int yH = layout.yH;
+    const int yE = layout.yE;
+    dc.MoveTo(left, yH);
+    dc.LineTo(frameRight, yH);
+    dc.MoveTo(left, yH);
+    dc.LineTo(left, yE);
+    for (int i = 0; i < kColumns; ++i) {
+        dc.MoveTo(layout.R[i] + kRuleOffset, yH);
+        dc.LineTo(layout.R[i] + kRuleOffset, yE);
+    }
+    if (g_settings.m_nDisplayQuality != 0) {
+        for (int k = 1; k <= kShadowSteps; ++k) {
+            dc.MoveTo(frameRight + k, yH - k);
+            dc.LineTo(frameRight + k, yE - k);
+            dc.MoveTo(left + k, yE - k);
+            dc.LineTo(frameRight + k, yE - k);
+        }
+    }
 }
 
 // A font for notes that need two lines, small enough that both lines end above the row's
@@ -351,15 +538,81 @@ std::unique_ptr<CFont> TwoLineNotesFont(CDC& dc, CFont& rowFont, int room) {
     return font;
 }
 
+// The second pass: species samples, type captions, species names and notes, in the row font
+// that the first pass left selected.
+void DrawRowCaptions(CDC& dc, const SummaryLayout& layout) {
+    const auto& L = layout.L;
+    const auto& R = layout.R;
+    const int lh = layout.lh;
+    const int right = layout.right;
+    int T = layout.B - 2 * kLineGap;
+    std::unique_ptr<CFont> notesFont;
+    for (std::size_t r = layout.first; r < layout.end; ++r) {
+        const CRowCollection& row = *layout.lines[r].row;
+        CSegment* segment = row.m_pSegment.get();
+        const char* species = segment != nullptr ? segment->GetSpecies() : nullptr;
+        // The line under this row: nothing written under it may cover it.
+        const int rowBottom = T + kLineGap - 3 * lh;
+        if (g_settings.m_nDisplayQuality != 0) {
+            CQuad sample;
+            sample.SetFromRect(Rect(L[kTypeColumn] - kSampleMargin, T + kSampleMargin,
+                                    R[kTypeColumn] + kSampleMargin, T - 2 * lh - kCellOverhang));
+            dc.LPtoDP(sample.m_pts.data(), 4);
+            const int oldMode = dc.SetMapMode(MM_TEXT);
+            dc.DPtoLP(sample.m_pts.data(), 4);
+            FillPolygonSpecies(&dc, segment, species, sample, 0.5, 0.35, 0);
+            dc.SetMapMode(oldMode);
+        }
+
+        const std::string_view caption = layout.lines[r].caption;
+        int w = dc.GetTextExtent(caption).cx;
+        const int x = L[kTypeColumn] + (R[kTypeColumn] - L[kTypeColumn]) / 2 - w / 2;
+        RECT box = Rect(x, T, x + w, T - lh);
+        dc.FillSolidRect(&box, kWhite);
+        dc.DrawText(caption, &box, DT_BOTTOM);
+        T -= lh;
+
+        if (species != nullptr && *species != '\0') {
+            w = dc.GetTextExtent(species).cx;
+            // A name wider than the space under the caption starts in the Row column.
+            box = w > (R[kTypeColumn] - L[kTypeColumn]) + 2 * kSampleMargin
+                      ? Rect(L[0] + kCellOverhang, T, L[0] + kCellOverhang + w, T - lh)
+                      : Rect(L[kTypeColumn] - kSampleMargin, T, R[kTypeColumn] + kSampleMargin,
+                             T - lh);
+            dc.DrawText(species, &box, DT_CENTER | DT_BOTTOM | DT_NOPREFIX);
+        }
+
+        const char* notes = row.GetNotes();
+        if (notes != nullptr && *notes != '\0') {
+            std::string text(notes);
+            w = dc.GetTextExtent(text).cx;
+            box = Rect(L[kThicknessColumn], T, L[kThicknessColumn] + w, T - lh);
+            CFont* rowFont = nullptr;
+            if (L[kThicknessColumn] + w > right) {
+                // Two lines in type small enough to end above the row's line.
+                if (!notesFont) {
+                    notesFont = TwoLineNotesFont(dc, layout.fonts->row, T - rowBottom - 1);
+                }
+                rowFont = dc.SelectObject(notesFont.get());
+                box.bottom = T - 2 * dc.GetTextExtent("A").cy;
+                box.right = right;
+                text = BreakNote(dc, std::move(text), right - L[kThicknessColumn]);
+            }
+            dc.FillSolidRect(&box, kNotesFill);
+            dc.DrawText(text, &box, DT_BOTTOM | DT_NOPREFIX);
+            if (rowFont != nullptr) {
+                dc.SelectObject(rowFont);
+            }
+        }
+        T -= 2 * lh;
+    }
+}
+
 }  // namespace
 
-void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState& state,
-                        std::string* csv) {
+void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState& state) {
     if (pDC == nullptr || doc == nullptr) {
         return;
-    }
-    if (!bDraw) {
-        csv = nullptr;
     }
 
     pDC->SetMapMode(MM_HIENGLISH);
@@ -367,264 +620,64 @@ void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState
     CBitmap* cached = state.getZoomBitmap ? state.getZoomBitmap(pDC) : nullptr;
     CMyMemDC memDC(pDC, &client, CMyMemDC::kFillWhite, state.m_dZoom, cached);
     CDC* dc = memDC.GetDrawingDC();
-
     const bool printing = pDC->IsPrinting();
-    const int pageHeight = printing ? static_cast<int>(pDC->GetDeviceCaps(VERTSIZE) * 39.37) : 0;
-    const int pageWidth = printing ? static_cast<int>(pDC->GetDeviceCaps(HORZSIZE) * 39.37) : 0;
 
-    // The table lists the rows from the top of the vessel down.
-    std::vector<const CRowCollection*> rows;
-    for (const CRowCollection* row = doc->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        rows.push_back(row);
-    }
-    std::reverse(rows.begin(), rows.end());
-    std::vector<RowTexts> lines;
-    lines.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        lines.push_back(TextsOf(*rows[i], rows.size() - i));
-    }
-
-    // Columns as wide as their widest cell. On paper a table wider than the page gets smaller
-    // type rather than losing its right-hand columns; every page lays out every row the same
-    // way, so the pages agree on what they hold.
-    auto fonts = std::make_unique<SummaryFonts>(100, pDC);
-    std::array<int, kColumns> widths = ColumnWidths(*dc, *fonts, lines);
-    const auto tableWidth = [&widths] { return RightOf(widths) + 62 + kShadowSteps; };
-    if (printing && pageWidth > 0 && tableWidth() > pageWidth) {
-        const int fixed = RightOf(std::array<int, kColumns>{});
-        const double text = std::max(RightOf(widths) - fixed, 1);
-        int percent = static_cast<int>((pageWidth - 62 - kShadowSteps - fixed) * 100.0 / text);
-        percent = std::clamp(percent, 10, 99);
-        while (true) {
-            fonts = std::make_unique<SummaryFonts>(percent, pDC);
-            widths = ColumnWidths(*dc, *fonts, lines);
-            if (tableWidth() <= pageWidth || percent <= 10) {
-                break;
-            }
-            --percent;
-        }
-    }
-
-    CFont* oldFont = dc->SelectObject(&fonts->title);
-
-    const std::string_view summaryText = res::LoadString(res::IDS_CUTTING_SUMMARY);
-    const int titleHeight = dc->GetTextExtent(summaryText).cy;
-    const int yH = -532 - titleHeight;
-
-    // Header, its columns and the CSV header line.
-    std::array<int, kColumns> L{};
-    std::array<int, kColumns> R{};
-    L[0] = kLeft;
-    dc->SelectObject(&fonts->bold);
-    const COLORREF oldTextColor = dc->SetTextColor(kWhite);
-    const int B = yH - 3 * dc->GetTextExtent("A").cy;
-    for (int i = 0; i < kColumns; ++i) {
-        R[i] = L[i] + widths[i];
-        if (bDraw) {
-            RECT fill = Rect(i == 0 ? L[i] : L[i] - 63, yH, R[i] + 62, B - 64);
-            dc->FillSolidRect(&fill, kHeaderFill);
-            RECT box = Rect(L[i], yH, R[i], B);
-            dc->DrawText(kTitles[i], &box, DT_CENTER | DT_EXPANDTABS);
-        }
-        if (i + 1 < kColumns) {
-            L[i + 1] = R[i] + kColumnGap;
-        }
-        WriteCsvCell(csv, kTitles[i], i > 0, true);
-    }
-    dc->SetTextColor(oldTextColor);
-    dc->SetBkColor(kWhite);
-    if (csv != nullptr) {
-        *csv += "\r\n";
-    }
-    const int right = R[kColumns - 1];
-
-    // Title line.
-    dc->SelectObject(&fonts->title);
-    const CPlan* plan = doc->GetCurrentPlan();
-    std::string title(summaryText);
-    title += ' ';
-    title +=
-        plan != nullptr && plan->m_strName != kDefaultPlanName ? plan->m_strName : doc->GetTitle();
-    if (printing) {
-        title += " Page.";
-        title += IntText(state.m_nPrintPage);
-    }
+    const SummaryLayout layout = LayOutCuttingSummary(pDC, *dc, *doc, state.m_nPrintPage);
+    CFont* oldFont = dc->GetCurrentFont();
     if (bDraw) {
-        RECT box = Rect(0, -500, right, -500 - dc->GetTextExtent(title).cy);
-        dc->DrawText(title, &box, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    }
-
-    dc->SelectObject(&fonts->row);
-    const int lh = dc->GetTextExtent("A").cy;
-    // A row whose top lies below this does not fit on the printed page.
-    const int pageLimit = 4 * lh - pageHeight;
-
-    // Printing: skip the rows of the earlier pages. Each page takes at least one row, even when
-    // the page is too small for it, so the pages always come to an end.
-    std::size_t next = 0;
-    if (printing) {
-        for (int page = 1; page < state.m_nPrintPage && next < rows.size(); ++page) {
-            int y = B - 64;
-            for (std::size_t onPage = 0; next < rows.size(); ++onPage, ++next) {
-                if (onPage > 0 && y - 64 < pageLimit) {
-                    break;
-                }
-                y -= 3 * lh;
-            }
-        }
-    }
-    const std::size_t first = next;
-
-    // First pass: the numbers, the separator lines and the CSV lines.
-    int y = B - 64;
-    if (bDraw) {
-        dc->MoveTo(L[0], y);
-        dc->LineTo(right + 64, y);
-    }
-    for (; next < rows.size(); ++next) {
-        const int yT = y - 64;
-        if (printing && next > first && yT < pageLimit) {
-            break;
-        }
-        const CRowCollection& row = *rows[next];
-        if (bDraw) {
-            const RowTexts& line = lines[next];
-            RECT box = Rect(L[0] - 63, yT, R[0] + 63, yT - 3 * lh);
-            dc->DrawText(line.number, &box, DT_CENTER | DT_VCENTER);
-            WriteCsvCell(csv, line.number, false, false);
-            WriteCsvCell(csv, TypeText(row), true, true);
-            for (int i = 2; i < kColumns; ++i) {
-                const Cell& cell = line.cells[i];
-                if (!cell.filled) {
-                    WriteCsvCell(csv, {}, true, false);
-                    continue;
-                }
-                if (cell.count) {
-                    WriteCsvCell(csv, IntText(TruncatedCount(cell.value)), true, false);
-                } else {
-                    WriteCsvNumber(csv, CDimension(cell.value), true, cell.labelId);
-                }
-                box = Rect(L[i] - 63, yT, R[i] + 63, yT - 3 * lh);
-                dc->DrawText(line.texts[i], &box, DT_CENTER | DT_VCENTER);
-            }
-        }
-        if (csv != nullptr) {
-            *csv += "\r\n";
-        }
-        y = yT + 64 - 3 * lh;
-        if (bDraw) {
-            dc->MoveTo(L[0], y);
-            dc->LineTo(right + 64, y);
-        }
-    }
-    const bool reachedEnd = next == rows.size();
-    const int yE = y;
-
-    if (bDraw) {
-        // Frame, column lines and the shadow.
-        dc->MoveTo(L[0], yH);
-        dc->LineTo(right + 62, yH);
-        dc->MoveTo(L[0], yH);
-        dc->LineTo(L[0], yE);
-        for (int i = 0; i < kColumns; ++i) {
-            dc->MoveTo(R[i] + 62, yH);
-            dc->LineTo(R[i] + 62, yE);
-        }
-        if (g_settings.m_nDisplayQuality != 0) {
-            for (int k = 1; k <= kShadowSteps; ++k) {
-                dc->MoveTo(right + 62 + k, yH - k);
-                dc->LineTo(right + 62 + k, yE - k);
-                dc->MoveTo(L[0] + k, yE - k);
-                dc->LineTo(right + 62 + k, yE - k);
-            }
-        }
-
-        // Second pass: species samples, type captions, species names and notes.
-        int T = B - 128;
-        std::unique_ptr<CFont> notesFont;
-        for (std::size_t r = first; r < next; ++r) {
-            const CRowCollection& row = *rows[r];
-            CSegment* segment = row.m_pSegment.get();
-            const char* species = segment != nullptr ? segment->GetSpecies() : nullptr;
-            // The line under this row: nothing written under it may cover it.
-            const int rowBottom = T + 64 - 3 * lh;
-            if (g_settings.m_nDisplayQuality != 0) {
-                CQuad sample;
-                sample.SetFromRect(
-                    Rect(L[kTypeColumn] - 32, T + 32, R[kTypeColumn] + 32, T - 2 * lh - 63));
-                dc->LPtoDP(sample.m_pts.data(), 4);
-                const int oldMode = dc->SetMapMode(MM_TEXT);
-                dc->DPtoLP(sample.m_pts.data(), 4);
-                FillPolygonSpecies(dc, segment, species, sample, 0.5, 0.35, 0);
-                dc->SetMapMode(oldMode);
-            }
-
-            const std::string_view caption = lines[r].caption;
-            int w = dc->GetTextExtent(caption).cx;
-            const int x = L[kTypeColumn] + (R[kTypeColumn] - L[kTypeColumn]) / 2 - w / 2;
-            RECT box = Rect(x, T, x + w, T - lh);
-            dc->FillSolidRect(&box, kWhite);
-            dc->DrawText(caption, &box, DT_BOTTOM);
-            T -= lh;
-
-            if (species != nullptr && *species != '\0') {
-                w = dc->GetTextExtent(species).cx;
-                // A name wider than the space under the caption starts in the Row column.
-                box = w > (R[kTypeColumn] - L[kTypeColumn]) + 64
-                          ? Rect(L[0] + 63, T, L[0] + 63 + w, T - lh)
-                          : Rect(L[kTypeColumn] - 32, T, R[kTypeColumn] + 32, T - lh);
-                dc->DrawText(species, &box, DT_CENTER | DT_BOTTOM | DT_NOPREFIX);
-            }
-
-            const char* notes = row.GetNotes();
-            if (notes != nullptr && *notes != '\0') {
-                std::string text(notes);
-                w = dc->GetTextExtent(text).cx;
-                box = Rect(L[kThicknessColumn], T, L[kThicknessColumn] + w, T - lh);
-                CFont* rowFont = nullptr;
-                if (L[kThicknessColumn] + w > right) {
-                    // Two lines in type small enough to end above the row's line.
-                    if (!notesFont) {
-                        notesFont = TwoLineNotesFont(*dc, fonts->row, T - rowBottom - 1);
-                    }
-                    rowFont = dc->SelectObject(notesFont.get());
-                    box.bottom = T - 2 * dc->GetTextExtent("A").cy;
-                    box.right = right;
-                    text = BreakNote(*dc, std::move(text), right - L[kThicknessColumn]);
-                }
-                dc->FillSolidRect(&box, kNotesFill);
-                dc->DrawText(text, &box, DT_BOTTOM | DT_NOPREFIX);
-                if (rowFont != nullptr) {
-                    dc->SelectObject(rowFont);
-                }
-            }
-            T -= 2 * lh;
-        }
+        DrawHeader(*dc, layout);
+        DrawRowNumbers(*dc, layout);
+        DrawFrame(*dc, layout);
+        DrawRowCaptions(*dc, layout);
     }
 
     // Legend, extents and scroll ranges.
-    int D = yE;
-    if (reachedEnd) {
-        dc->SelectObject(&fonts->legend);
+    int D = layout.yE;
+    if (layout.reachedEnd()) {
+        dc->SelectObject(&layout.fonts->legend);
         const std::string_view legend = res::LoadString(res::IDS_SUMMARY_LEGEND);
         const int h8 = dc->GetTextExtent(legend).cy;
-        RECT box = Rect(L[0], yE - 64, right, yE - 64 - h8);
-        D = yE - 64 - h8;
+        RECT box = Rect(layout.L[0], layout.yE - kLineGap, layout.right, layout.yE - kLineGap - h8);
+        D = layout.yE - kLineGap - h8;
         if (bDraw) {
             D += dc->DrawText(legend, &box, DT_LEFT | DT_TOP);
         }
     }
     state.m_nExtentY = 2 - D;
-    state.m_nExtentX = right + 62;
+    state.m_nExtentX = layout.right + kRuleOffset;
     if (!printing) {
         state.m_bScrollRangesSet = true;
         state.m_nVScrollMax = -D;
-        state.m_nHScrollMax = right + 62;
+        state.m_nHScrollMax = layout.right + kRuleOffset;
     }
-    if (printing && reachedEnd) {
+    if (printing && layout.reachedEnd()) {
         state.m_bLastPrintPage = true;
     }
     dc->SelectObject(oldFont);
+}
+
+std::string CuttingSummaryCsv(const COstrandDoc& doc) {
+    std::string csv;
+    for (int i = 0; i < kColumns; ++i) {
+        WriteCsvCell(&csv, kTitles[i], i > 0, true);
+    }
+    csv += "\r\n";
+    for (const RowTexts& line : RowTextsOf(doc)) {
+        WriteCsvCell(&csv, line.number, false, false);
+        WriteCsvCell(&csv, TypeText(*line.row), true, true);
+        for (int i = 2; i < kColumns; ++i) {
+            const Cell& cell = line.cells[i];
+            if (!cell.filled) {
+                WriteCsvCell(&csv, {}, true, false);
+            } else if (cell.count) {
+                WriteCsvCell(&csv, IntText(TruncatedCount(cell.value)), true, false);
+            } else {
+                WriteCsvNumber(&csv, CDimension(cell.value), true, cell.labelId);
+            }
+        }
+        csv += "\r\n";
+    }
+    return csv;
 }
 
 int CountCuttingSummaryPages(CDC* printerDC, COstrandDoc* doc, SummaryViewState& state) {

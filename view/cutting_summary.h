@@ -36,10 +36,13 @@ struct SummaryViewState {
 // notes, a frame with its shadow and a legend, at true size (0.001 inch units, y up), through
 // the view's off-screen surface and zoom. On a printer only the rows of page m_nPrintPage are
 // laid out, and every page holds at least one row, so counting the pages always ends. With
-// bDraw false nothing is drawn: only the extents and the last-page flag are worked out. When
-// csv is given (and bDraw is set) the table is also appended to it as comma-separated values.
-void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState& state,
-                        std::string* csv = nullptr);
+// bDraw false nothing is drawn: only the extents and the last-page flag are worked out.
+void DrawCuttingSummary(CDC* pDC, COstrandDoc* doc, bool bDraw, SummaryViewState& state);
+
+// The same table as comma-separated values, from the same row texts, without drawing: the
+// header line and one line per row, cells as the table shows them (numbers in decimal inches
+// or millimetres), lines ended by CR LF.
+std::string CuttingSummaryCsv(const COstrandDoc& doc);
 
 // The number of printed pages of the summary on a printer context: lays out page 1, 2, ...
 // without drawing until one holds the last row. Leaves m_nPrintPage 0 and m_bLastPrintPage

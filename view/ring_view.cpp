@@ -10,6 +10,7 @@
 
 #include "document/ostrand_doc.h"
 #include "model/dimension.h"
+#include "model/ring_cutting.h"
 #include "model/segment.h"
 #include "model/segment_math.h"
 #include "model/settings.h"
@@ -58,18 +59,8 @@ void AppendTypeDetails(COstrandDoc& doc, CRowCollection* row, std::string* label
                        std::string* values) {
     const auto rv = [row](unsigned id) { return COstrandDoc::GetRowValue(row, id); };
     const auto add = [&](unsigned id, double value) { AppendRowDetail(id, value, labels, values); };
-    CSegment& ring = *row->m_pSegment;
-    const double n = rv(res::IDS_SEGMENTS);
-    const double od = rv(res::IDS_OUTSIDE_DIAMETER);
-    const double id = rv(res::IDS_INSIDE_DIAMETER);
-    const double u = rv(res::IDS_UPPER_OUTSIDE_DIAMETER);
-    const double l = rv(res::IDS_LOWER_OUTSIDE_DIAMETER);
-    const double t = rv(res::IDS_BOARD_THICKNESS);
-    const double w = rv(res::IDS_OUTSIDE_OPEN_SPACE);
-    const double s = rv(res::IDS_VERTICAL_SPACERS);
-    const double kerf = g_settings.m_dSawKerf;
-    const double eu = ring.GetUpperEdgeLength();
-    const double el = ring.GetLowerEdgeLength();
+    const CSegment& ring = *row->m_pSegment;
+    const RingCutting cut = ComputeRingCutting(*row, g_settings);
     const auto walls = [&] {
         add(res::IDS_UPPER_WALL_WIDTH, CalcGlueLineWidth(row->GetNext(), row));
         add(res::IDS_LOWER_WALL_WIDTH, CalcGlueLineWidth(row, doc.GetPreviousRow(row)));
@@ -81,69 +72,63 @@ void AppendTypeDetails(COstrandDoc& doc, CRowCollection* row, std::string* label
         add(res::IDS_LOWER_INSIDE_DIAMETER, ring.GetLowerInsideDiameter());
     };
 
-    add(res::IDS_SEGMENTS, n);
+    add(res::IDS_SEGMENTS, rv(res::IDS_SEGMENTS));
     switch (row->m_nType) {
         case res::IDS_RING_DISK:
-            add(res::IDS_OUTSIDE_DIAMETER, od);
+            add(res::IDS_OUTSIDE_DIAMETER, rv(res::IDS_OUTSIDE_DIAMETER));
             walls();
             break;
         case res::IDS_RING_FLAT:
         case res::IDS_RING_OPEN_SEGMENT:
-        case res::IDS_RING_WHEEL: {
-            add(res::IDS_OUTSIDE_DIAMETER, od);
-            add(res::IDS_INSIDE_DIAMETER, id);
+        case res::IDS_RING_WHEEL:
+            add(res::IDS_OUTSIDE_DIAMETER, rv(res::IDS_OUTSIDE_DIAMETER));
+            add(res::IDS_INSIDE_DIAMETER, rv(res::IDS_INSIDE_DIAMETER));
             walls();
-            add(res::IDS_BOARD_THICKNESS, t);
+            add(res::IDS_BOARD_THICKNESS, rv(res::IDS_BOARD_THICKNESS));
             if (row->m_nType == res::IDS_RING_FLAT) {
-                add(res::IDS_VERTICAL_SPACERS, s);
+                add(res::IDS_VERTICAL_SPACERS, rv(res::IDS_VERTICAL_SPACERS));
             } else if (row->m_nType == res::IDS_RING_OPEN_SEGMENT) {
-                add(res::IDS_OUTSIDE_OPEN_SPACE, w);
+                add(res::IDS_OUTSIDE_OPEN_SPACE, rv(res::IDS_OUTSIDE_OPEN_SPACE));
             } else {
-                add(res::IDS_SPOKE_WIDTH, s);
+                add(res::IDS_SPOKE_WIDTH, rv(res::IDS_VERTICAL_SPACERS));
             }
-            add(res::IDS_SEGMENT_EDGE_LENGTH, eu);
-            add(res::IDS_BOARD_WIDTH, CalcBoardWidth(n, od, id, w));
-            add(res::IDS_ECONOMY_BOARD_LENGTH, CalcEconomyBoardLength(n, od, id, kerf, s, w));
-            const bool open = row->m_nType == res::IDS_RING_OPEN_SEGMENT;
-            add(res::IDS_MITER_ANGLE,
-                std::fabs(90.0 - CalcCornerAngle(n, open ? od : 0.0, open ? w : 0.0)));
+            add(res::IDS_SEGMENT_EDGE_LENGTH, cut.upperEdgeLength);
+            add(res::IDS_BOARD_WIDTH, cut.boardWidth);
+            add(res::IDS_ECONOMY_BOARD_LENGTH, cut.boardLength);
+            add(res::IDS_MITER_ANGLE, cut.miterAngle);
             break;
-        }
-        case res::IDS_RING_STAVE: {
-            const double h = rv(res::IDS_HEIGHT_OF_STAVE);
-            const double slope = CalcSlope(u, l, h);
+        case res::IDS_RING_STAVE:
             diameters();
             walls();
-            add(res::IDS_BOARD_THICKNESS, t);
-            add(res::IDS_SEGMENT_EDGE_LENGTH, eu);
-            add(res::IDS_SEGMENT_LENGTH, CalcStaveLength(u, l, h));
-            add(res::IDS_ECONOMY_BOARD_LENGTH, CalcStaveBoardLength(n, h, kerf));
-            add(res::IDS_MITER_ANGLE, std::fabs(90.0 - CalcCompoundCornerAngle(n, slope)));
-            add(res::IDS_BLADE_TILT_ANGLE, 90.0 - CalcBladeTiltComplement(u, l, slope, n));
-            add(res::IDS_SLOPE, std::fabs(90.0 - slope));
+            add(res::IDS_BOARD_THICKNESS, rv(res::IDS_BOARD_THICKNESS));
+            // The details name the edge at the upper diameter, whichever is longer; only a
+            // Compound names its longer edge.
+            add(res::IDS_SEGMENT_EDGE_LENGTH, cut.upperEdgeLength);
+            add(res::IDS_SEGMENT_LENGTH, cut.boardWidth);
+            add(res::IDS_ECONOMY_BOARD_LENGTH, cut.boardLength);
+            add(res::IDS_MITER_ANGLE, cut.miterAngle);
+            add(res::IDS_BLADE_TILT_ANGLE, cut.bladeTiltAngle);
+            add(res::IDS_SLOPE, cut.slope);
             break;
-        }
-        case res::IDS_RING_COMPOUND: {
-            const double a = rv(res::IDS_DESIRED_COMPOUND_SLOPE);
+        case res::IDS_RING_COMPOUND:
             diameters();
             walls();
-            add(res::IDS_BOARD_THICKNESS, t);
-            add(res::IDS_SEGMENT_EDGE_LENGTH, el < eu ? eu : el);
-            add(res::IDS_BOARD_WIDTH, CalcCompoundBoardWidth(u, l, a, t));
-            add(res::IDS_ECONOMY_BOARD_LENGTH, CalcCompoundEconomyBoardLength(n, u, l, a, kerf, s));
-            add(res::IDS_MITER_ANGLE, std::fabs(90.0 - CalcCompoundCornerAngle(n, a)));
-            add(res::IDS_BLADE_TILT_ANGLE, 90.0 - CalcBladeTiltComplement(u, l, a, n));
+            add(res::IDS_BOARD_THICKNESS, rv(res::IDS_BOARD_THICKNESS));
+            add(res::IDS_SEGMENT_EDGE_LENGTH, cut.segmentEdgeLength);
+            add(res::IDS_BOARD_WIDTH, cut.boardWidth);
+            add(res::IDS_ECONOMY_BOARD_LENGTH, cut.boardLength);
+            add(res::IDS_MITER_ANGLE, cut.miterAngle);
+            add(res::IDS_BLADE_TILT_ANGLE, cut.bladeTiltAngle);
             break;
-        }
         case res::IDS_RING_VENEER:
-            add(res::IDS_OUTSIDE_DIAMETER, od);
-            add(res::IDS_INSIDE_DIAMETER, id);
+            add(res::IDS_OUTSIDE_DIAMETER, rv(res::IDS_OUTSIDE_DIAMETER));
+            add(res::IDS_INSIDE_DIAMETER, rv(res::IDS_INSIDE_DIAMETER));
             walls();
-            add(res::IDS_SEGMENT_EDGE_LENGTH, eu);
+            add(res::IDS_SEGMENT_EDGE_LENGTH, cut.upperEdgeLength);
             add(res::IDS_RING_THICKNESS, rv(res::IDS_RING_THICKNESS));
-            add(res::IDS_VENEER_WIDTH, CalcBoardWidth(n, od, id, 0.0));
-            add(res::IDS_VENEER_LENGTH, CalcEconomyBoardLength(n, od, id, kerf, 0.0, 0.0));
-            add(res::IDS_MITER_ANGLE, std::fabs(90.0 - CalcCornerAngle(n, 0.0, 0.0)));
+            add(res::IDS_VENEER_WIDTH, cut.boardWidth);
+            add(res::IDS_VENEER_LENGTH, cut.boardLength);
+            add(res::IDS_MITER_ANGLE, cut.miterAngle);
             break;
         case res::IDS_RING_BLANK_SPACE:
             add(res::IDS_HEIGHT_OF_SPACE, rv(res::IDS_HEIGHT_OF_SPACE));

@@ -9,8 +9,10 @@
 
 #include "document/ostrand_doc.h"
 #include "model/dimension.h"
+#include "model/ring_cutting.h"
 #include "model/segment.h"
 #include "model/segment_math.h"
+#include "model/settings.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "view/my_mem_dc.h"
@@ -128,13 +130,10 @@ Reach DrawDisk(CDC* dc, const CRowCollection* row) {
 
 // Flat, Open Segment and Wheel: the segment seen from above.
 Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
-    const double n = COstrandDoc::GetRowValue(row, res::IDS_SEGMENTS);
-    const double od = COstrandDoc::GetRowValue(row, res::IDS_OUTSIDE_DIAMETER);
-    const double id = COstrandDoc::GetRowValue(row, res::IDS_INSIDE_DIAMETER);
-    const double w = COstrandDoc::GetRowValue(row, res::IDS_OUTSIDE_OPEN_SPACE);
-    const double bw = CalcBoardWidth(n, od, id, w);
-    const double c = CalcCornerAngle(n, od, w);
-    const double e = row->m_pSegment->GetUpperEdgeLength();
+    const RingCutting cut = ComputeRingCutting(*row, g_settings);
+    const double bw = cut.templateBoardWidth;
+    const double c = cut.templateCornerAngle;
+    const double e = cut.upperEdgeLength;
 
     Reach labels;
     const std::string title = Caption(row->m_nType) + " Top View";
@@ -189,27 +188,16 @@ Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
 // Stave and Compound: the side view with its dimensions, then the cross-section.
 Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
     const bool compound = row->m_nType == res::IDS_RING_COMPOUND;
-    const double n = COstrandDoc::GetRowValue(row, res::IDS_SEGMENTS);
     const double u = COstrandDoc::GetRowValue(row, res::IDS_UPPER_OUTSIDE_DIAMETER);
     const double l = COstrandDoc::GetRowValue(row, res::IDS_LOWER_OUTSIDE_DIAMETER);
     const double thickness = COstrandDoc::GetRowValue(row, res::IDS_BOARD_THICKNESS);
-    const double eu = row->m_pSegment->GetUpperEdgeLength();
-    const double el = row->m_pSegment->GetLowerEdgeLength();
-
-    double height = 0.0;  // the side view's height: slant length or compound board width
-    double miterEdge = 0.0;
-    double bladeTilt = 0.0;
-    if (compound) {
-        const double a = COstrandDoc::GetRowValue(row, res::IDS_DESIRED_COMPOUND_SLOPE);
-        miterEdge = CalcMiterEdgeLength(u, l, a, n);
-        height = CalcCompoundBoardWidth(u, l, a, thickness);
-        bladeTilt = 90.0 - CalcBladeTiltComplement(u, l, a, n);
-    } else {
-        const double h = COstrandDoc::GetRowValue(row, res::IDS_HEIGHT_OF_STAVE);
-        const double s = CalcSlope(u, l, h);
-        height = CalcStaveLength(u, l, h);
-        bladeTilt = 90.0 - CalcBladeTiltComplement(u, l, s, n);
-    }
+    const RingCutting cut = ComputeRingCutting(*row, g_settings);
+    const double eu = cut.upperEdgeLength;
+    const double el = cut.lowerEdgeLength;
+    // The side view's height: a Stave's slant length or a Compound's board width.
+    const double height = cut.templateBoardWidth;
+    const double miterEdge = cut.miterEdgeLength;
+    const double bladeTilt = cut.bladeTiltAngle;
 
     Reach labels;
     const std::string title = Caption(row->m_nType) + " Side View";
@@ -298,13 +286,13 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
 
 // Veneer Ring: the veneer piece seen from above as a sector of the ring.
 Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
-    const double n = std::trunc(COstrandDoc::GetRowValue(row, res::IDS_SEGMENTS));
     const double od = COstrandDoc::GetRowValue(row, res::IDS_OUTSIDE_DIAMETER);
     const double id = COstrandDoc::GetRowValue(row, res::IDS_INSIDE_DIAMETER);
-    const double e = row->m_pSegment->GetUpperEdgeLength();
-    const double bw = CalcBoardWidth(n, od, id, 0.0);
+    const RingCutting cut = ComputeRingCutting(*row, g_settings);
+    const double e = cut.upperEdgeLength;
+    const double bw = cut.templateBoardWidth;
     const int across = T(1000.0 * bw);
-    const int k = T(1000.0 * bw * std::tan((90.0 - CalcCornerAngle(n, 0.0, 0.0)) * kDegToRad));
+    const int k = T(1000.0 * bw * std::tan((90.0 - cut.templateCornerAngle) * kDegToRad));
 
     const int xb = 500 + across;
     POINT p[4] = {

@@ -45,7 +45,6 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "view/csv_export.h"
-#include "view/cutting_summary.h"
 #include "view/project_properties.h"
 
 using namespace res;
@@ -714,9 +713,8 @@ CommandState CMainFrame::OnUpdateSelectionSegmentMode() const {
 
 void CMainFrame::OnExportCsv() {
     // The text needs no drawing surface; the view repaints the summary afterwards.
-    SummaryViewState state;
     FileDialogCsvSavePrompt prompt(this);
-    ExportCuttingSummaryCsv(&m_doc, nullptr, state, prompt);
+    ExportCuttingSummaryCsv(&m_doc, prompt);
     m_pView->Invalidate();
 }
 

@@ -17,9 +17,8 @@
 #include "model/dimension_inputs.h"
 #include "model/model_text.h"
 #include "model/number_text.h"
+#include "model/ring_cutting.h"
 #include "model/ring_types.h"
-#include "model/segment_math.h"
-#include "model/segment_types.h"
 #include "model/settings.h"
 #include "model/species.h"
 #include "resources/string_ids.h"
@@ -379,97 +378,20 @@ void DimensionsController::FillCalculations(COstrandDoc* doc, CRowCollection* ro
     RowInputs inputs(*this, *doc, *row);
     segment.EnableInputs(inputs, doc->m_bAutoCalcOpenSeg, doc->m_nOpenSegPercent);
 
-    const auto G = [row](unsigned label) { return COstrandDoc::GetRowValue(row, label); };
-    const double kerf = g_settings.m_dSawKerf;
-    const std::uint16_t type = row->m_nType;
-    const std::uint16_t* outputs = RingTypeEntry(type).pOutputs;
+    const RingCutting cut = ComputeRingCutting(*row, g_settings);
+    const std::uint16_t* outputs = RingTypeEntry(row->m_nType).pOutputs;
     for (int j = 0; outputs != nullptr && j < kMaxRingOutputs && outputs[j] != 0; ++j) {
         const unsigned output = outputs[j];
         QLineEdit* place = m_bar.CalculationEdit(j);
-        double v = 0.0;
-        switch (output) {
-            case IDS_SEGMENT_EDGE_LENGTH: {
-                const double upper = segment.GetUpperEdgeLength();
-                const double lower = segment.GetLowerEdgeLength();
-                v = upper > lower ? upper : lower;
-                break;
-            }
-            case IDS_BOARD_WIDTH:
-            case IDS_SEGMENT_LENGTH:
-            case IDS_VENEER_WIDTH:
-                if (type == IDS_RING_COMPOUND) {
-                    v = CalcCompoundBoardWidth(
-                        G(IDS_UPPER_OUTSIDE_DIAMETER), G(IDS_LOWER_OUTSIDE_DIAMETER),
-                        G(IDS_DESIRED_COMPOUND_SLOPE), G(IDS_BOARD_THICKNESS));
-                } else if (type == IDS_RING_STAVE) {
-                    v = CalcStaveLength(G(IDS_UPPER_OUTSIDE_DIAMETER),
-                                        G(IDS_LOWER_OUTSIDE_DIAMETER), G(IDS_HEIGHT_OF_STAVE));
-                } else {
-                    v = CalcBoardWidth(G(IDS_SEGMENTS), G(IDS_OUTSIDE_DIAMETER),
-                                       G(IDS_INSIDE_DIAMETER), G(IDS_OUTSIDE_OPEN_SPACE));
-                }
-                break;
-            case IDS_ECONOMY_BOARD_LENGTH:
-            case IDS_VENEER_LENGTH:
-                if (type == IDS_RING_COMPOUND) {
-                    v = CalcCompoundEconomyBoardLength(
-                        G(IDS_SEGMENTS), G(IDS_UPPER_OUTSIDE_DIAMETER),
-                        G(IDS_LOWER_OUTSIDE_DIAMETER), G(IDS_DESIRED_COMPOUND_SLOPE), kerf,
-                        G(IDS_VERTICAL_SPACERS));
-                } else if (type == IDS_RING_STAVE) {
-                    v = CalcStaveBoardLength(G(IDS_SEGMENTS), G(IDS_HEIGHT_OF_STAVE), kerf);
-                } else if (type == IDS_RING_VENEER) {
-                    v = CalcEconomyBoardLength(G(IDS_SEGMENTS), G(IDS_OUTSIDE_DIAMETER),
-                                               G(IDS_INSIDE_DIAMETER), kerf, 0.0, 0.0);
-                } else {
-                    v = CalcEconomyBoardLength(G(IDS_SEGMENTS), G(IDS_OUTSIDE_DIAMETER),
-                                               G(IDS_INSIDE_DIAMETER), kerf,
-                                               G(IDS_VERTICAL_SPACERS), G(IDS_OUTSIDE_OPEN_SPACE));
-                }
-                break;
-            case IDS_MITER_ANGLE:
-                if (type == IDS_RING_COMPOUND) {
-                    v = std::fabs(90.0 - CalcCompoundCornerAngle(G(IDS_SEGMENTS),
-                                                                 G(IDS_DESIRED_COMPOUND_SLOPE)));
-                } else if (type == IDS_RING_STAVE) {
-                    const double slope =
-                        CalcSlope(G(IDS_UPPER_OUTSIDE_DIAMETER), G(IDS_LOWER_OUTSIDE_DIAMETER),
-                                  G(IDS_HEIGHT_OF_STAVE));
-                    v = std::fabs(90.0 - CalcCompoundCornerAngle(G(IDS_SEGMENTS), slope));
-                } else {
-                    v = std::fabs(90.0 - CalcCornerAngle(G(IDS_SEGMENTS), G(IDS_OUTSIDE_DIAMETER),
-                                                         G(IDS_OUTSIDE_OPEN_SPACE)));
-                }
-                break;
-            case IDS_BLADE_TILT_ANGLE: {
-                const double slope =
-                    type == IDS_RING_STAVE
-                        ? CalcSlope(G(IDS_UPPER_OUTSIDE_DIAMETER), G(IDS_LOWER_OUTSIDE_DIAMETER),
-                                    G(IDS_HEIGHT_OF_STAVE))
-                        : G(IDS_DESIRED_COMPOUND_SLOPE);
-                v = 90.0 - CalcBladeTiltComplement(G(IDS_UPPER_OUTSIDE_DIAMETER),
-                                                   G(IDS_LOWER_OUTSIDE_DIAMETER), slope,
-                                                   G(IDS_SEGMENTS));
-                break;
-            }
-            case IDS_SLOPE:
-                v = std::fabs(90.0 - CalcSlope(G(IDS_UPPER_OUTSIDE_DIAMETER),
-                                               G(IDS_LOWER_OUTSIDE_DIAMETER),
-                                               G(IDS_HEIGHT_OF_STAVE)));
-                break;
-            case IDS_GRAIN_MATCH_BOARD_LENGTH: {
-                const auto* flat = dynamic_cast<const CFlatSegment*>(&segment);
-                if (flat == nullptr) {
-                    continue;  // only flat rings cut their segments in sequence
-                }
-                v = flat->GetGrainMatchBoardLength(kerf);
-                break;
-            }
-            default:
-                place->clear();
-                continue;
+        if (output == IDS_GRAIN_MATCH_BOARD_LENGTH && !cut.grainMatchBoardLength) {
+            continue;  // only flat rings cut their segments in sequence
         }
-        place->setText(QString::fromStdString(CDimension(v).Format(static_cast<int>(output))));
+        const std::optional<double> v = cut.Output(output);
+        if (!v) {
+            place->clear();
+            continue;
+        }
+        place->setText(QString::fromStdString(CDimension(*v).Format(static_cast<int>(output))));
         place->update();
     }
 }

@@ -136,10 +136,7 @@ TEST_F(AngleText, ThePrintedTemplateAndSummaryInMillimetresKeepTwoDecimals) {
 TEST_F(AngleText, TheCsvWritesTheMiterWithTwoDecimalsInEveryMode) {
     for (const Mode& mode : kModes) {
         g_settings.m_nDisplayUnits = mode.units;
-        platform::RecordingDC dc;
-        SummaryViewState state;
-        std::string csv;
-        DrawCuttingSummary(&dc, &m_doc, true, state, &csv);
+        const std::string csv = CuttingSummaryCsv(m_doc);
         // Millimetres stay millimetres; the fraction modes write decimal inches.
         const std::string line = mode.units == 4 ? "1,\"Flat Ash\",16,19,114.3,69.8,22.7,"
                                                  : "1,\"Flat Ash\",16,0.75,4.5,2.75,0.9,";

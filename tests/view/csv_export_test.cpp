@@ -71,11 +71,7 @@ private:
 };
 
 std::string CsvOf(COstrandDoc& doc) {
-    platform::RecordingDC dc;
-    SummaryViewState state;
-    std::string csv;
-    DrawCuttingSummary(&dc, &doc, true, state, &csv);
-    return csv;
+    return CuttingSummaryCsv(doc);
 }
 
 const std::string kHeader =
@@ -256,55 +252,40 @@ protected:
     platform::ScriptedUi m_ui;
     platform::ScopedUi m_scopedUi;
     COstrandDoc m_doc;
-    platform::RecordingDC m_dc;
-    SummaryViewState m_state;
     ScratchFolder m_folder;
 };
 
-TEST_F(CsvExport, WritesTheSummaryToTheChosenFileAndRepaints) {
+// The export takes no drawing surface: the text comes from the summary's row texts alone.
+TEST_F(CsvExport, WritesTheSummaryToTheChosenFileWithoutDrawing) {
     const std::string path = m_folder / "bowl.csv";
     WriteWholeFile(path, "an older export that is much longer than the new one\r\n");
     ScriptedPrompt prompt(path);
-    ASSERT_TRUE(ExportCuttingSummaryCsv(&m_doc, &m_dc, m_state, prompt));
+    ASSERT_TRUE(ExportCuttingSummaryCsv(&m_doc, prompt));
     EXPECT_EQ(ReadWholeFile(path), kHeader + "1,\"Disk Ash\",,0.5,4,,,,,,,,\r\n");
     EXPECT_EQ(prompt.m_asked, std::vector<std::string>{"Bowl_3"});
     EXPECT_TRUE(m_ui.Messages().empty());
     EXPECT_EQ(g_settings.m_nDisplayUnits, 1);
-    // The same drawing ran on the window: the view's scroll ranges come with it.
-    EXPECT_TRUE(m_state.m_bScrollRangesSet);
-    EXPECT_FALSE(m_dc.CallsNamed("DrawText").empty());
     EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"bowl.csv"});
 }
 
-TEST_F(CsvExport, WritesTheSameTextWithoutAWindowToDrawOn) {
-    const std::string path = m_folder / "bowl.csv";
-    ScriptedPrompt prompt(path);
-    ASSERT_TRUE(ExportCuttingSummaryCsv(&m_doc, nullptr, m_state, prompt));
-    EXPECT_EQ(ReadWholeFile(path), kHeader + "1,\"Disk Ash\",,0.5,4,,,,,,,,\r\n");
-}
-
-TEST_F(CsvExport, CancelWritesAndDrawsNothing) {
+TEST_F(CsvExport, CancelWritesNothing) {
     ScriptedPrompt prompt(std::nullopt);
-    EXPECT_FALSE(ExportCuttingSummaryCsv(&m_doc, &m_dc, m_state, prompt));
-    EXPECT_TRUE(m_dc.Calls().empty());
+    EXPECT_FALSE(ExportCuttingSummaryCsv(&m_doc, prompt));
     EXPECT_TRUE(FolderEntries(m_folder.Path()).empty());
     EXPECT_TRUE(m_ui.Messages().empty());
 }
 
-TEST_F(CsvExport, AFileThatCannotBeMadeIsReportedAndNothingIsDrawn) {
+TEST_F(CsvExport, AFileThatCannotBeMadeIsReported) {
     ScriptedPrompt prompt(m_folder / "missing/bowl.csv");
-    EXPECT_FALSE(ExportCuttingSummaryCsv(&m_doc, &m_dc, m_state, prompt));
+    EXPECT_FALSE(ExportCuttingSummaryCsv(&m_doc, prompt));
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_EQ(m_ui.Messages()[0].text.rfind("Cannot save " + (m_folder / "missing/bowl.csv"), 0),
               0u);
-    EXPECT_TRUE(m_dc.Calls().empty());
 }
 
 TEST(CsvExportWithoutDocument, DoesNothing) {
     ScriptedPrompt prompt(std::string("/nonexistent/x.csv"));
-    platform::RecordingDC dc;
-    SummaryViewState state;
-    EXPECT_FALSE(ExportCuttingSummaryCsv(nullptr, &dc, state, prompt));
+    EXPECT_FALSE(ExportCuttingSummaryCsv(nullptr, prompt));
     EXPECT_TRUE(prompt.m_asked.empty());
 }
 

@@ -267,12 +267,10 @@ TEST_F(SummaryTest, SampleIsFilledWithTheRingSpeciesInDevicePixels) {
 TEST_F(SummaryTest, LayingOutWithoutDrawingDrawsNothing) {
     Add(res::IDS_RING_DISK, "Ash", "a note");
     RecordingDC dc;
-    std::string csv;
-    DrawCuttingSummary(&dc, &m_doc, false, m_state, &csv);
+    DrawCuttingSummary(&dc, &m_doc, false, m_state);
     for (const char* name : {"DrawText", "LineTo", "FillSolidRect", "Polygon"}) {
         EXPECT_TRUE(dc.CallsNamed(name).empty()) << name;
     }
-    EXPECT_TRUE(csv.empty());
     // The legend's box still counts, its drawn height does not.
     EXPECT_EQ(m_state.m_nExtentY, 2 + 2276);
 }

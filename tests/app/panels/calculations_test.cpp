@@ -4,6 +4,7 @@
 
 #include "model/segment_math.h"
 #include "tests/app/panel_fixture.h"
+#include "tests/support/stave_cases.h"
 
 using namespace res;
 
@@ -50,6 +51,33 @@ TEST_F(Calculations, DefaultStaveRingHasUprightSides) {
     EXPECT_EQ(places[3], "0\xC2\xB0");
     EXPECT_EQ(places[4], "15\xC2\xB0");
     EXPECT_EQ(places[5], "0\xC2\xB0");
+}
+
+// Each stave is cut to its slant length, so the board holds n of them and a kerf between two:
+// a tapered ring's board once took n times its height and came short.
+TEST_F(Calculations, AStaveBoardHoldsItsStavesAtTheirSlantLength) {
+    for (const testsupport::StaveCase& c : testsupport::kStaveCases) {
+        std::array<double, kRowValueCount> values{c.n, c.height, 0.75, c.upper, c.lower};
+        Show(m_doc.AppendRow(0, IDS_RING_STAVE, values, nullptr, "Maple", false));
+        const std::vector<std::string> places = Places();
+        ASSERT_EQ(places.size(), 6u);
+        EXPECT_EQ(places[1], Formatted(c.slant, IDS_SEGMENT_LENGTH)) << c.name;
+        EXPECT_EQ(places[2], Formatted(c.Board(0.125), IDS_ECONOMY_BOARD_LENGTH)) << c.name;
+    }
+}
+
+TEST_F(Calculations, TypingATaperIntoAStaveLengthensItsBoard) {
+    CRowCollection* row = Add(IDS_RING_STAVE);
+    Show(row);
+    TypeAndEnter(0, QStringLiteral("16"));
+    TypeAndEnter(1, QStringLiteral("2"));
+    TypeAndEnter(3, QStringLiteral("8"));
+    TypeAndEnter(4, QStringLiteral("5"));
+    ASSERT_EQ(row->m_dValues[4], 5.0);
+    const std::vector<std::string> places = Places();
+    ASSERT_EQ(places.size(), 6u);
+    EXPECT_EQ(places[1], "2.5\"");
+    EXPECT_EQ(places[2], Formatted(16 * 2.5 + 15 * 0.125, IDS_ECONOMY_BOARD_LENGTH));
 }
 
 TEST_F(Calculations, VeneerEconomyLengthIgnoresSpacersAndGap) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 
 #include "tests/app/program_process.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stave_cases.h"
 
 namespace fs = std::filesystem;
 
@@ -338,6 +340,41 @@ TEST_F(ProgramProcess, StoredSettingsAndSpeciesTakeEffectAtStart) {
     const Run outOfRange = run("Display=dword, 9\nDisplayQuality=dword, 7\n");
     EXPECT_EQ(outOfRange.csv, none.csv);
     EXPECT_EQ(outOfRange.ash, none.ash);
+}
+
+// The CSV that tornivo_render writes gives each Stave ring a board of n staves at their slant
+// length with a kerf between two of them: a tapered ring's board once took n times the height.
+TEST_F(ProgramProcess, TheCsvGivesAStaveBoardOfItsSlantLengths) {
+    const char* const species[] = {"Ash", "Maple", "Walnut", "Cherry"};
+    static_assert(std::size(species) == testsupport::kStaveCases.size());
+    std::ostringstream project;
+    project << "<?xml version=\"1.0\"?>\n<TornivoProject>\n<Plan name=\"Staves\" number=\"10\">\n";
+    for (std::size_t i = 0; i < std::size(species); ++i) {
+        const testsupport::StaveCase& c = testsupport::kStaveCases[i];
+        project << "<Row number=\"" << i + 1 << "\"><Stave><Segments>" << c.n
+                << "</Segments><Length>" << c.height << "</Length><Thickness>0.75</Thickness>"
+                << "<UpperOutsideDiameter>" << c.upper << "</UpperOutsideDiameter>"
+                << "<LowerOutsideDiameter>" << c.lower << "</LowerOutsideDiameter>"
+                << "<VerticalSpacers>0</VerticalSpacers><Species>" << species[i]
+                << "</Species></Stave></Row>\n";
+    }
+    project << "</Plan>\n</TornivoProject>\n";
+    std::ofstream(m_scratch / "staves.tvo") << project.str();
+    WriteSettings("Display=dword, 0\n");
+    const std::string csvPath = m_scratch / "staves.csv";
+    ASSERT_EQ(Render({QStringLiteral("--csv"), QString::fromStdString(csvPath),
+                      QString::fromStdString(m_scratch / "staves.tvo"),
+                      QString::fromStdString(m_scratch / "staves.png")}),
+              0)
+        << m_stderr;
+    const std::string csv = ReadFile(csvPath);
+    for (std::size_t i = 0; i < std::size(species); ++i) {
+        const testsupport::StaveCase& c = testsupport::kStaveCases[i];
+        const std::vector<double> line = SummaryLine(csv, std::string("Stave ") + species[i]);
+        ASSERT_EQ(line.size(), 13u) << c.name << "\n" << csv;
+        // Two decimals in the file.
+        EXPECT_NEAR(line[kEconomyLength], c.Board(0.125), 0.006) << c.name;
+    }
 }
 
 // A user species whose image cannot be read at start stays, with a plain one, through a start

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+
+class CRowCollection;
+class CSettings;
+
+// Every computed value of one ring, worked out in one place: the Calculations group, the ring
+// view's details, the cutting summary with its CSV and the segment template only format and
+// draw what this answers. Lengths in inches, angles in degrees.
+struct RingCutting {
+    double upperEdgeLength = 0.0;  // a segment's edge at the upper outside diameter
+    double lowerEdgeLength = 0.0;  // and at the lower one
+    // The edge the turner cuts to: the larger of the two (the lower one when they are equal or
+    // either is not a number).
+    double segmentEdgeLength = 0.0;
+    // Board Width and Veneer Width: a Compound's board width with its thickness; a Stave's is
+    // its slant length, the Segment Length; the other types' the flat board width.
+    double boardWidth = 0.0;
+    // Economy Board Length and Veneer Length. A Stave's board holds its staves at their slant
+    // length, each kerf between two of them.
+    double boardLength = 0.0;
+    // Only rings whose segments are cut in sequence from one board (Flat, Open Segment, Wheel).
+    std::optional<double> grainMatchBoardLength;
+    // The corner angle (90 minus the miter angle) and the miter angle set on the saw.
+    double cornerAngle = 0.0;
+    double miterAngle = 0.0;
+    // The blade tilt set on the saw, for a Stave and a Compound.
+    double bladeTiltAngle = 0.0;
+    // How far a Stave's wall leans from upright.
+    double slope = 0.0;
+    // The length of a Compound's mitred face along the wall; 0 for the other types.
+    double miterEdgeLength = 0.0;
+    // The segment template of a Veneer Ring is one whole piece: with a fractional count it
+    // takes the whole part. Every other type's template has the ring's board width and
+    // corner angle.
+    double templateBoardWidth = 0.0;
+    double templateCornerAngle = 0.0;
+
+    // The value shown under a computed value's caption id (Segment Edge Length, Board Width,
+    // Segment Length, Veneer Width, Economy Board Length, Veneer Length, Grain Match Board
+    // Length, Miter Angle, Blade Tilt Angle, Slope); nothing for any other id and for a Grain
+    // Match Board Length the ring does not have.
+    std::optional<double> Output(unsigned labelId) const;
+};
+
+// The cutting data of row with the settings' saw kerf. A row without its ring object answers
+// zero edge lengths.
+RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& settings);
