@@ -100,6 +100,15 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
     }
 
+    // Draws the current mode as the window does: a template takes its page count from the
+    // extent of its last drawing.
+    void DrawOnScreen() {
+        QImage screen(800, 600, QImage::Format_RGB32);
+        if (auto dc = platform::CreateImageDC(screen)) {
+            m_view.RenderTo(dc.get(), 800, 600);
+        }
+    }
+
     QTemporaryDir m_dir;
     COstrandDoc m_doc;
     COstrandView m_view;
@@ -389,10 +398,7 @@ TEST_F(Printing, TilesOnASheetWithMarginsHoldExactlyTheirTileAndJoinAtTrueSize) 
     for (const int mode : {VIEW_RING, VIEW_SEGMENT}) {
         SCOPED_TRACE(mode == VIEW_RING ? "ring template" : "segment template");
         m_doc.m_nViewMode = mode;
-        QImage screen(800, 600, QImage::Format_RGB32);
-        if (auto dc = platform::CreateImageDC(screen)) {
-            m_view.RenderTo(dc.get(), 800, 600);
-        }
+        DrawOnScreen();
         QTemporaryDir dir;
         const QString tiledPdf = dir.filePath("tiled.pdf");
         QPrinter tiled(QPrinter::HighResolution);
@@ -470,10 +476,7 @@ TEST_F(Printing, NoDisplayModePrintsInTheMargins) {
     for (const int mode :
          {VIEW_VESSEL, VIEW_CUTAWAY, VIEW_SEGMENT, VIEW_SUMMARY, VIEW_PHOTO, VIEW_RING}) {
         m_doc.m_nViewMode = mode;
-        QImage screen(800, 600, QImage::Format_RGB32);
-        if (auto dc = platform::CreateImageDC(screen)) {
-            m_view.RenderTo(dc.get(), 800, 600);
-        }
+        DrawOnScreen();
         QTemporaryDir dir;
         const QString pdf = dir.filePath("mode.pdf");
         QPrinter printer(QPrinter::HighResolution);

@@ -70,6 +70,15 @@ private:
     QTimer m_timer;
 };
 
+// Chooses a PDF file, the one printer every machine has, in the printer dialog.
+void ChoosePdfFile(QDialog& dialog, const QString& pdf) {
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_TRUE(printers != nullptr && file != nullptr);
+    printers->setCurrentIndex(printers->count() - 1);
+    file->setText(pdf);
+}
+
 // The page size line of pdfinfo, e.g. "595.276 x 419.528 pts (A5)".
 QString PdfPageSize(const QString& path) {
     QProcess info;
@@ -104,11 +113,7 @@ TEST_F(PrintSetup, ChoosesThePrinterAndPageThatTheNextPrintUses) {
             if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
                 okText = buttons->button(QDialogButtonBox::Ok)->text();
             }
-            auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-            auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-            ASSERT_TRUE(printers != nullptr && file != nullptr);
-            printers->setCurrentIndex(printers->count() - 1);
-            file->setText(pdf);
+            ChoosePdfFile(dialog, pdf);
             dialog.accept();
         },
         // The page: A5, landscape.
@@ -244,9 +249,9 @@ TEST_F(PrintSetup, ATiledRingPrintedFromTheWindowKeepsOutOfTheMarginsAndJoinsTru
         testsupport::RowValues values = testsupport::Defaults(res::IDS_RING_FLAT);
         values[2] = 14.0;  // outside diameter
         values[3] = 11.0;  // inside diameter
-        ASSERT_NE(doc.SetRowValues(doc.GetFirstRow(), 1, res::IDS_RING_FLAT, values, nullptr,
-                                   "Ash"),
-                  nullptr);
+        ASSERT_NE(
+            doc.SetRowValues(doc.GetFirstRow(), 1, res::IDS_RING_FLAT, values, nullptr, "Ash"),
+            nullptr);
         ASSERT_TRUE(doc.OnSaveDocument(project));
     }
     ASSERT_TRUE(Start({QString::fromStdString(project)}));
@@ -334,11 +339,7 @@ TEST_F(PrintSetup, WithoutAPrinterThePaperIsTheLocales) {
         DialogScript script({
             // Print Setup: a PDF file as the printer, and the page dialog as it starts.
             [&](QDialog& dialog) {
-                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-                auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-                ASSERT_TRUE(printers != nullptr && file != nullptr);
-                printers->setCurrentIndex(printers->count() - 1);
-                file->setText(pdf);
+                ChoosePdfFile(dialog, pdf);
                 dialog.accept();
             },
             [&](QDialog& dialog) {
