@@ -4,9 +4,12 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -39,6 +42,10 @@ std::int64_t PagesAcross(int extent, int dpi, int pagePixels) {
 int ClampToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
+
+// The countries that print on Letter rather than A4.
+constexpr std::array<std::string_view, 14> kLetterCountries = {
+    "BZ", "CA", "CL", "CO", "CR", "GT", "MX", "NI", "PA", "PH", "PR", "SV", "US", "VE"};
 
 bool UserWantsPages(std::int64_t pages) {
     const std::string question = "This printout takes " + std::to_string(pages) +
@@ -134,11 +141,46 @@ bool RunPages(QPrinter& printer, const std::function<std::int64_t(CDC*)>& countP
     return true;
 }
 
+bool LocaleUsesLetter(std::string_view locale) {
+    // language[_COUNTRY][.codeset][@modifier]
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    const std::size_t underscore = locale.find('_');
+    if (underscore == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view country = locale.substr(underscore + 1);
+    return std::find(kLetterCountries.begin(), kLetterCountries.end(), country) !=
+           kLetterCountries.end();
+}
+
+std::string_view PaperLocale() {
+    for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return {};
+}
+
+void UsePrinterOrLocalePaper(QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QPageSize paper = QPrinterInfo::printerInfo(printer.printerName()).defaultPageSize();
+        if (paper.isValid()) {
+            printer.setPageSize(paper);
+            return;
+        }
+    }
+    printer.setPageSize(
+        QPageSize(LocaleUsesLetter(PaperLocale()) ? QPageSize::Letter : QPageSize::A4));
+}
+
 }  // namespace print
 
 QPrinter& COstrandView::GetPrinter() {
     if (!m_pPrinter) {
         m_pPrinter = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        print::UsePrinterOrLocalePaper(*m_pPrinter);
     }
     return *m_pPrinter;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "platform/gdi/gdi_types.h"
 
@@ -51,5 +52,18 @@ struct PageRange {
 // and says nothing.
 std::optional<PageRange> AgreePages(QPrinter& printer,
                                     const std::function<std::int64_t(CDC*)>& countPages);
+
+// Whether the locale (a name such as "en_US.UTF-8") prints on Letter: the United States and the
+// other countries of the Americas and the Philippines that use it. Every other locale, and one
+// without a country ("C", "POSIX"), prints on A4.
+bool LocaleUsesLetter(std::string_view locale);
+
+// The locale the user's paper follows: LC_ALL, else LC_PAPER, else LANG, as the C library reads
+// them.
+std::string_view PaperLocale();
+
+// Gives printer its own default paper, or the paper of the user's locale where no printer gives
+// one (no printer at all, a PDF file, or a printer without a default page size).
+void UsePrinterOrLocalePaper(QPrinter& printer);
 
 }  // namespace print

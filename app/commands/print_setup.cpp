@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
+#include "view/printing.h"
+
 bool RunPrintSetup(QPrinter& printer, QWidget* parent) {
     QPrintDialog printerDialog(&printer, parent);
     printerDialog.setObjectName(QStringLiteral("PrintSetupPrinterDialog"));
@@ -39,5 +41,10 @@ bool SelectPrinter(QPrinter& printer, const std::string& name) {
         return false;
     }
     printer.setPrinterName(printerName);
-    return PrintsOnAPrinter(printer) && printer.printerName() == printerName;
+    if (!PrintsOnAPrinter(printer) || printer.printerName() != printerName) {
+        return false;
+    }
+    // A print sent to a named printer comes out on that printer's own paper.
+    print::UsePrinterOrLocalePaper(printer);
+    return true;
 }

@@ -14,6 +14,7 @@ bool RunPrintSetup(QPrinter& printer, QWidget* parent);
 // True when printer prints on a printer of the system, not into a file.
 bool PrintsOnAPrinter(const QPrinter& printer);
 
-// Points printer at the system's printer of that name. False, with printer unchanged, when the
-// system has no such printer.
+// Points printer at the system's printer of that name, on that printer's own paper (the
+// locale's when it names none). False, with printer unchanged, when the system has no such
+// printer.
 bool SelectPrinter(QPrinter& printer, const std::string& name);

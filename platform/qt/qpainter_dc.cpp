@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -215,8 +216,10 @@ QImage Reduce(const QImage& image, int width, int height, bool keepDark) {
 class QPainterBackend : public DcBackend {
 public:
     // Paints on a device it does not own.
-    QPainterBackend(QPaintDevice* device, DeviceCaps caps, QPrinter* printer = nullptr)
-        : m_printer(printer), m_caps(caps), m_measurer(device) {
+    // On a printer, the printable area's corner lies at printableCorner of Qt's device pixels.
+    QPainterBackend(QPaintDevice* device, DeviceCaps caps, QPrinter* printer = nullptr,
+                    QPointF printableCorner = {})
+        : m_printer(printer), m_printableCorner(printableCorner), m_caps(caps), m_measurer(device) {
         Begin(device);
     }
 
@@ -264,6 +267,7 @@ public:
     void NewPage() override {
         if (m_printer != nullptr && m_painter.isActive()) {
             m_printer->newPage();
+            ApplyClip();
         }
     }
 
@@ -414,7 +418,17 @@ private:
         if (!m_painter.isActive()) {
             return;
         }
-        if (m_clip) {
+        if (m_printer != nullptr) {
+            // The printable area's corner is the context's (0, 0), and nothing is printed beyond
+            // the area, whatever the drawing asks: a tiled page holds exactly its tile and leaves
+            // its neighbour's to the next sheet.
+            m_painter.setTransform(
+                QTransform::fromTranslate(m_printableCorner.x(), m_printableCorner.y()));
+            m_painter.setClipRect(QRect(0, 0, m_caps.width, m_caps.height));
+            if (m_clip) {
+                m_painter.setClipPath(m_clipPath, Qt::IntersectClip);
+            }
+        } else if (m_clip) {
             m_painter.setClipPath(m_clipPath);
         } else {
             m_painter.setClipping(false);
@@ -538,6 +552,7 @@ private:
     std::shared_ptr<DibPixels> m_pixels;
     std::unique_ptr<QImage> m_image;
     QPrinter* m_printer = nullptr;
+    QPointF m_printableCorner;
     DeviceCaps m_caps;
     QtMeasurer m_measurer;
     std::shared_ptr<const RegionShape> m_clip;
@@ -584,19 +599,79 @@ private:
     QtMeasurer m_measurer;
 };
 
+// Where a printer's printable area lies: its whole pixels, its corner on the sheet and that
+// corner counted from the point where Qt puts the device's origin.
+struct PrintableArea {
+    QSize pixels;
+    QPointF onSheet;
+    QPointF fromOrigin;
+};
+
+// The layout's margins in points as they were asked for; QPageLayout rounds them to whole
+// points.
+QMarginsF MarginsInPoints(const QPageLayout& layout) {
+    double points = 1.0;
+    switch (layout.units()) {
+        case QPageLayout::Millimeter:
+            points = 72.0 / 25.4;
+            break;
+        case QPageLayout::Inch:
+            points = 72.0;
+            break;
+        case QPageLayout::Pica:
+            points = 12.0;
+            break;
+        case QPageLayout::Didot:
+            points = 1.065826771;
+            break;
+        case QPageLayout::Cicero:
+            points = 12.789921252;
+            break;
+        case QPageLayout::Point:
+            break;
+    }
+    return layout.margins() * points;
+}
+
+// Qt puts the origin at the margins rounded to whole points, up to a sixth of a millimetre into
+// a margin. The area kept here starts at the margins themselves and holds the whole pixels
+// between them, so that a page prints nothing in a margin and the tiles of a template join at
+// true size.
+PrintableArea PrintableAreaOf(const QPageLayout& layout, int resolution) {
+    const double scale = resolution / 72.0;
+    const QRectF paper = layout.fullRect(QPageLayout::Point);
+    const bool fullPage = layout.mode() == QPageLayout::FullPageMode;
+    const QMarginsF margins = fullPage ? QMarginsF() : MarginsInPoints(layout);
+    const QPointF origin =
+        fullPage ? QPointF() : QPointF(layout.paintRectPoints().topLeft()) * scale;
+    // A hair of tolerance keeps an area that is a whole number of pixels from losing one.
+    constexpr double kTolerance = 1e-6;
+    const auto whole = [](double pixels) {
+        return std::max(static_cast<int>(std::floor(pixels + kTolerance)), 0);
+    };
+    const QPointF corner(margins.left() * scale, margins.top() * scale);
+    return {QSize(whole((paper.width() - margins.left() - margins.right()) * scale),
+                  whole((paper.height() - margins.top() - margins.bottom()) * scale)),
+            corner, corner - origin};
+}
+
+int PrinterResolution(const QPrinter& printer) {
+    return std::max(printer.resolution(), 1);
+}
+
 DeviceCaps PrinterCaps(QPrinter& printer) {
-    const int resolution = std::max(printer.resolution(), 1);
+    const int resolution = PrinterResolution(printer);
     const QPageLayout layout = printer.pageLayout();
     const QRect paper = layout.fullRectPixels(resolution);
-    const QRect printable = layout.paintRectPixels(resolution);
+    const PrintableArea printable = PrintableAreaOf(layout, resolution);
     DeviceCaps caps;
-    caps.width = printable.width();
-    caps.height = printable.height();
+    caps.width = printable.pixels.width();
+    caps.height = printable.pixels.height();
     caps.dpiX = caps.dpiY = resolution;
     caps.physicalWidth = paper.width();
     caps.physicalHeight = paper.height();
-    caps.offsetX = printable.left();
-    caps.offsetY = printable.top();
+    caps.offsetX = static_cast<int>(std::lround(printable.onSheet.x()));
+    caps.offsetY = static_cast<int>(std::lround(printable.onSheet.y()));
     caps.printing = true;
     return caps;
 }
@@ -628,7 +703,10 @@ std::unique_ptr<CDC> CreatePaintDeviceDC(QPaintDevice& device) {
 }
 
 std::unique_ptr<CDC> CreatePrinterDC(QPrinter& printer) {
-    return MakeDC(std::make_unique<QPainterBackend>(&printer, PrinterCaps(printer), &printer));
+    const QPointF corner =
+        PrintableAreaOf(printer.pageLayout(), PrinterResolution(printer)).fromOrigin;
+    return MakeDC(
+        std::make_unique<QPainterBackend>(&printer, PrinterCaps(printer), &printer, corner));
 }
 
 std::unique_ptr<CDC> CreatePrinterMeasureDC(QPrinter& printer) {

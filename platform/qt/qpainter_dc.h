@@ -12,8 +12,9 @@ class QPrinter;
 class QString;
 
 // Device contexts that paint through QPainter. The context maps every logical coordinate to
-// device pixels itself and paints with an identity QPainter transform, so text is never
-// mirrored and hatches and pattern brushes stay in device pixels, as they always have.
+// device pixels itself and paints with an identity QPainter transform (on a printer, a mere
+// shift to the printable area), so text is never mirrored and hatches and pattern brushes stay
+// in device pixels, as they always have.
 // Memory contexts made from these (CreateCompatibleDC) paint into the selected CBitmap.
 
 namespace platform {
@@ -27,7 +28,8 @@ std::unique_ptr<CDC> CreateImageDC(QImage& image, int dpi = 96);
 std::unique_ptr<CDC> CreatePaintDeviceDC(QPaintDevice& device);
 
 // On a printer, real or PDF: IsPrinting() is true, the resolution and page size are the
-// printer's, and (0, 0) is the top-left corner of the printable area. EndPage and StartPage
+// printer's, and (0, 0) is the top-left corner of the printable area, which lies exactly within
+// the margins and outside which nothing is printed. EndPage and StartPage
 // move to the next sheet; destroying the context ends the job. Null when the printer cannot
 // start.
 std::unique_ptr<CDC> CreatePrinterDC(QPrinter& printer);

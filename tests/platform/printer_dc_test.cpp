@@ -1,5 +1,6 @@
 // Printing to PDF: the segment and ring templates are laid on the wood, so an inch drawn in
-// the true-size mapping must measure an inch on paper, text included.
+// the true-size mapping must measure an inch on paper, text included, and nothing drawn beyond
+// the printable area reaches the sheet's margins.
 #include <gtest/gtest.h>
 
 #include <QPageLayout>
@@ -151,6 +152,50 @@ TEST_F(PrinterDC, EndPageThenStartPageBeginsANewSheet) {
     ASSERT_GT(second.width, 0);
     EXPECT_NEAR(DarkRun(second, static_cast<int>(0.7 * kRenderDpi), second.width), 3 * kRenderDpi,
                 2);
+}
+
+// Whatever a drawing asks for (no clip, a clip larger than the sheet, a clip selected and taken
+// away again), a printer prints only within its printable area, as a tiled page must.
+TEST_F(PrinterDC, NothingIsPrintedInTheMargins) {
+    {
+        auto dc = platform::CreatePrinterDC(m_printer);
+        ASSERT_NE(dc, nullptr);
+        const int width = dc->GetDeviceCaps(HORZRES);
+        const int height = dc->GetDeviceCaps(VERTRES);
+        CRgn beyond;
+        ASSERT_TRUE(beyond.CreateRectRgn(-width, -height, 2 * width, 2 * height));
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1) {
+                dc->EndPage();
+                dc->StartPage();
+            }
+            if (page >= 2) {
+                dc->SelectClipRgn(&beyond);
+            }
+            if (page == 3) {
+                dc->SelectClipRgn(nullptr);
+            }
+            dc->FillSolidRect(-width, -height, 3 * width, 3 * height, RGB(0, 0, 0));
+        }
+    }
+    // Half an inch of margin all round; the pixels on its inner edge may be partly printable.
+    const int margin = kRenderDpi / 2 - 1;
+    for (int page = 1; page <= 3; ++page) {
+        const Gray sheet = Render(page);
+        ASSERT_GT(sheet.width, 0) << "page " << page;
+        int inMargins = 0;
+        int printed = 0;
+        for (int y = 0; y < sheet.height; ++y) {
+            for (int x = 0; x < sheet.width; ++x) {
+                const bool outside = x < margin || y < margin || x >= sheet.width - margin ||
+                                     y >= sheet.height - margin;
+                const bool ink = sheet.pixels[static_cast<std::size_t>(y) * sheet.width + x] < 255;
+                (outside ? inMargins : printed) += ink ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(inMargins, 0) << "page " << page;
+        EXPECT_GT(printed, 7 * 10 * kRenderDpi * kRenderDpi) << "page " << page;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "platform/qt/qpainter_dc.h"
 #include "platform/ui.h"
 #include "resources/string_ids.h"
+#include "tests/support/printed_pages.h"
 #include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
 #include "view/printing.h"
@@ -47,30 +48,9 @@ void MakePdf(QPrinter& printer, const QString& path, QSizeF inches) {
                                       QMarginsF(0, 0, 0, 0)));
 }
 
-int PdfPages(const QString& path) {
-    QProcess info;
-    info.start("pdfinfo", {path});
-    info.waitForFinished();
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
-}
-
-std::vector<QImage> PdfImages(const QTemporaryDir& dir, const QString& pdf, int dpi) {
-    QProcess run;
-    run.start("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, dir.filePath("page")});
-    run.waitForFinished(60000);
-    std::vector<QImage> pages;
-    for (const QString& name : QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name)) {
-        pages.emplace_back(dir.filePath(name));
-    }
-    return pages;
-}
-
 using testsupport::Defaults;
+using testsupport::PdfImages;
+using testsupport::PdfPages;
 
 TEST(PageCount, IsCountedInSixtyFourBitsForHugeExtents) {
     // Letter with a quarter-inch margin at 1200 dots per inch: 9600 × 12600 pixels.

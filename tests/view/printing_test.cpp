@@ -1,8 +1,8 @@
 // Printing: the true-size templates cut into pages that join without a gap or an overlap and
-// measure true on paper, the cutting summary turned to landscape and the printer turned back
-// afterwards, also when the print dialog is cancelled (the printer once stayed in landscape for
-// every later print), and one page for the vessel. Pages are read back with pdfinfo and
-// pdftoppm (poppler-utils).
+// measure true on paper, also on sheets with margins, where nothing may print, the cutting summary
+// turned to landscape and the printer turned back afterwards, also when the print dialog is
+// cancelled (the printer once stayed in landscape for every later print), and one page for the
+// vessel. Pages are read back with pdfinfo and pdftoppm (poppler-utils).
 #include "view/printing.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +14,11 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,12 +26,20 @@
 #include "document/ostrand_doc.h"
 #include "model/ring_types.h"
 #include "platform/gdi/recording_dc.h"
+#include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
+#include "tests/support/printed_pages.h"
+#include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
 #include "view/print_info.h"
 
 namespace {
+
+using testsupport::kA4Printable;
+using testsupport::kMmDpi;
+using testsupport::PdfImages;
+using testsupport::PdfPages;
 
 const std::filesystem::path kSourceRoot = std::filesystem::path(TORNIVO_SOURCE_DIR);
 
@@ -41,32 +49,6 @@ void MakePdf(QPrinter& printer, const QString& path, QSizeF size, QPageSize::Uni
     printer.setOutputFileName(path);
     printer.setPageLayout(
         QPageLayout(QPageSize(size, unit), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-}
-
-int PdfPages(const QString& path) {
-    QProcess info;
-    info.start("pdfinfo", {path});
-    info.waitForFinished();
-    const QString out = QString::fromUtf8(info.readAllStandardOutput());
-    for (const QString& line : out.split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
-}
-
-// Every page of the PDF as an image at dpi.
-std::vector<QImage> PdfImages(const QTemporaryDir& dir, const QString& pdf, int dpi) {
-    QProcess run;
-    run.start("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, dir.filePath("page")});
-    run.waitForFinished(60000);
-    std::vector<QImage> pages;
-    QStringList names = QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        pages.emplace_back(dir.filePath(name));
-    }
-    return pages;
 }
 
 // A printer context of a sheet of width × height pixels at dpi, drawing nothing.
@@ -100,12 +82,31 @@ TEST(PrintTiles, ExactlyTwoPagesAcrossNeedTwoAndNothingNeedsNone) {
     EXPECT_EQ(print::CountTiles(5000, -1, &dc).Pages(), 0);
 }
 
+TEST(LocalePaper, IsLetterInTheCountriesThatUseItAndA4Elsewhere) {
+    for (const char* locale : {"en_US.UTF-8", "en_US", "es_MX", "fr_CA.UTF-8@euro", "en_PH.utf8"}) {
+        EXPECT_TRUE(print::LocaleUsesLetter(locale)) << locale;
+    }
+    for (const char* locale :
+         {"de_DE.UTF-8", "en_GB.UTF-8", "de_DE@euro", "pt_BR", "C", "C.UTF-8", "POSIX", ""}) {
+        EXPECT_FALSE(print::LocaleUsesLetter(locale)) << locale;
+    }
+}
+
 class Printing : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_doc.OnNewDocument());
         m_view.SetDocument(&m_doc);
         ASSERT_TRUE(m_dir.isValid());
+    }
+
+    // Draws the current mode as the window does: a template takes its page count from the
+    // extent of its last drawing.
+    void DrawOnScreen() {
+        QImage screen(800, 600, QImage::Format_RGB32);
+        if (auto dc = platform::CreateImageDC(screen)) {
+            m_view.RenderTo(dc.get(), 800, 600);
+        }
     }
 
     QTemporaryDir m_dir;
@@ -276,50 +277,7 @@ TEST_F(Printing, TheRingTemplateIsPrintedAtTrueSize) {
     constexpr int kDpi = 300;
     const std::vector<QImage> pages = PdfImages(m_dir, pdf, kDpi);
     ASSERT_EQ(pages.size(), 1u);
-    const QImage& page = pages[0];
-    // Hairlines vanish at this resolution: the ring is its filled area, its edge halfway between
-    // white and the fill.
-    const auto inked = [&](int x, int y) { return qGray(page.pixel(x, y)) < 240; };
-    // The left flat is where most rows of the ring start their ink; the title starts further
-    // left, and the details box lies below the ring, more than 4.5 inches down.
-    std::map<int, std::vector<int>> rowsByStart;
-    for (int y = 0; y < 5 * kDpi; ++y) {
-        int x = 0;
-        while (x < page.width() && !inked(x, y)) {
-            ++x;
-        }
-        if (x >= kDpi * 3 / 10 && x < page.width()) {
-            rowsByStart[x].push_back(y);
-        }
-    }
-    std::vector<int> flatRows;
-    for (const auto& [start, rows] : rowsByStart) {
-        if (rows.size() > flatRows.size()) {
-            flatRows = rows;
-        }
-    }
-    // The flat is 4.5 × tan 15° = 1.2 inches long.
-    ASSERT_GT(flatRows.size(), static_cast<std::size_t>(kDpi));
-    const int y = flatRows[flatRows.size() / 2];
-    int left = 0;
-    while (!inked(left, y)) {
-        ++left;
-    }
-    int right = page.width() - 1;
-    while (!inked(right, y)) {
-        --right;
-    }
-    // Where the fill reaches its half between white and the wood's colour, to the part of a
-    // pixel: each edge pixel counts by how much of the fill it holds.
-    const double fill = qGray(page.pixel(left + kDpi / 10, y));
-    ASSERT_LT(fill, 230.0);
-    const auto cover = [&](int x) {
-        return std::clamp((255.0 - qGray(page.pixel(x, y))) / (255.0 - fill), 0.0, 1.0);
-    };
-    const double width = (right - left - 1) + cover(left) + cover(right);
-    // The printed outline is 0.005 inch wide and the cut runs along its middle.
-    const double outline = 5.0 * kDpi / 1000;
-    EXPECT_NEAR(width - outline, 4.5 * kDpi, 0.1 / 25.4 * kDpi) << "row " << y;
+    EXPECT_NEAR(testsupport::FlatToFlat(pages[0], kDpi, 5 * kDpi), 4.5 * kDpi, 0.1 / 25.4 * kDpi);
 }
 
 // The default Flat ring's segment (12 segments, 4.5 inches outside, 2.75 inside) on its
@@ -419,6 +377,128 @@ TEST_F(Printing, TheSegmentTemplateIsPrintedAtTrueSize) {
     EXPECT_NEAR(slope, -2 * std::tan(miter), 0.02);
     EXPECT_NEAR(length, 1.2058 * kDpi, 0.1 / 25.4 * kDpi)
         << length / kDpi * 25.4 << " mm against 30.627 mm";
+}
+
+// A 14-inch Flat ring on A4 with 10 mm margins, its ring and segment templates: the pages step
+// by the printable area, so each must hold exactly its tile. Nothing is printed in any margin;
+// the tiles trimmed at their margins and laid edge to edge are, along their first band, the
+// drawing printed on one sheet large enough for all of it; and across the seams the ring is 14
+// inches between its flats, left to right and top to bottom, within 0.1 mm. The printer's 1270
+// dots per inch and the reading at 254 put the margins and the tiles' width on whole pixels.
+//
+// Fault guarded here: the drawing was not clipped to the page, so on a sheet with margins each
+// page also showed the next tile's first 10 mm in its margin, and the pages, placed by Qt at the
+// margins rounded to whole points, sat up to 0.12 mm into them.
+TEST_F(Printing, TilesOnASheetWithMarginsHoldExactlyTheirTileAndJoinAtTrueSize) {
+    m_doc.AddPlan("Platter");
+    testsupport::RowValues values = testsupport::Defaults(res::IDS_RING_FLAT);
+    values[2] = 14.0;  // outside diameter
+    values[3] = 11.0;  // inside diameter
+    m_doc.m_pActiveRow = m_doc.AppendRow(0, res::IDS_RING_FLAT, values, nullptr, "Ash", false);
+    for (const int mode : {VIEW_RING, VIEW_SEGMENT}) {
+        SCOPED_TRACE(mode == VIEW_RING ? "ring template" : "segment template");
+        m_doc.m_nViewMode = mode;
+        DrawOnScreen();
+        QTemporaryDir dir;
+        const QString tiledPdf = dir.filePath("tiled.pdf");
+        QPrinter tiled(QPrinter::HighResolution);
+        testsupport::MakeA4WithMargins(tiled, tiledPdf, 1270);
+        ASSERT_TRUE(m_view.Print(tiled));
+        std::unique_ptr<CDC> measure = platform::CreatePrinterMeasureDC(tiled);
+        // 595 − 2 × 28.35 points across, 842 − 2 × 28.35 down.
+        ASSERT_EQ(measure->GetDeviceCaps(HORZRES), 9495);
+        ASSERT_EQ(measure->GetDeviceCaps(VERTRES), 13851);
+        const print::TileGrid grid =
+            print::CountTiles(m_view.m_nExtentX, m_view.m_nExtentY, measure.get());
+        const QSizeF tile(9495.0 * kMmDpi / 1270, 13851.0 * kMmDpi / 1270);
+
+        QTemporaryDir tiledPages;
+        const std::vector<QImage> pages = PdfImages(tiledPages, tiledPdf, kMmDpi);
+        ASSERT_EQ(static_cast<std::int64_t>(pages.size()), grid.Pages());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(testsupport::InkOutside(pages[i], kA4Printable), 0) << "page " << i + 1;
+        }
+        if (mode == VIEW_SEGMENT && grid.Pages() == 1) {
+            continue;  // the segment fits one sheet: there is no seam
+        }
+        ASSERT_GT(grid.columns, 1);
+        ASSERT_GT(grid.rows, 1);
+        const QImage joined = testsupport::Stitch(pages, static_cast<int>(grid.columns),
+                                                  kA4Printable.topLeft(), tile);
+
+        // The first band on one sheet with the same margins, wide enough for all its tiles.
+        const QString wholePdf = dir.filePath("whole.pdf");
+        QPrinter whole(QPrinter::HighResolution);
+        whole.setOutputFormat(QPrinter::PdfFormat);
+        whole.setOutputFileName(wholePdf);
+        whole.setResolution(1270);
+        whole.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(190.0 * grid.columns + 20, 297), QPageSize::Millimeter),
+                        QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        ASSERT_TRUE(m_view.Print(whole));
+        QTemporaryDir wholePages;
+        const std::vector<QImage> single = PdfImages(wholePages, wholePdf, kMmDpi);
+        ASSERT_FALSE(single.empty());
+        const QRect band(0, 0, static_cast<int>(grid.columns) * 1899, 2770);
+        int differing = 0;
+        int inked = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = band.left(); x <= band.right(); ++x) {
+                const int a = qGray(joined.pixel(x, y));
+                const int b = qGray(single[0].pixel(x + 100, y + 100));
+                inked += b < 128 ? 1 : 0;
+                differing += std::abs(a - b) > 32 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 10000);
+        EXPECT_EQ(differing, 0);
+
+        EXPECT_NEAR(testsupport::FlatToFlat(joined, kMmDpi, joined.height()), 14 * kMmDpi,
+                    0.1 / 25.4 * kMmDpi);
+        // Top to bottom: the picture turned a quarter left, the top flat to the left.
+        const QImage turned = joined.transformed(QTransform().rotate(-90));
+        EXPECT_NEAR(testsupport::FlatToFlat(turned, kMmDpi, turned.height()), 14 * kMmDpi,
+                    0.1 / 25.4 * kMmDpi);
+    }
+}
+
+// Every display mode that prints, on A4 with 10 mm margins and the grid shown: its title, grid,
+// table and pictures stay inside the printable area of every page.
+TEST_F(Printing, NoDisplayModePrintsInTheMargins) {
+    platform::InstallQtImageFileLoader();
+    ASSERT_TRUE(m_doc.OnOpenDocument((kSourceRoot / "tests/data/projects/sample.tvo").string()));
+    m_doc.m_bShowGrid = true;
+    QImage photo(3000, 4000, QImage::Format_RGB32);
+    photo.fill(Qt::darkRed);
+    const QString photoPath = m_dir.filePath("photo.png");
+    ASSERT_TRUE(photo.save(photoPath));
+    ASSERT_TRUE(m_view.LoadPhoto(photoPath.toStdString()));
+    for (const int mode :
+         {VIEW_VESSEL, VIEW_CUTAWAY, VIEW_SEGMENT, VIEW_SUMMARY, VIEW_PHOTO, VIEW_RING}) {
+        m_doc.m_nViewMode = mode;
+        DrawOnScreen();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("mode.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        testsupport::MakeA4WithMargins(printer, pdf, 1270);
+        ASSERT_TRUE(m_view.Print(printer)) << "mode " << mode;
+        const std::vector<QImage> pages = PdfImages(dir, pdf, kMmDpi);
+        ASSERT_FALSE(pages.empty()) << "mode " << mode;
+        // The summary turns the sheet to landscape.
+        const QRect printable =
+            pages[0].width() > pages[0].height() ? kA4Printable.transposed() : kA4Printable;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(testsupport::InkOutside(pages[i], printable), 0)
+                << "mode " << mode << ", page " << i + 1;
+            int ink = 0;
+            for (int y = printable.top(); y <= printable.bottom(); y += 4) {
+                for (int x = printable.left(); x <= printable.right(); x += 4) {
+                    ink += qGray(pages[i].pixel(x, y)) < 200 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(ink, 0) << "mode " << mode << ", page " << i + 1;
+        }
+    }
 }
 
 }  // namespace

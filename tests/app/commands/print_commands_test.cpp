@@ -13,16 +13,25 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "document/ostrand_doc.h"
+#include "platform/qt/qpainter_dc.h"
 #include "resources/command_ids.h"
+#include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/printed_pages.h"
+#include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
+#include "view/printing.h"
 
 namespace {
 
@@ -61,6 +70,15 @@ private:
     QTimer m_timer;
 };
 
+// Chooses a PDF file, the one printer every machine has, in the printer dialog.
+void ChoosePdfFile(QDialog& dialog, const QString& pdf) {
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_TRUE(printers != nullptr && file != nullptr);
+    printers->setCurrentIndex(printers->count() - 1);
+    file->setText(pdf);
+}
+
 // The page size line of pdfinfo, e.g. "595.276 x 419.528 pts (A5)".
 QString PdfPageSize(const QString& path) {
     QProcess info;
@@ -95,11 +113,7 @@ TEST_F(PrintSetup, ChoosesThePrinterAndPageThatTheNextPrintUses) {
             if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
                 okText = buttons->button(QDialogButtonBox::Ok)->text();
             }
-            auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-            auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-            ASSERT_TRUE(printers != nullptr && file != nullptr);
-            printers->setCurrentIndex(printers->count() - 1);
-            file->setText(pdf);
+            ChoosePdfFile(dialog, pdf);
             dialog.accept();
         },
         // The page: A5, landscape.
@@ -217,4 +231,140 @@ TEST_F(CommandLinePrinting, WithoutAnyPrinterPrintSaysSoAndEndsWithOne) {
     EXPECT_TRUE(run.errors.contains(m_project +
                                     QStringLiteral(" cannot be printed: no printer is set up.")))
         << run.errors.toStdString();
+}
+
+// The user's way to a tiled template: a project with a 14-inch platter ring opened as the
+// desktop opens it, the ring template chosen in the shown window and File > Print to a PDF
+// printer of A4 with 10 mm margins. Nothing is printed in any page's margins, and across the
+// seam of the sheets trimmed and laid edge to edge the ring measures 14 inches between its flats
+// within 0.1 mm.
+//
+// Fault guarded here: each page also printed the first 10 mm of the next tile in its margin.
+TEST_F(PrintSetup, ATiledRingPrintedFromTheWindowKeepsOutOfTheMarginsAndJoinsTrue) {
+    const std::string project = TempPath("platter.tvo");
+    {
+        COstrandDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        // The new project's one row becomes the platter ring.
+        testsupport::RowValues values = testsupport::Defaults(res::IDS_RING_FLAT);
+        values[2] = 14.0;  // outside diameter
+        values[3] = 11.0;  // inside diameter
+        ASSERT_NE(
+            doc.SetRowValues(doc.GetFirstRow(), 1, res::IDS_RING_FLAT, values, nullptr, "Ash"),
+            nullptr);
+        ASSERT_TRUE(doc.OnSaveDocument(project));
+    }
+    ASSERT_TRUE(Start({QString::fromStdString(project)}));
+    Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    Frame().Action(res::ID_VIEW_RING)->trigger();
+    COstrandView& view = *Frame().GetActiveView();
+    view.viewport()->repaint();
+    ASSERT_EQ(Doc().m_nViewMode, VIEW_RING);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("platter.pdf"));
+    testsupport::MakeA4WithMargins(view.GetPrinter(), pdf, 1200);
+    DialogScript script({[](QDialog& dialog) { dialog.accept(); }});
+    Frame().Action(res::ID_FILE_PRINT)->trigger();
+    EXPECT_EQ(script.m_met, std::vector<std::string>{"QPrintDialog"});
+
+    const std::vector<QImage> pages = testsupport::PdfImages(dir, pdf, testsupport::kMmDpi);
+    std::unique_ptr<CDC> measure = platform::CreatePrinterMeasureDC(view.GetPrinter());
+    const print::TileGrid grid = print::CountTiles(view.m_nExtentX, view.m_nExtentY, measure.get());
+    ASSERT_GT(grid.columns, 1);
+    ASSERT_EQ(static_cast<std::int64_t>(pages.size()), grid.Pages());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(testsupport::InkOutside(pages[i], testsupport::kA4Printable), 0)
+            << "page " << i + 1;
+    }
+    const int horzres = measure->GetDeviceCaps(HORZRES);
+    const int vertres = measure->GetDeviceCaps(VERTRES);
+    const QImage joined = testsupport::Stitch(
+        pages, static_cast<int>(grid.columns), testsupport::kA4Printable.topLeft(),
+        QSizeF(horzres * testsupport::kMmDpi / 1200.0, vertres * testsupport::kMmDpi / 1200.0));
+    EXPECT_NEAR(testsupport::FlatToFlat(joined, testsupport::kMmDpi, joined.height()),
+                14 * testsupport::kMmDpi, 0.1 / 25.4 * testsupport::kMmDpi);
+}
+
+// Sets an environment variable (or unsets it, for nothing) until the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<QByteArray> value)
+        : m_name(name),
+          m_saved(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                  : std::nullopt) {
+        Set(value);
+    }
+    ~ScopedEnv() { Set(m_saved); }
+
+private:
+    void Set(const std::optional<QByteArray>& value) {
+        if (value) {
+            qputenv(m_name, *value);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+
+    const char* m_name;
+    std::optional<QByteArray> m_saved;
+};
+
+// With no printer to give a paper, the user's locale chooses it: Letter in the United States,
+// A4 in Germany, the same in Print Setup's page dialog, the print preview and the printed file.
+//
+// Fault guarded here: every print without a printer came out on A4, also in the United States.
+TEST_F(PrintSetup, WithoutAPrinterThePaperIsTheLocales) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "this machine has printers; their paper comes first";
+    }
+    struct Case {
+        const char* locale;
+        QPageSize::PageSizeId paper;
+        QString pdfPaper;
+    };
+    const Case cases[] = {{"en_US.UTF-8", QPageSize::Letter, QStringLiteral("(letter)")},
+                          {"de_DE.UTF-8", QPageSize::A4, QStringLiteral("(A4)")}};
+    const ScopedEnv all("LC_ALL", std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const ScopedEnv paper("LC_PAPER", QByteArray(c.locale));
+        ASSERT_TRUE(Start());
+        Frame().show();
+        const QString pdf = QString::fromStdString(TempPath("paper.pdf"));
+        QFile::remove(pdf);
+        QString setupPaper;
+        std::optional<QPageSize::PageSizeId> previewPaper;
+        DialogScript script({
+            // Print Setup: a PDF file as the printer, and the page dialog as it starts.
+            [&](QDialog& dialog) {
+                ChoosePdfFile(dialog, pdf);
+                dialog.accept();
+            },
+            [&](QDialog& dialog) {
+                if (auto* sizes = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+                    setupPaper = sizes->currentText();
+                }
+                dialog.accept();
+            },
+            [&](QDialog& dialog) {
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+                    previewPaper = preview->printer()->pageLayout().pageSize().id();
+                }
+                dialog.reject();
+            },
+            [&](QDialog& dialog) { dialog.accept(); },
+        });
+        Frame().Action(res::ID_FILE_PRINT_SETUP)->trigger();
+        Frame().Action(res::ID_FILE_PRINT_PREVIEW)->trigger();
+        Frame().Action(res::ID_FILE_PRINT)->trigger();
+        EXPECT_EQ(script.m_met, (std::vector<std::string>{"QPrintDialog", "QPageSetupDialog",
+                                                          "QPrintPreviewDialog", "QPrintDialog"}));
+        EXPECT_TRUE(setupPaper.startsWith(QPageSize(c.paper).name())) << setupPaper.toStdString();
+        EXPECT_EQ(previewPaper, c.paper);
+        const QString printed = PdfPageSize(pdf);
+        EXPECT_TRUE(printed.contains(c.pdfPaper)) << printed.toStdString();
+        m_app.reset();
+    }
 }
