@@ -621,12 +621,15 @@ public:
 
         bool whole = compressed ? ReadCompressed() : ReadPlain(head, got);
         if (m_bNoInflate) {
+            Complete();
             return false;
         }
         if (m_bParserFailed) {
-            // Reading ended at the fault; the document keeps what came before it.
+            // Reading ended at the fault; the document keeps what came before it, and the
+            // window shows that rather than the project it showed before.
             EndInflate();
             Rethrow();
+            Complete();
             return false;
         }
 

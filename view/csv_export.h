@@ -59,10 +59,6 @@ private:
     QWidget* m_parent;
 };
 
-// The file name the save dialog suggests for the current plan: its name with path separators
-// replaced, so a plan name never chooses a folder.
-std::string SuggestedCsvFileName(const COstrandDoc& doc);
-
 // The export command: asks for a file, lays the summary out on dc (a context of the view's
 // window, which is repainted by it: the scroll ranges and extents in state change as after a
 // paint) and writes the text to the file with the safe save. A file that cannot be written is
