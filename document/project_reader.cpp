@@ -621,7 +621,7 @@ public:
 
         bool whole = compressed ? ReadCompressed() : ReadPlain(head, got);
         if (m_bNoInflate) {
-            Complete();
+            ShowInFrame();
             return false;
         }
         if (m_bParserFailed) {
@@ -629,7 +629,7 @@ public:
             // window shows that rather than the project it showed before.
             EndInflate();
             Rethrow();
-            Complete();
+            ShowInFrame();
             return false;
         }
 
@@ -754,8 +754,13 @@ private:
     }
 
     void Complete() {
-        m_doc.m_pCurrentPlan = m_doc.GetFirstPlan();
         m_doc.m_bShowSponsor = true;
+        ShowInFrame();
+    }
+
+    // The window and its panels show the document as read, from its first plan.
+    void ShowInFrame() {
+        m_doc.m_pCurrentPlan = m_doc.GetFirstPlan();
         if (DocumentFrame* frame = m_doc.GetFrame()) {
             frame->FillSpeciesCombo();
             frame->RefreshProjectProperties();

@@ -186,14 +186,13 @@ bool COstrandApp::OpenDocumentFile(const std::string& path) {
     if (!SaveModified()) {
         return false;
     }
-    const bool opened = m_pDocument->OnOpenDocument(fullPath);
+    bool opened = m_pDocument->OnOpenDocument(fullPath);
     // A file that could not be opened leaves the project as it was; one whose reading ended at
     // a fault keeps what came before it. One that gave nothing (not a project, or a failure
     // that emptied the document) has nothing to show: the window shows a new project instead.
     if (m_pDocument->GetFirstPlan() == nullptr) {
         m_pDocument->OnNewDocument();
-        emit documentChanged();
-        return false;
+        opened = false;
     }
     if (!opened) {
         emit documentChanged();
