@@ -621,12 +621,15 @@ public:
 
         bool whole = compressed ? ReadCompressed() : ReadPlain(head, got);
         if (m_bNoInflate) {
+            ShowInFrame();
             return false;
         }
         if (m_bParserFailed) {
-            // Reading ended at the fault; the document keeps what came before it.
+            // Reading ended at the fault; the document keeps what came before it, and the
+            // window shows that rather than the project it showed before.
             EndInflate();
             Rethrow();
+            ShowInFrame();
             return false;
         }
 
@@ -751,8 +754,13 @@ private:
     }
 
     void Complete() {
-        m_doc.m_pCurrentPlan = m_doc.GetFirstPlan();
         m_doc.m_bShowSponsor = true;
+        ShowInFrame();
+    }
+
+    // The window and its panels show the document as read, from its first plan.
+    void ShowInFrame() {
+        m_doc.m_pCurrentPlan = m_doc.GetFirstPlan();
         if (DocumentFrame* frame = m_doc.GetFrame()) {
             frame->FillSpeciesCombo();
             frame->RefreshProjectProperties();

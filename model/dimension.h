@@ -35,8 +35,8 @@ public:
     // Reads typed text back into a value for that label id, the other way from Format. A length
     // may carry its own unit ("3mm", "12 mm", "1/8\"", "0.125in"), and is then read in it
     // whatever the display units; without one it is in the display units. Counts and angles
-    // take no unit. The result is in inches (degrees, a count) with the sign as typed; nothing
-    // when the text holds no number.
+    // take no unit. A comma between digits is a decimal point ("114,3mm"). The result is in
+    // inches (degrees, a count) with the sign as typed; nothing when the text holds no number.
     static std::optional<double> Read(std::string_view text, int labelId);
     // The same in the given display units rather than g_settings'.
     static std::optional<double> Read(std::string_view text, int labelId, int displayUnits);

@@ -1,5 +1,5 @@
 // Typed text back into values: the reading side of the dimension text.
-#include <cctype>
+#include <string>
 
 #include "model/dimension.h"
 #include "model/model_text.h"
@@ -14,6 +14,22 @@ bool IsBlank(char c) {
 
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Desktops in much of Europe type a decimal comma. A length has no thousands separators, so a
+// comma between two digits can only be the decimal point.
+std::string WithDecimalPoints(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 1; i + 1 < out.size(); ++i) {
+        if (out[i] == ',' && IsDigit(out[i - 1]) && IsDigit(out[i + 1])) {
+            out[i] = '.';
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -64,8 +80,9 @@ std::optional<double> CDimension::Read(std::string_view text, int labelId) {
 }
 
 std::optional<double> CDimension::Read(std::string_view text, int labelId, int displayUnits) {
+    const std::string typed = WithDecimalPoints(text);
     std::string_view number;
-    const TypedUnit unit = SplitTypedUnit(text, number);
+    const TypedUnit unit = SplitTypedUnit(typed, number);
     const std::optional<double> value = TryParseDimension(number);
     if (!value || GetUnitSuffix(labelId) != kUnitSuffixInch) {
         return value;

@@ -15,6 +15,7 @@ constexpr const char* kMiterAngleFlagsValue = "MiterAngleFlags";
 constexpr const char* kBladeTiltFlagsValue = "BladeTiltFlags";
 constexpr const char* kSlopeFlagsValue = "SlopeFlags";
 constexpr const char* kDisplayQualityValue = "DisplayQuality";
+constexpr const char* kLastFolderValue = "Last Folder";
 
 constexpr std::uint32_t kLargestDisplayUnits = 4;    // millimetres
 constexpr std::uint32_t kLargestDisplayQuality = 2;  // texture bitmaps
@@ -123,6 +124,11 @@ void CSettings::Load() {
     if (m_bOldWindows) {
         m_nDisplayQuality = 0;
     }
+    if (std::optional<platform::RegistryValue> folder =
+            m_store.QueryValue(platform::kProgramKey, kLastFolderValue);
+        folder && folder->type == platform::RegistryType::Text) {
+        m_strLastFolder = folder->text;
+    }
 }
 
 bool CSettings::OpenProgramKey(bool withMakerKey) {
@@ -140,11 +146,14 @@ void CSettings::WriteNumber(const char* name, std::uint32_t value, bool withMake
 }
 
 void CSettings::WriteText(const char* name, double value) {
+    WriteText(name, numtext::FormatFixed(value, 6));
+}
+
+void CSettings::WriteText(const char* name, const std::string& value) {
     if (!OpenProgramKey(true)) {
         return;
     }
-    m_store.SetValue(platform::kProgramKey, name,
-                     platform::RegistryValue::MakeText(numtext::FormatFixed(value, 6)));
+    m_store.SetValue(platform::kProgramKey, name, platform::RegistryValue::MakeText(value));
 }
 
 void CSettings::SetSawKerf(double inches) {
@@ -165,6 +174,14 @@ void CSettings::SetDisplayUnits(int code) {
 void CSettings::SetDisplayQuality(int level) {
     m_nDisplayQuality = m_bOldWindows ? 0 : level;
     WriteNumber(kDisplayQualityValue, static_cast<std::uint32_t>(m_nDisplayQuality), false);
+}
+
+void CSettings::SetLastFolder(const std::string& folder) {
+    if (folder == m_strLastFolder) {
+        return;
+    }
+    m_strLastFolder = folder;
+    WriteText(kLastFolderValue, folder);
 }
 
 std::uint8_t CSettings::GetAngleFlags(int kind) const {

@@ -32,6 +32,8 @@ public:
     void SetCenteringHole(double inches);
     void SetDisplayUnits(int code);
     void SetDisplayQuality(int level);
+    // The folder a file was last chosen in, where the next file dialog starts.
+    void SetLastFolder(const std::string& folder);
 
     // Kind 0 Miter Angle, 1 Blade Tilt Angle, 2 Slope; bit 0 shows the angle as 90 minus it.
     std::uint8_t GetAngleFlags(int kind) const;
@@ -48,12 +50,14 @@ public:
     bool m_bOldWindows = false;
     int m_nDisplayQuality = 1;  // 0 solid colours, 1 pattern brushes, 2 texture bitmaps
     int m_nDisplayUnits = 2;    // 0 decimal inches, 1 1/64, 2 1/32, 3 1/16, 4 millimetres
+    std::string m_strLastFolder;  // empty until a file dialog has chosen a file
 
 private:
     // Makes sure the maker's and the program's keys exist; false when the program's cannot be.
     bool OpenProgramKey(bool withMakerKey);
     void WriteNumber(const char* name, std::uint32_t value, bool withMakerKey);
     void WriteText(const char* name, double value);
+    void WriteText(const char* name, const std::string& value);
 
     platform::Registry& m_store;
 };

@@ -131,25 +131,14 @@ std::optional<std::string> FileDialogCsvSavePrompt::AskSaveFileName(
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setNameFilter(QStringLiteral("CSV (Comma delimited)(*.csv)"));
-    dialog.selectFile(QString::fromStdString(initialName));
-    return RunFileDialog(dialog);
-}
-
-std::string SuggestedCsvFileName(const COstrandDoc& doc) {
-    std::string name = doc.GetCurrentPlan() != nullptr ? doc.GetCurrentPlan()->m_strName : "";
-    for (char& c : name) {
-        if (c == '/' || c == '\\') {
-            c = '_';
-        }
-    }
-    return name;
+    return RunFileDialog(dialog, initialName);
 }
 
 bool ExportCuttingSummaryCsv(COstrandDoc* doc, CsvSavePrompt& prompt) {
     if (doc == nullptr) {
         return false;
     }
-    const std::optional<std::string> path = prompt.AskSaveFileName(SuggestedCsvFileName(*doc));
+    const std::optional<std::string> path = prompt.AskSaveFileName(PlanFileName(*doc));
     if (!path) {
         return false;
     }

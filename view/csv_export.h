@@ -57,10 +57,6 @@ private:
     QWidget* m_parent;
 };
 
-// The file name the save dialog suggests for the current plan: its name with path separators
-// replaced, so a plan name never chooses a folder.
-std::string SuggestedCsvFileName(const COstrandDoc& doc);
-
 // The export command: asks for a file and writes the summary's text to it with the safe save;
 // nothing is drawn. A file that cannot be written is reported through the ui service and left
 // as it was. True when the file was written.

@@ -131,10 +131,7 @@ std::optional<std::string> FileDialogVoluteformSavePrompt::AskSaveFileName(
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("vlf"));
     dialog.setNameFilter(QStringLiteral("Voluteform Files (*.vlf)"));
-    if (!initialName.empty()) {
-        dialog.selectFile(QString::fromStdString(initialName));
-    }
-    return RunFileDialog(dialog);
+    return RunFileDialog(dialog, initialName);
 }
 
 bool ExportVoluteform(const COstrandDoc* doc, CsvSavePrompt& prompt) {

@@ -1,9 +1,28 @@
 #include "view/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
-std::optional<std::string> RunFileDialog(QFileDialog& dialog) {
+#include "document/ostrand_doc.h"
+#include "model/settings.h"
+
+namespace {
+
+// Not the folder the program was started from: that is wherever a launcher or a shell stood.
+QString StartFolder() {
+    const QString last = QString::fromStdString(g_settings.m_strLastFolder);
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+}  // namespace
+
+std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& suggested) {
+    dialog.setDirectory(StartFolder());
+    if (!suggested.empty()) {
+        dialog.selectFile(QString::fromStdString(suggested));
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -11,5 +30,16 @@ std::optional<std::string> RunFileDialog(QFileDialog& dialog) {
     if (files.isEmpty() || files.front().isEmpty()) {
         return std::nullopt;
     }
+    g_settings.SetLastFolder(QFileInfo(files.front()).absolutePath().toStdString());
     return files.front().toStdString();
+}
+
+std::string PlanFileName(const COstrandDoc& doc) {
+    std::string name = doc.GetCurrentPlan() != nullptr ? doc.GetCurrentPlan()->m_strName : "";
+    for (char& c : name) {
+        if (c == '/' || c == '\\') {
+            c = '_';
+        }
+    }
+    return name;
 }

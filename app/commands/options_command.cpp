@@ -74,17 +74,21 @@ void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBef
     }
 
     // Told after the units are stored, so the kept value reads in the units now in force.
+    // The range is said, so that a value refused for its size is not taken for a typing error.
     if (!kerf) {
         platform::CurrentUi().MessageBox(
-            platform::FormatMessage("The saw kerf \"%s\" is not a length. It stays %s.",
-                                    {chosen.strSawKerf, FormatLength(settings.m_dSawKerf)}),
+            platform::FormatMessage(
+                "The saw kerf \"%s\" is not a length from %s to %s. It stays %s.",
+                {chosen.strSawKerf, FormatLength(0.0), FormatLength(kLargestSawKerf),
+                 FormatLength(settings.m_dSawKerf)}),
             platform::MB_OK | platform::MB_ICONWARNING);
     }
     if (!hole) {
         platform::CurrentUi().MessageBox(
             platform::FormatMessage(
-                "The centering hole \"%s\" is not a length. It stays %s.",
-                {chosen.strCenteringHole, FormatLength(settings.m_dCenteringHole)}),
+                "The centering hole \"%s\" is not a length from %s to %s. It stays %s.",
+                {chosen.strCenteringHole, FormatLength(0.0), FormatLength(kLargestCenteringHole),
+                 FormatLength(settings.m_dCenteringHole)}),
             platform::MB_OK | platform::MB_ICONWARNING);
     }
 }

@@ -13,16 +13,16 @@
 
 #include "app/frame/control_id.h"
 #include "platform/ui.h"
+#include "view/file_dialog.h"
 
 namespace {
 
 std::optional<std::string> BrowseForImage(QWidget* owner) {
-    const QString path = QFileDialog::getOpenFileName(
-        owner, QString(), QString(), QStringLiteral("JPEG IMAGE (*.jpg *.jpeg);;BITMAP (*.bmp)"));
-    if (path.isEmpty()) {
-        return std::nullopt;
-    }
-    return path.toStdString();
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("JPEG IMAGE (*.jpg *.jpeg);;BITMAP (*.bmp)"));
+    return RunFileDialog(dialog);
 }
 
 }  // namespace

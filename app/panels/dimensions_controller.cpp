@@ -251,6 +251,9 @@ void DimensionsController::FillRowPanel(COstrandDoc* doc) {
     }
     CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
     if (row == nullptr) {
+        if (doc != nullptr) {
+            ShowNoRow();
+        }
         return;
     }
 
@@ -314,6 +317,28 @@ void DimensionsController::FillRowPanel(COstrandDoc* doc) {
                                         : StringText(IDS_NOTES_PROMPT));
 
     m_bFillingPanel = wasFilling;
+}
+
+void DimensionsController::ShowNoRow() {
+    // A plan without rows (a project read up to a fault) keeps nothing of another row on show.
+    {
+        const QSignalBlocker blocker(m_bar.RingTypeCombo());
+        m_bar.RingTypeCombo()->setCurrentIndex(-1);
+    }
+    SetRowNumberText("0");
+    for (int k = 0; k < CosDialogBar::kDimensionSlots; ++k) {
+        m_bar.DimensionLabel(k)->setVisible(false);
+        if (k < CosDialogBar::kDimensionEdits) {
+            m_bar.DimensionEdit(k)->setVisible(false);
+        } else {
+            m_bar.SpeciesCombo()->setVisible(false);
+        }
+    }
+    for (int j = 0; j < CosDialogBar::kCalculations; ++j) {
+        m_bar.CalculationLabel(j)->setVisible(false);
+        m_bar.CalculationEdit(j)->setVisible(false);
+    }
+    m_bar.NotesEdit()->setPlainText(StringText(IDS_NOTES_PROMPT));
 }
 
 void DimensionsController::UpdateRowSpin(COstrandDoc* doc) {
@@ -649,13 +674,12 @@ void DimensionsController::ApplyValueToSelection(int index, double typed) {
     }
     CRowCollection* selected = doc->GetFirstSelectedRow();
     CRowCollection* first = selected != nullptr ? selected : current;
-    if (m_bActiveRowSet == 0 || doc->m_pActiveRow == nullptr) {
-        doc->m_pActiveRow = first;
-        m_bActiveRowSet = 1;
-    }
-    const double previous = index < kRowValueCount
-                                ? doc->m_pActiveRow->m_dValues[static_cast<std::size_t>(index)]
-                                : 0.0;
+    // The reference is the row being edited, the one the panel shows: the value typed replaces
+    // its value, and the other rows follow by the mode. Whatever row came first in the
+    // selection has other values, or another ring type's at that index.
+    doc->m_pActiveRow = current;
+    const double previous =
+        index < kRowValueCount ? current->m_dValues[static_cast<std::size_t>(index)] : 0.0;
     const std::string species = m_bar.SpeciesCombo()->currentText().toStdString();
 
     bool changed = false;

@@ -77,8 +77,6 @@ public:
     // Gives every selected row (or the current row) the ring type chosen in the panel.
     void ChangeSelectedRingType();
 
-    bool IsActiveRowSet() const { return m_bActiveRowSet != 0; }
-
 private:
     class RowInputs;
 
@@ -90,6 +88,8 @@ private:
     // so nothing written by the program counts as typed.
     void SetDimensionText(int index, const std::string& text);
     void SelectSpecies(const std::string& name);
+    // The panel of a plan without rows: no ring type, row 0, nothing to edit.
+    void ShowNoRow();
     void CommitEdit(int index);
     // The value read from the edit; nothing when it could not be read, the edit then showing
     // the stored value again.
@@ -107,6 +107,5 @@ private:
 
     bool m_bFillingPanel = false;
     std::string m_strFocusText;
-    int m_nFocusEdit = -1;    // dimension edit that has the focus, or -1
-    int m_bActiveRowSet = 0;  // the first multi-row edit has fixed the active row
+    int m_nFocusEdit = -1;  // dimension edit that has the focus, or -1
 };

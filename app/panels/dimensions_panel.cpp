@@ -86,6 +86,20 @@ bool IsRingTypeLetter(const QKeyEvent* key) {
     return RingTypeForLetter(key->key()) != 0 && (key->modifiers() & kCommandModifiers) == 0;
 }
 
+// Once the user types a number, a letter after it belongs to what is typed (the unit of
+// "8 inches"); elsewhere, and in the text the program wrote, it chooses the ring type.
+bool IsRingTypeKey(const QKeyEvent* key, const QLineEdit* edit) {
+    if (!IsRingTypeLetter(key)) {
+        return false;
+    }
+    if (!edit->isModified()) {
+        return true;
+    }
+    const int end = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const QString before = edit->text().left(end);
+    return std::none_of(before.begin(), before.end(), [](QChar c) { return c.isDigit(); });
+}
+
 // The key-ups that the panel swallows; those of O and Insert pass.
 bool IsSwallowedKeyUp(int key) {
     return IsEnterKey(key) || key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right ||
@@ -352,7 +366,7 @@ bool CosDialogBar::eventFilter(QObject* watched, QEvent* event) {
             // The panel's keys reach the edit before any shortcut of the window.
             auto* key = static_cast<QKeyEvent*>(event);
             if (IsEnterKey(key->key()) || key->key() == Qt::Key_Escape || IsViewKey(key->key()) ||
-                IsRingTypeLetter(key)) {
+                IsRingTypeKey(key, DimensionEdit(index))) {
                 key->accept();
                 return true;
             }
@@ -387,7 +401,7 @@ bool CosDialogBar::HandleDimensionKey(int index, QKeyEvent* key) {
         // Without a view the caret moves as usual.
         return m_pOwnerFrame->ForwardKeyToView(*key);
     }
-    if (IsRingTypeLetter(key)) {
+    if (IsRingTypeKey(key, DimensionEdit(index))) {
         m_pOwnerFrame->SelectRingType(RingTypeForLetter(key->key()));
         return true;
     }

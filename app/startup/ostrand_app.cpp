@@ -22,6 +22,7 @@
 #include "model/species.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
+#include "view/file_dialog.h"
 #include "view/ostrand_view.h"
 
 std::string ProgramVersionText() {
@@ -185,12 +186,15 @@ bool COstrandApp::OpenDocumentFile(const std::string& path) {
     if (!SaveModified()) {
         return false;
     }
-    if (!m_pDocument->OnOpenDocument(fullPath)) {
-        // A file that could not be opened leaves the project as it was; one that failed while
-        // being read has emptied it, and an empty document has nothing to show.
-        if (m_pDocument->GetFirstPlan() == nullptr) {
-            m_pDocument->OnNewDocument();
-        }
+    bool opened = m_pDocument->OnOpenDocument(fullPath);
+    // A file that could not be opened leaves the project as it was; one whose reading ended at
+    // a fault keeps what came before it. One that gave nothing (not a project, or a failure
+    // that emptied the document) has nothing to show: the window shows a new project instead.
+    if (m_pDocument->GetFirstPlan() == nullptr) {
+        m_pDocument->OnNewDocument();
+        opened = false;
+    }
+    if (!opened) {
         emit documentChanged();
         return false;
     }
@@ -241,7 +245,12 @@ bool COstrandApp::DoSave() {
     }
     std::string suggested = m_pDocument->GetPathName();
     if (suggested.empty()) {
-        suggested = std::string(kAppName) + kDefaultExtension;
+        // A project never saved is proposed under its plan's name.
+        suggested = PlanFileName(*m_pDocument);
+        if (suggested.empty()) {
+            suggested = kAppName;
+        }
+        suggested += kDefaultExtension;
     }
     std::optional<std::string> path = PromptFileName(true, suggested);
     if (!path || path->empty()) {
@@ -331,16 +340,12 @@ std::optional<std::string> COstrandApp::PromptFileName(bool forSave, const std::
     if (m_filePrompt) {
         return m_filePrompt(forSave, suggested);
     }
-    const QString filter = QString::fromLatin1(kFileFilter) + QStringLiteral(";;All Files (*)");
-    const QString name =
-        forSave ? QFileDialog::getSaveFileName(m_pMainWnd.get(), QStringLiteral("Save As"),
-                                               QString::fromStdString(suggested), filter)
-                : QFileDialog::getOpenFileName(m_pMainWnd.get(), QStringLiteral("Open"),
-                                               QString::fromStdString(suggested), filter);
-    if (name.isEmpty()) {
-        return std::nullopt;
-    }
-    return name.toStdString();
+    QFileDialog dialog(m_pMainWnd.get(),
+                       forSave ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(forSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QString::fromLatin1(kFileFilter) + QStringLiteral(";;All Files (*)"));
+    return RunFileDialog(dialog, suggested);
 }
 
 void COstrandApp::AddToRecentFileList(const std::string& path) {

@@ -45,6 +45,11 @@ TEST(DimensionRead, ReadsALengthInTheUnitTypedWithItInEveryDisplayMode) {
         {"3.125", 3.125, 3.125 / 25.4},
         {"1.5m", 1.5, 1.5 / 25.4},  // a lone m is no unit
         {"-3mm", -3 / 25.4, -3 / 25.4},
+        // A decimal comma used to end the number: "0,625" read as 0.
+        {"0,625", 0.625, 0.625 / 25.4},
+        {"114,3mm", 114.3 / 25.4, 114.3 / 25.4},
+        {"1,5 in", 1.5, 1.5},
+        {"2,25\"", 2.25, 2.25},
     };
     for (int units = 0; units <= 4; ++units) {
         for (const auto& c : cases) {
@@ -63,7 +68,7 @@ TEST(DimensionRead, CountsAndAnglesTakeNoUnit) {
 }
 
 TEST(DimensionRead, TextWithoutANumberIsNothing) {
-    for (const char* text : {"", " ", "x", "mm", "in", "\"", "abc mm", "5/0 in"}) {
+    for (const char* text : {"", " ", "x", "mm", "in", "\"", "abc mm", "5/0 in", ",", ",5"}) {
         EXPECT_FALSE(CDimension::Read(text, kOutsideDiameter, 0).has_value()) << text;
         EXPECT_FALSE(CDimension::Read(text, kOutsideDiameter, 4).has_value()) << text;
     }

@@ -49,6 +49,29 @@ TEST_F(OptionsCommand, ReadsLengthsInTheUnitsInForceBeforeTheDialog) {
     EXPECT_TRUE(m_ui.Messages().empty());
 }
 
+// "3,2" used to store a kerf of 3 millimetres without a word.
+TEST_F(OptionsCommand, ReadsADecimalComma) {
+    const struct {
+        const char* kerf;
+        const char* hole;
+        int units;
+        double kerfInches;
+        double holeInches;
+    } cases[] = {{"3,2", "36,5", 4, 3.2 / 25.4, 36.5 / 25.4},
+                 {"0,125", "1,5", 0, 0.125, 1.5},
+                 {"3,2mm", "1,25\"", 2, 3.2 / 25.4, 1.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kerf);
+        OptionsChoice choice = OptionsFromSettings(m_settings);
+        choice.strSawKerf = c.kerf;
+        choice.strCenteringHole = c.hole;
+        StoreOptions(m_settings, choice, c.units);
+        EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, c.kerfInches);
+        EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, c.holeInches);
+    }
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
 // A typo must not become a kerf of 0 that spoils every cut.
 TEST_F(OptionsCommand, KeepsTheOldValueOfAnUnreadableLengthAndSaysSo) {
     g_settings.m_nDisplayUnits = 0;
@@ -101,8 +124,8 @@ TEST_F(OptionsCommand, RefusesLengthsNoSawOrLatheHasAndKeepsTheOldValue) {
         const char* kerf;
         const char* hole;
     } cases[] = {
-        {"-0.125", "-1"}, {"1e300", "1e300"}, {"-1/8", "-1 1/2"},
-        {"1.01", "48.5"}, {"26mm", "1220mm"}, {"nan", "inf"},
+        {"-0.125", "-1"},   {"1e300", "1e300"}, {"-1/8", "-1 1/2"}, {"1.01", "48.5"},
+        {"26mm", "1220mm"}, {"nan", "inf"},     {"2\"", "49"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kerf);
@@ -114,10 +137,13 @@ TEST_F(OptionsCommand, RefusesLengthsNoSawOrLatheHasAndKeepsTheOldValue) {
         EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 0.125);
         EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.4375);
         ASSERT_EQ(m_ui.Messages().size(), 2u);
+        // The range taken is said: a kerf of 2" used to be refused as no length at all.
         EXPECT_EQ(m_ui.Messages()[0].text,
-                  std::string("The saw kerf \"") + c.kerf + "\" is not a length. It stays 0.12\".");
-        EXPECT_EQ(m_ui.Messages()[1].text, std::string("The centering hole \"") + c.hole +
-                                               "\" is not a length. It stays 1.44\".");
+                  std::string("The saw kerf \"") + c.kerf +
+                      "\" is not a length from 0\" to 1\". It stays 0.12\".");
+        EXPECT_EQ(m_ui.Messages()[1].text,
+                  std::string("The centering hole \"") + c.hole +
+                      "\" is not a length from 0\" to 48\". It stays 1.44\".");
     }
     // The largest sizes themselves are lengths.
     OptionsChoice choice = OptionsFromSettings(m_settings);

@@ -201,21 +201,41 @@ TEST_F(DimensionsPanel, ReadsFractionsMillimetresAndStrayLettersAndShowsThemBack
     }
 }
 
-// A length typed with its unit is read in it, whatever the display units.
-TEST_F(DimensionsPanel, ReadsALengthInTheUnitTypedWithItInEveryDisplayMode) {
+// A length typed with its unit is read in it, whatever the display units; without one, in the
+// display units. The c and s of "inches" used to turn the row into a Compound or a Stave ring as
+// they were typed, and a decimal comma ended the number: "0,625" stored a board thickness of 0,
+// "114,3" in millimetres 114, without a word.
+TEST_F(DimensionsPanel, ReadsUnitWordsAndDecimalCommasInEveryDisplayMode) {
+    constexpr bool kInches = true;  // typed with its unit: the number is in inches
     const struct {
+        int index;
         const char* typed;
-        double value;
-    } cases[] = {{"3mm", 3 / 25.4}, {"12 mm", 12 / 25.4}, {"1/8\"", 0.125}, {"0.125in", 0.125}};
+        double number;
+        bool inches;
+    } cases[] = {
+        {2, "3mm", 3 / 25.4, kInches},     {2, "12 mm", 12 / 25.4, kInches},
+        {2, "1/8\"", 0.125, kInches},      {2, "0.125in", 0.125, kInches},
+        {2, "8 inches", 8.0, kInches},     {2, "8 INCHES", 8.0, kInches},
+        {2, "8 inch", 8.0, kInches},       {2, "8 in", 8.0, kInches},
+        {2, "8\"", 8.0, kInches},          {2, "1 1/2 inches", 1.5, kInches},
+        {2, "3/16 inch", 0.1875, kInches}, {2, "5,5 inches", 5.5, kInches},
+        {2, "203,2 mm", 8.0, kInches},     {2, "114,3mm", 4.5, kInches},
+        {1, "0,75\"", 0.75, kInches},      {1, "0,625", 0.625, !kInches},
+        {2, "114,3", 114.3, !kInches},     {3, "3,25", 3.25, !kInches},
+    };
     for (int units = 0; units <= 4; ++units) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.typed) + " in mode " + std::to_string(units));
             g_settings.m_nDisplayUnits = units;
             CRowCollection* row = Add(IDS_RING_FLAT);
             Show(row);
-            TypeAndEnter(2, QString::fromUtf8(c.typed));
-            EXPECT_NEAR(row->m_dValues[2], c.value, 1e-12);
-            EXPECT_EQ(Text(2), Formatted(c.value, IDS_OUTSIDE_DIAMETER));
+            TypeAndEnter(c.index, QString::fromUtf8(c.typed));
+            const double inches = units == 4 && !c.inches ? c.number / 25.4 : c.number;
+            const unsigned label = RingTypeEntry(IDS_RING_FLAT).pDims[c.index].nLabelId;
+            EXPECT_NEAR(row->m_dValues[static_cast<std::size_t>(c.index)], inches, 1e-12);
+            EXPECT_EQ(Text(c.index), Formatted(inches, label));
+            EXPECT_EQ(row->m_nType, IDS_RING_FLAT);
+            EXPECT_EQ(m_bar.RingTypeCombo()->currentIndex(), IDS_RING_FLAT - kFirstRingTypeId);
         }
     }
 }
@@ -308,17 +328,58 @@ TEST_F(DimensionsPanel, RingTypeLettersInADimensionEditChangeTheSelectedRows) {
 }
 
 // The letter keeps the focus in the edit; the refill for the new type used to drop what was
-// typed before it.
-TEST_F(DimensionsPanel, ARingTypeLetterCommitsWhatWasTypedBeforeIt) {
+// typed after the cursor.
+TEST_F(DimensionsPanel, ARingTypeLetterCommitsWhatWasTypedInTheEdit) {
     for (const Qt::Key letter : {Qt::Key_F, Qt::Key_O}) {
         CRowCollection* row = Add(IDS_RING_FLAT);
         Show(row);
         Focus(Edit(2));
         Edit(2)->selectAll();
         QTest::keyClicks(Edit(2), "6");
+        QTest::keyClick(Edit(2), Qt::Key_Home);
         QTest::keyClick(Edit(2), letter);
         EXPECT_DOUBLE_EQ(row->m_dValues[2], 6.0);
         EXPECT_EQ(Text(2), "6\"");
+        EXPECT_EQ(row->m_nType, letter == Qt::Key_F ? IDS_RING_FLAT : IDS_RING_OPEN_SEGMENT);
+    }
+}
+
+// A letter after a number the user types is text; before it, over a selection that starts
+// the text, or in the value the panel shows, it is the ring type.
+TEST_F(DimensionsPanel, ARingTypeLetterAfterATypedNumberIsText) {
+    constexpr int kWhole = -1;  // the whole text selected
+    const struct {
+        const char* what;
+        const char* typed;  // nullptr: the shown value
+        int cursor;         // where the letter goes
+        unsigned type;
+        const char* text;  // the edit's text when the letter is text
+    } cases[] = {{"after a typed number", "6", 1, IDS_RING_FLAT, "6s"},
+                 {"after a typed number and a blank", "6 ", 2, IDS_RING_FLAT, "6 s"},
+                 {"inside a typed number", "65", 1, IDS_RING_FLAT, "6s5"},
+                 {"before a typed number", "6", 0, IDS_RING_STAVE, ""},
+                 {"over a typed number", "6", kWhole, IDS_RING_STAVE, ""},
+                 {"after the shown value", nullptr, 4, IDS_RING_STAVE, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRowCollection* row = Add(IDS_RING_FLAT);
+        Show(row);
+        Focus(Edit(2));
+        if (c.typed != nullptr) {
+            Edit(2)->selectAll();
+            QTest::keyClicks(Edit(2), c.typed);
+        }
+        if (c.cursor == kWhole) {
+            Edit(2)->selectAll();
+        } else {
+            Edit(2)->setCursorPosition(c.cursor);
+        }
+        QTest::keyClick(Edit(2), Qt::Key_S);
+        EXPECT_EQ(row->m_nType, c.type);
+        if (c.type == IDS_RING_FLAT) {
+            EXPECT_EQ(Text(2), c.text);
+            QTest::keyClick(Edit(2), Qt::Key_Escape);
+        }
     }
 }
 

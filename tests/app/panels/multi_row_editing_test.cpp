@@ -2,8 +2,11 @@
 // mode and the mapping between ring types. Proportional resizing used to turn the other rows'
 // values into infinity (previous value 0) or 0 (unreadable text); they now stay as they were.
 #include <QComboBox>
+#include <QRadioButton>
 #include <cmath>
 
+#include "app/panels/project_panel.h"
+#include "tests/app/app_fixture.h"
 #include "tests/app/panel_fixture.h"
 
 using namespace res;
@@ -259,18 +262,147 @@ TEST_F(MultiRowEditing, ArrowStepsReadMillimetres) {
     EXPECT_EQ(Text(2), "115.3mm");
 }
 
-TEST_F(MultiRowEditing, TheFirstEditFixesTheActiveRowWhenThereIsNone) {
+// The first edit used to take the first selected row as its reference: typing into another
+// row measured the change against that row's value.
+TEST_F(MultiRowEditing, TheShownRowIsTheReferenceEvenWithoutAnActiveRow) {
     CRowCollection* first = Add(IDS_RING_FLAT);
     CRowCollection* second = Add(IDS_RING_FLAT);
+    first->m_dValues[2] = 6;
     Show(second);
     m_doc.m_pActiveRow = nullptr;
     Select(first);
     m_host.m_mode = RESIZE_UNIFORM;
     TypeAndEnter(2, "5");
-    EXPECT_EQ(m_doc.m_pActiveRow, first);
-    EXPECT_TRUE(m_controller.IsActiveRowSet());
-    EXPECT_DOUBLE_EQ(first->m_dValues[2], 5);
+    EXPECT_EQ(m_doc.m_pActiveRow, second);
     EXPECT_DOUBLE_EQ(second->m_dValues[2], 5);
+    EXPECT_DOUBLE_EQ(first->m_dValues[2], 6.5);
+}
+
+// ---- The first edit of a session, in the program's window
+
+// The first multi-row edit of a session used to take the first selected row (the bottom Disk)
+// as its reference and read the "previous" value at the same position in it: with every row
+// of a bowl selected, a value typed into the top row's Outside Diameter was stored with that
+// row's difference added and every other row moved by the wrong amount; a Compound row's Board
+// Thickness came out as a fraction of what was typed.
+class FirstMultiRowEdit : public AppFixture {
+protected:
+    // The sample bowl (one row of every ring type, ten rows) in a fresh program's shown window,
+    // the mode chosen in the project panel, the row shown, and every row selected with Ctrl+A
+    // in the view.
+    void StartWith(ResizeMode mode, int shownRow) {
+        if (m_app) {
+            Doc().SetModifiedFlag(false);
+        }
+        m_app.reset();
+        ASSERT_TRUE(Start({QStringLiteral(TORNIVO_SAMPLE_PROJECT)}));
+        g_settings.m_nDisplayUnits = 0;
+        Frame().resize(1200, 800);
+        Frame().show();
+        Frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        const int button = mode == RESIZE_UNIFORM    ? CDlgProject::IDC_RESIZE_UNIFORM
+                           : mode == RESIZE_SPECIFIC ? CDlgProject::IDC_RESIZE_SPECIFIC
+                                                     : CDlgProject::IDC_RESIZE_PROPORTIONAL;
+        QTest::mouseClick(Frame().ProjectBar()->ResizeButton(button), Qt::LeftButton);
+        ASSERT_EQ(Frame().GetResizeMode(), mode);
+        Frame().SetRowNumberText(std::to_string(shownRow));
+        ASSERT_EQ(Doc().GetRowNumber(Doc().GetCurrentRow()), shownRow);
+        QWidget* view = Frame().GetActiveView();
+        view->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        for (CRowCollection* row = Doc().GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            ASSERT_TRUE(row->m_pSegment->m_bSelected);
+        }
+    }
+
+    void TearDown() override {
+        if (m_app) {
+            Doc().SetModifiedFlag(false);  // no question on closing
+            Frame().hide();
+        }
+        AppFixture::TearDown();
+    }
+
+    std::vector<std::array<double, kRowValueCount>> Values() {
+        std::vector<std::array<double, kRowValueCount>> values;
+        for (const CRowCollection* row = Doc().GetFirstRow(); row != nullptr;
+             row = row->GetNext()) {
+            values.push_back(row->m_dValues);
+        }
+        return values;
+    }
+
+    QLineEdit* Edit(int index) { return Frame().DimensionsBar()->DimensionEdit(index); }
+
+    void TypeAndEnter(int index, const char* text) {
+        QLineEdit* edit = Edit(index);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+};
+
+TEST_F(FirstMultiRowEdit, TakesTheShownRowAsTheReferenceInEveryMode) {
+    // The value each row's slot receives from the shown row's input, by its row number.
+    struct Reached {
+        int row;
+        int slot;
+    };
+    const std::vector<Reached> fromFlatDiameter = {{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 3},
+                                                   {6, 2}, {7, 3}, {9, 2}, {10, 2}};
+    const struct {
+        ResizeMode mode;
+        int shownRow;
+        int index;
+        const char* typed;
+        double typedValue;
+        std::vector<Reached> reached;
+    } cases[] = {
+        {RESIZE_UNIFORM, 10, 2, "11", 11.0, fromFlatDiameter},
+        {RESIZE_PROPORTIONAL, 10, 2, "11", 11.0, fromFlatDiameter},
+        {RESIZE_SPECIFIC, 10, 2, "11", 11.0, fromFlatDiameter},
+        // A Compound panel's Board Thickness reaches only Compound rows.
+        {RESIZE_PROPORTIONAL, 5, 2, "1", 1.0, {{5, 2}}},
+        {RESIZE_UNIFORM, 5, 2, "1", 1.0, {{5, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", row " << c.shownRow);
+        StartWith(c.mode, c.shownRow);
+        const auto before = Values();
+        const double previous =
+            before[static_cast<std::size_t>(c.shownRow - 1)][static_cast<std::size_t>(c.index)];
+        TypeAndEnter(c.index, c.typed);
+
+        auto expected = before;
+        for (const Reached& r : c.reached) {
+            double& v =
+                expected[static_cast<std::size_t>(r.row - 1)][static_cast<std::size_t>(r.slot)];
+            if (r.row == c.shownRow || c.mode == RESIZE_SPECIFIC) {
+                v = c.typedValue;
+            } else if (c.mode == RESIZE_UNIFORM) {
+                v += c.typedValue - previous;
+            } else {
+                v *= c.typedValue / previous;
+            }
+        }
+        const auto after = Values();
+        for (std::size_t row = 0; row < after.size(); ++row) {
+            for (std::size_t slot = 0; slot < kRowValueCount; ++slot) {
+                EXPECT_NEAR(after[row][slot], expected[row][slot], 1e-12)
+                    << "row " << row + 1 << " value " << slot;
+            }
+        }
+        // The field shows what its row stores.
+        const CRowCollection* shown = Doc().GetCurrentRow();
+        EXPECT_EQ(Doc().GetRowNumber(shown), c.shownRow);
+        EXPECT_EQ(
+            Edit(c.index)->text().toStdString(),
+            CDimension(shown->m_dValues[static_cast<std::size_t>(c.index)])
+                .Format(static_cast<int>(RingTypeEntry(shown->m_nType).pDims[c.index].nLabelId)));
+    }
 }
 
 }  // namespace
