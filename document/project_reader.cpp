@@ -25,6 +25,9 @@
 namespace project_file {
 namespace {
 
+// The longest tag read: no tag of a project comes near it, as no text does.
+constexpr std::size_t kMaxTag = CXMLReadContext::kMaxText;
+
 // Pieces of the archive and the inflated blocks handed on. Larger than the file format needs,
 // for fewer calls; memory stays small either way.
 constexpr std::size_t kReadPiece = 64 * 1024;
@@ -813,6 +816,12 @@ private:
 
     static void ToParser(const char* text, std::size_t count, void* context) {
         auto* self = static_cast<ProjectReader*>(context);
+        if (!self->m_bParserFailed && self->TagTooLong(text, count)) {
+            self->m_bParserFailed = true;
+            Tell("A tag of the file is longer than %s; reading stopped there.",
+                 {Megabytes(kMaxTag)});
+            return;
+        }
         while (count > 0 && !self->m_bParserFailed) {
             const int piece = static_cast<int>(std::min<std::size_t>(count, INT_MAX / 2));
             if (XML_Parse(self->m_parser.get(), text, piece, XML_FALSE) == XML_STATUS_ERROR) {
@@ -821,6 +830,24 @@ private:
             text += piece;
             count -= static_cast<std::size_t>(piece);
         }
+    }
+
+    // The parser reads an unfinished tag again from its start with every piece, so a tag of
+    // tens of megabytes (an absurd attribute) would take minutes before any cap could apply.
+    // Counts the bytes since the last '<' not yet closed by a '>': true once they pass kMaxTag.
+    bool TagTooLong(const char* text, std::size_t count) {
+        const void* open = ::memrchr(text, '<', count);
+        const void* close = ::memrchr(text, '>', count);
+        if (open == nullptr && close == nullptr) {
+            if (m_nInTag > 0) {
+                m_nInTag += count;
+            }
+        } else if (open != nullptr && (close == nullptr || open > close)) {
+            m_nInTag = count - static_cast<std::size_t>(static_cast<const char*>(open) - text);
+        } else {
+            m_nInTag = 0;
+        }
+        return m_nInTag > kMaxTag;
     }
 
     void ParserFailed() {
@@ -865,6 +892,7 @@ private:
     bool m_bNoInflate = false;
     bool m_bParserFailed = false;
     bool m_bDamaged = false;  // the compressed stream broke or ended early
+    std::size_t m_nInTag = 0;  // bytes of the tag still open at the end of the text so far
 };
 
 }  // namespace

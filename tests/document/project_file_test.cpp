@@ -818,6 +818,16 @@ TEST_F(ProjectFile, AnAttributeBeyondItsCapIsCutSayingWhichOne) {
     EXPECT_EQ(doc.GetFirstPlan()->m_strName, name.substr(0, CXMLReadContext::kMaxAttribute));
     ASSERT_NE(doc.GetFirstPlan()->GetNext(), nullptr);
     EXPECT_EQ(doc.GetFirstPlan()->GetNext()->m_strName, accented.substr(0, accented.size() - 2));
+
+    // Longer than any text may be, the tag is not read to its end: the parser would read it
+    // again from its start with every piece, for minutes.
+    m_ui.Clear();
+    const std::string absurd(CXMLReadContext::kMaxText + 1024 * 1024, 'p');
+    EXPECT_FALSE(Load(doc, ProjectText(DiskRow("") + "<Plan name=\"" + absurd + "\"/>\n")));
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{
+                                "A tag of the file is longer than 16 MB; reading stopped there."}));
+    ASSERT_NE(doc.GetFirstPlan(), nullptr);
+    EXPECT_EQ(doc.GetFirstPlan()->GetNext(), nullptr);
 }
 
 TEST_F(ProjectFile, AbsurdNumbersAreHeldAtTheirLimitsAndNeverNaN) {
