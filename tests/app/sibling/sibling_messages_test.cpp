@@ -12,12 +12,16 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <chrono>
 #include <cmath>
@@ -33,11 +37,13 @@
 #include "model/dimension.h"
 #include "model/species.h"
 #include "platform/archive.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/temp_files.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/foreign_listener.h"
 #include "tests/support/modal_closer.h"
 #include "view/exchange_export.h"
 
@@ -305,6 +311,132 @@ TEST_F(SiblingMessagesTest, AnExchangeFileThatIsNotOneLeavesNoOverlay) {
     EXPECT_EQ(Doc().m_nProfileNodes, 0);
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
     EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+}
+
+// The message of a broken exchange file opened inside the receive handler: the sender had no
+// answer until the user closed it.
+TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) {
+    platform::QtUi boxes;
+    platform::ScopedUi shown(boxes);
+    Frame().show();
+    {
+        // What the first paint has to say (here, that the texture library is missing) is closed.
+        testsupport::ModalCloser paintMessages(0);
+        Settle(300);
+    }
+    platform::MemoryArchive archive;
+    WriteExchangeFile(archive, kThreeNodes);
+    std::vector<std::uint8_t> wrongMagic = archive.Data();
+    wrongMagic[1] = 'X';
+    std::vector<std::uint8_t> cut = archive.Data();
+    cut.resize(cut.size() - 6);
+    const std::string notOne = WriteBytes("magic.vlf", wrongMagic);
+    const std::string cutShort = WriteBytes("cut.vlf", cut);
+
+    // Each answer is timed where the sender waits for it.
+    const std::string server = m_socket;
+    auto timedSend = [server](const std::string& path) {
+        const std::vector<std::uint8_t> block = sibling::JoinStrings({path});
+        return RunBeside([server, block] {
+            QElapsedTimer timer;
+            timer.start();
+            const auto answer =
+                sibling::SendCopyData(server, sibling::kProfileFileCode, block, 10000);
+            return std::make_pair(answer, timer.elapsed());
+        });
+    };
+
+    // While the first message is up, a second sender is answered too; then the boxes close.
+    std::vector<std::string> texts;
+    std::vector<QWidget*> seen;
+    QTimer recorder;
+    recorder.setInterval(10);
+    QObject::connect(&recorder, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && std::find(seen.begin(), seen.end(), box) == seen.end()) {
+            seen.push_back(box);
+            texts.push_back(box->text().toStdString());
+        }
+    });
+    recorder.start();
+    std::pair<std::optional<std::int32_t>, qint64> whileShown{std::nullopt, -1};
+    bool acted = false;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || acted ||
+            box->text() != QStringLiteral("Not a 3D File")) {
+            return;
+        }
+        acted = true;
+        whileShown = timedSend(cutShort);
+        box->accept();
+    });
+    watcher.start();
+    // Closes the second box, opened inside the first's wait, which the watcher cannot reach.
+    testsupport::ModalCloser closer(1500);
+
+    const auto first = timedSend(notOne);
+    EXPECT_EQ(first.first, 1);
+    EXPECT_LT(first.second, 1000);
+    ASSERT_TRUE(WaitFor(
+        [&] { return texts.size() == 2 && QApplication::activeModalWidget() == nullptr; }, 15000));
+    EXPECT_EQ(whileShown.first, 0);
+    EXPECT_LT(whileShown.second, 1000);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+    EXPECT_FALSE(Doc().HasProfile());
+}
+
+// Another user's socket at the path: a planted one in a shared folder. Nothing is written to it.
+TEST_F(SiblingMessagesTest, NothingIsSentToAnotherUsersSocketAndTheReceiverListensElsewhere) {
+    testsupport::ForeignListener foreign;
+    if (!foreign.Started()) {
+        GTEST_SKIP() << foreign.Reason();
+    }
+    const std::string secret = TempPath("my bowl.vlf");
+    sibling::SendFailure failure = sibling::SendFailure::kNone;
+    EXPECT_EQ(RunBeside([&] {
+                  return sibling::SendCopyData(foreign.Path(), sibling::kProfileFileCode,
+                                               sibling::JoinStrings({secret}), 5000, &failure);
+              }),
+              std::nullopt);
+    EXPECT_EQ(failure, sibling::SendFailure::kOtherUser);
+
+    QProcess sender;
+    sender.start(QStringLiteral(TORNIVO_SEND_PATH),
+                 {"--socket", QString::fromStdString(foreign.Path()), "profile",
+                  QString::fromStdString(secret)});
+    ASSERT_TRUE(WaitFor([&sender] { return sender.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(sender.exitCode(), 2);
+    EXPECT_TRUE(
+        sender.readAllStandardError().contains("belongs to another user; nothing was sent"));
+
+    // A receiver that finds the name taken by another user listens at a path of its own.
+    EXPECT_TRUE(Messages().Listen(foreign.Path()));
+    const std::string own = Messages().Server()->FullServerName();
+    EXPECT_NE(own, foreign.Path());
+    EXPECT_EQ(RunBeside([own] { return sibling::SendCopyData(own, 9, {}, 5000); }), 0);
+
+    ASSERT_TRUE(WaitFor([&] { return foreign.Connections() >= 3; }));
+    Settle(300);
+    EXPECT_EQ(foreign.BytesReceived(), 0u);
+    // Its own folder goes with it.
+    const std::string folder = QFileInfo(QString::fromStdString(own)).absolutePath().toStdString();
+    Messages().Server()->Close();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder)));
+}
+
+// A folder others may write to lets them swap the socket for their own.
+TEST_F(SiblingMessagesTest, NoSocketIsMadeInAFolderOthersCanWriteTo) {
+    const std::string open = TempPath("open");
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    SiblingServer server([](const sibling::CopyData&) { return 1; });
+    EXPECT_FALSE(server.Listen(open + "/sibling.sock"));
+    EXPECT_TRUE(server.HeldByOtherUser());
+    ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+    EXPECT_TRUE(server.Listen(open + "/sibling.sock"));
 }
 
 TEST_F(SiblingMessagesTest, ALaminationBecomesAProjectSpeciesAndItsInstructionsAFile) {
