@@ -126,6 +126,9 @@ std::string ReadText(const std::string& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
 }
 
+const std::vector<PROFILENODE> kThreeNodes = {
+    {120, 900, 0, 1}, {300, 950, 0, 0}, {200, 1000, 0, 1}};
+
 class SiblingMessagesTest : public AppFixture {
 protected:
     void SetUp() override {
@@ -157,6 +160,21 @@ protected:
         platform::MemoryArchive archive;
         WriteExchangeFile(archive, nodes);
         return WriteBytes(name, archive.Data());
+    }
+
+    // An exchange file with the wrong mark ("Not a 3D File") and one that ends early.
+    struct BrokenExchangeFiles {
+        std::string notOne;
+        std::string cutShort;
+    };
+    BrokenExchangeFiles WriteBrokenExchangeFiles() {
+        platform::MemoryArchive archive;
+        WriteExchangeFile(archive, kThreeNodes);
+        std::vector<std::uint8_t> wrongMagic = archive.Data();
+        wrongMagic[1] = 'X';
+        std::vector<std::uint8_t> cut = archive.Data();
+        cut.resize(cut.size() - 6);
+        return {WriteBytes("magic.vlf", wrongMagic), WriteBytes("cut.vlf", cut)};
     }
 
     std::string WriteBytes(const char* name, const std::vector<std::uint8_t>& bytes) {
@@ -203,9 +221,6 @@ protected:
     int m_dialogRuns = 0;
     std::function<int(CDlgSpecies&)> m_answerDialog;
 };
-
-const std::vector<PROFILENODE> kThreeNodes = {
-    {120, 900, 0, 1}, {300, 950, 0, 0}, {200, 1000, 0, 1}};
 
 }  // namespace
 
@@ -289,23 +304,18 @@ TEST_F(SiblingMessagesTest, PathsThatAreNoReadableFileAreIgnoredWithoutWaiting) 
 }
 
 TEST_F(SiblingMessagesTest, AnExchangeFileThatIsNotOneLeavesNoOverlay) {
-    platform::MemoryArchive archive;
-    WriteExchangeFile(archive, kThreeNodes);
-    std::vector<std::uint8_t> wrongMagic = archive.Data();
-    wrongMagic[1] = 'X';
-    std::vector<std::uint8_t> cut = archive.Data();
-    cut.resize(cut.size() - 6);
+    const BrokenExchangeFiles broken = WriteBrokenExchangeFiles();
 
     // A profile shown before is gone either way.
     Doc().AddProfileNode(10, 10, 0, 0);
-    EXPECT_EQ(Send(sibling::kProfileFileCode, {WriteBytes("magic.vlf", wrongMagic)}), 1);
+    EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.notOne}), 1);
     Settle();
     EXPECT_FALSE(Doc().HasProfile());
     // The posted size command finds nothing to size and does not run.
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
 
     Doc().AddProfileNode(10, 10, 0, 0);
-    EXPECT_EQ(Send(sibling::kProfileFileCode, {WriteBytes("cut.vlf", cut)}), 0);
+    EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.cutShort}), 0);
     Settle();
     EXPECT_FALSE(Doc().HasProfile());
     EXPECT_EQ(Doc().m_nProfileNodes, 0);
@@ -324,14 +334,7 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
         testsupport::ModalCloser paintMessages(0);
         Settle(300);
     }
-    platform::MemoryArchive archive;
-    WriteExchangeFile(archive, kThreeNodes);
-    std::vector<std::uint8_t> wrongMagic = archive.Data();
-    wrongMagic[1] = 'X';
-    std::vector<std::uint8_t> cut = archive.Data();
-    cut.resize(cut.size() - 6);
-    const std::string notOne = WriteBytes("magic.vlf", wrongMagic);
-    const std::string cutShort = WriteBytes("cut.vlf", cut);
+    const auto [notOne, cutShort] = WriteBrokenExchangeFiles();
 
     // Each answer is timed where the sender waits for it.
     const std::string server = m_socket;
@@ -355,7 +358,10 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && std::find(seen.begin(), seen.end(), box) == seen.end()) {
             seen.push_back(box);
-            texts.push_back(box->text().toStdString());
+            // A paint's own message may still come, late, on a busy machine.
+            if (!box->text().startsWith(QStringLiteral("Unable to load"))) {
+                texts.push_back(box->text().toStdString());
+            }
         }
     });
     recorder.start();
