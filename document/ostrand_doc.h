@@ -72,6 +72,9 @@ public:
     bool OnNewDocument() override;
     void DeleteContents() override;
     void Serialize(platform::Archive& ar) override;
+    // A compressed project is inflated whole first: a damaged one is refused before the open
+    // project is given up.
+    std::string FindDamage(platform::Archive& ar) override;
 
     // Project items.
     static int GetCategoryKind(const char* caption);
@@ -146,6 +149,9 @@ public:
     void FreeProfile();
     void AddProfileNode(int x, int y, int extra, int anchor);
     void NormalizeProfile();
+    // Replaces the overlay with the profile of an exchange file. A file of another kind is said
+    // so in a posted message: the import runs while a sibling program waits for its answer.
+    // Throws platform::FileException when the file ends early.
     void ImportProfileFile(platform::Archive& ar);
 
     // Credits.

@@ -45,7 +45,7 @@ void COstrandDoc::ImportProfileFile(platform::Archive& ar) {
     FreeProfile();
     try {
         if (ar.ReadString() != kExchangeMagic) {
-            platform::CurrentUi().MessageBox("Not a 3D File", platform::MB_OK);
+            platform::CurrentUi().PostMessageBox("Not a 3D File", platform::MB_OK);
             return;
         }
         ar.ReadInt32();

@@ -42,6 +42,11 @@ void WriteProject(COstrandDoc& doc, platform::Archive& ar);
 // then keeps what was read.
 bool ReadProject(COstrandDoc& doc, platform::Archive& ar);
 
+// For a compressed project: inflates all of it, without reading the text, and says what is
+// wrong when the stream breaks, fails its check sum or ends early. Empty for a sound stream and
+// for a plain project. Throws platform::FileException when the archive fails.
+std::string FindDamage(platform::Archive& ar);
+
 // The text with every byte that is not part of valid UTF-8 read as Windows-1252, and without
 // the characters XML cannot carry at all (control characters other than TAB, LF and CR, and
 // U+FFFE, U+FFFF), so that whatever a text holds, the file stays readable.
@@ -136,8 +141,12 @@ public:
     // Nesting deeper than any project has; beyond it the parser is stopped, so that a hostile
     // file cannot make the reader hold its whole text as open elements.
     static constexpr int kMaxDepth = 256;
-    // The longest element text kept; the text of a comment, a note or a name is far shorter.
-    static constexpr std::size_t kMaxText = 1024 * 1024;
+    // The longest element text kept, in bytes: far beyond any comment or note a person
+    // writes, and still a bound on what one element can make the reader hold.
+    static constexpr std::size_t kMaxText = 16 * 1024 * 1024;
+    // The longest attribute value kept, in bytes: names and numbers are far shorter, and a
+    // name of megabytes would slow every drawing of it.
+    static constexpr std::size_t kMaxAttribute = 4 * 1024;
     static constexpr int kNoRingType = 99;
 
     explicit CXMLReadContext(COstrandDoc* doc);
@@ -154,8 +163,10 @@ public:
     int m_nDepth = 0;
     bool m_bEmbedded = false;    // character data goes to the decoder (or is dropped)
     std::string m_text;          // the character data of the element being read
-    bool m_bTextCut = false;     // the element's text went over kMaxText
-    bool m_bTextWarned = false;  // the user was told once
+    std::string m_strTextElement;     // the name of the element whose text that is
+    bool m_bTextCut = false;          // the element's text went over kMaxText
+    bool m_bTextWarned = false;       // the user was told once
+    bool m_bAttributeWarned = false;  // an attribute went over kMaxAttribute; told once
     int m_nRingType = kNoRingType;
     std::array<double, kRowValueCount> m_values{};
     std::string m_strSpecies;

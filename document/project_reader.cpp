@@ -25,6 +25,9 @@
 namespace project_file {
 namespace {
 
+// The longest tag read: no tag of a project comes near it, as no text does.
+constexpr std::size_t kMaxTag = CXMLReadContext::kMaxText;
+
 // Pieces of the archive and the inflated blocks handed on. Larger than the file format needs,
 // for fewer calls; memory stays small either way.
 constexpr std::size_t kReadPiece = 64 * 1024;
@@ -326,13 +329,66 @@ void BeginProjectSpecies(CXMLReadContext& ctx, const char** attributes) {
     }
 }
 
-void StartElement(CXMLReadContext& ctx, const char* name, const char** attributes) {
+// Limits in the user's words.
+std::string Megabytes(std::size_t bytes) {
+    return Number(static_cast<long long>(bytes / (1024 * 1024))) + " MB";
+}
+
+std::string Kilobytes(std::size_t bytes) {
+    return Number(static_cast<long long>(bytes / 1024)) + " KB";
+}
+
+// The parser's attribute list, or, when a value is longer than kMaxAttribute, a list in
+// values whose values are cut there (at the start of a character); the user is told once which
+// value it was.
+const char** CapAttributes(CXMLReadContext& ctx, const char* element, const char** attributes,
+                           std::vector<std::string>& values, std::vector<const char*>& list) {
+    constexpr std::size_t kMax = CXMLReadContext::kMaxAttribute;
+    bool cut = false;
+    for (const char** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2) {
+        cut = cut || ::strnlen(pair[1], kMax + 1) > kMax;
+    }
+    if (!cut) {
+        return attributes;
+    }
+    for (const char** pair = attributes; pair[0] != nullptr; pair += 2) {
+        std::size_t length = ::strnlen(pair[1], kMax + 1);
+        if (length > kMax) {
+            length = kMax;
+            while (length > 0 && (static_cast<unsigned char>(pair[1][length]) & 0xC0) == 0x80) {
+                --length;
+            }
+            ctx.m_bDataLost = true;
+            if (!ctx.m_bAttributeWarned) {
+                ctx.m_bAttributeWarned = true;
+                Tell("The value of %s in %s is longer than %s; only its first %s are kept.",
+                     {pair[0], element, Kilobytes(kMax), Kilobytes(kMax)});
+            }
+        }
+        values.emplace_back(pair[1], length);
+    }
+    std::size_t index = 0;
+    for (const char** pair = attributes; pair[0] != nullptr; pair += 2) {
+        list.push_back(pair[0]);
+        list.push_back(values[index++].c_str());
+    }
+    list.push_back(nullptr);
+    return list.data();
+}
+
+void StartElement(CXMLReadContext& ctx, const char* name, const char** parsedAttributes) {
     ctx.m_text.clear();
     ctx.m_bTextCut = false;
     ctx.m_strRGB.clear();
     ++ctx.m_nDepth;
     const std::string_view n = name;
     const NameInfo info = LookUp(n);
+    std::vector<std::string> cutValues;
+    std::vector<const char*> cutList;
+    const char** attributes = CapAttributes(ctx, name, parsedAttributes, cutValues, cutList);
+    if (info.kind == CXMLReadContext::kText) {
+        ctx.m_strTextElement = n;
+    }
     if (ctx.m_nDepth > CXMLReadContext::kMaxDepth) {
         ctx.m_elements.push_back(CXMLReadContext::kOther);
         ++ctx.m_open[CXMLReadContext::kOther];
@@ -543,12 +599,20 @@ void CharacterData(CXMLReadContext& ctx, const char* text, std::size_t count) {
         }
     }
     if (ctx.m_text.size() + count > CXMLReadContext::kMaxText) {
-        // No text the reader uses is anywhere near this long; the rest of it is dropped.
+        // No text a person writes is anywhere near this long; what fits is kept, up to the
+        // start of a character, and the rest is dropped.
+        std::size_t fits = CXMLReadContext::kMaxText - ctx.m_text.size();
+        while (fits > 0 && (static_cast<unsigned char>(text[fits]) & 0xC0) == 0x80) {
+            --fits;
+        }
+        ctx.m_text.append(text, fits);
         ctx.m_bTextCut = true;
         ctx.m_bDataLost = true;
         if (!ctx.m_bTextWarned) {
             ctx.m_bTextWarned = true;
-            platform::CurrentUi().MessageBox(kNotEnoughMemory, platform::MB_OK);
+            Tell("The text of %s is longer than %s; only its first %s are kept.",
+                 {ctx.m_strTextElement, Megabytes(CXMLReadContext::kMaxText),
+                  Megabytes(CXMLReadContext::kMaxText)});
         }
         return;
     }
@@ -592,10 +656,58 @@ private:
     bool m_bOpen = false;
 };
 
+// How an inflated stream ended.
+enum class Inflated {
+    kEnded,    // at its end mark, its check sum right
+    kBroken,   // at damage: a bad block or a wrong check sum
+    kCut,      // the file ended before the stream did
+    kStopped,  // the sink asked to stop
+};
+
+// Inflates what follows the marker on an initialised stream, handing each block it produces to
+// sink, which returns false to stop. For a broken stream, damage gets zlib's word for what is
+// wrong.
+template <typename Sink>
+Inflated InflateAll(platform::Archive& ar, InflateStream& stream, Sink&& sink,
+                    std::string& damage) {
+    std::vector<std::uint8_t> piece(kReadPiece);
+    std::vector<std::uint8_t> block(kInflateBlock);
+    z_stream& z = stream.Stream();
+    for (;;) {
+        const std::size_t n = ar.Read(piece.data(), piece.size());
+        if (n == 0) {
+            return Inflated::kCut;
+        }
+        z.next_in = piece.data();
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            z.next_out = block.data();
+            z.avail_out = static_cast<uInt>(block.size());
+            const int result = inflate(&z, Z_NO_FLUSH);
+            const std::size_t produced = block.size() - z.avail_out;
+            if (produced > 0 && !sink(block.data(), produced)) {
+                return Inflated::kStopped;
+            }
+            if (result == Z_STREAM_END) {
+                return Inflated::kEnded;
+            }
+            if (result == Z_BUF_ERROR) {
+                break;  // more input needed
+            }
+            if (result != Z_OK) {
+                damage = z.msg != nullptr ? z.msg : "inflate error " + Number(result);
+                return Inflated::kBroken;
+            }
+        } while (z.avail_in > 0 || z.avail_out == 0);
+    }
+}
+
+constexpr std::string_view kCutShort = "its compressed data end early";
+
 class ProjectReader {
 public:
     ProjectReader(COstrandDoc& doc, platform::Archive& ar)
-        : m_doc(doc), m_ar(ar), m_context(&doc), m_piece(kReadPiece) {}
+        : m_doc(doc), m_ar(ar), m_context(&doc) {}
 
     bool Read() {
         m_doc.ResetProjectSettings();
@@ -633,9 +745,13 @@ public:
             return false;
         }
 
-        m_mender.Finish(&ProjectReader::ToParser, this);
-        if (!m_bParserFailed && XML_Parse(m_parser.get(), "", 0, XML_TRUE) == XML_STATUS_ERROR) {
-            ParserFailed();
+        // After damage the user has been told; the text's missing end needs no second message.
+        if (!m_bDamaged) {
+            m_mender.Finish(&ProjectReader::ToParser, this);
+            if (!m_bParserFailed &&
+                XML_Parse(m_parser.get(), "", 0, XML_TRUE) == XML_STATUS_ERROR) {
+                ParserFailed();
+            }
         }
         Rethrow();
         if (m_bParserFailed) {
@@ -648,18 +764,19 @@ public:
 
 private:
     bool ReadPlain(const std::uint8_t* head, std::size_t got) {
+        std::vector<std::uint8_t> piece(kReadPiece);
         Feed(head, got);
         while (!m_bParserFailed) {
-            const std::size_t n = m_ar.Read(m_piece.data(), m_piece.size());
+            const std::size_t n = m_ar.Read(piece.data(), piece.size());
             if (n == 0) {
                 break;
             }
-            Feed(m_piece.data(), n);
+            Feed(piece.data(), n);
         }
         return true;
     }
 
-    // False when the stream broke or ended before its end mark.
+    // False when the stream broke or ended before its end mark; the user is told so.
     bool ReadCompressed() {
         const int init = m_inflate.Init();
         if (init != Z_OK) {
@@ -668,40 +785,21 @@ private:
             return false;
         }
         m_bInflating = true;
-        std::vector<std::uint8_t> block(kInflateBlock);
-        z_stream& z = m_inflate.Stream();
-        bool ended = false;
-        bool broken = false;
-        while (!ended && !broken && !m_bParserFailed) {
-            const std::size_t n = m_ar.Read(m_piece.data(), m_piece.size());
-            if (n == 0) {
-                break;
-            }
-            z.next_in = m_piece.data();
-            z.avail_in = static_cast<uInt>(n);
-            do {
-                z.next_out = block.data();
-                z.avail_out = static_cast<uInt>(block.size());
-                const int result = inflate(&z, Z_NO_FLUSH);
-                const std::size_t produced = block.size() - z.avail_out;
-                if (produced > 0) {
-                    Feed(block.data(), produced);
-                }
-                if (m_bParserFailed) {
-                    break;
-                }
-                if (result == Z_STREAM_END) {
-                    ended = true;
-                    break;
-                }
-                if (result != Z_OK) {
-                    // A damaged stream ends the text where it broke.
-                    broken = result != Z_BUF_ERROR;
-                    break;
-                }
-            } while (z.avail_in > 0 || z.avail_out == 0);
+        std::string damage;
+        const Inflated end = InflateAll(
+            m_ar, m_inflate,
+            [this](const std::uint8_t* bytes, std::size_t count) {
+                Feed(bytes, count);
+                return !m_bParserFailed;
+            },
+            damage);
+        if (end == Inflated::kBroken || end == Inflated::kCut) {
+            // The text ends where the stream broke: what came before it is kept.
+            m_bDamaged = true;
+            Tell("The project file is damaged (%s); only what comes before the damage was read.",
+                 {end == Inflated::kCut ? std::string(kCutShort) : damage});
         }
-        return ended;
+        return end == Inflated::kEnded;
     }
 
     void EndInflate() {
@@ -721,6 +819,12 @@ private:
 
     static void ToParser(const char* text, std::size_t count, void* context) {
         auto* self = static_cast<ProjectReader*>(context);
+        if (!self->m_bParserFailed && self->TagTooLong(text, count)) {
+            self->m_bParserFailed = true;
+            Tell("A tag of the file is longer than %s; reading stopped there.",
+                 {Megabytes(kMaxTag)});
+            return;
+        }
         while (count > 0 && !self->m_bParserFailed) {
             const int piece = static_cast<int>(std::min<std::size_t>(count, INT_MAX / 2));
             if (XML_Parse(self->m_parser.get(), text, piece, XML_FALSE) == XML_STATUS_ERROR) {
@@ -729,6 +833,24 @@ private:
             text += piece;
             count -= static_cast<std::size_t>(piece);
         }
+    }
+
+    // The parser reads an unfinished tag again from its start with every piece, so a tag of
+    // tens of megabytes (an absurd attribute) would take minutes before any cap could apply.
+    // Counts the bytes since the last '<' not yet closed by a '>': true once they pass kMaxTag.
+    bool TagTooLong(const char* text, std::size_t count) {
+        const void* open = ::memrchr(text, '<', count);
+        const void* close = ::memrchr(text, '>', count);
+        if (open == nullptr && close == nullptr) {
+            if (m_nInTag > 0) {
+                m_nInTag += count;
+            }
+        } else if (open != nullptr && (close == nullptr || open > close)) {
+            m_nInTag = count - static_cast<std::size_t>(static_cast<const char*>(open) - text);
+        } else {
+            m_nInTag = 0;
+        }
+        return m_nInTag > kMaxTag;
     }
 
     void ParserFailed() {
@@ -777,7 +899,8 @@ private:
     bool m_bInflating = false;
     bool m_bNoInflate = false;
     bool m_bParserFailed = false;
-    std::vector<std::uint8_t> m_piece;
+    bool m_bDamaged = false;  // the compressed stream broke or ended early
+    std::size_t m_nInTag = 0;  // bytes of the tag still open at the end of the text so far
 };
 
 }  // namespace
@@ -947,6 +1070,28 @@ void SetExtractRetryPause(base64::RetryPause pause) {
     g_extractRetryPause = pause;
 }
 
+std::string FindDamage(platform::Archive& ar) {
+    std::uint8_t head[2];
+    if (ar.Read(head, sizeof head) != 2 || head[0] != kCompressMarker[0] ||
+        head[1] != kCompressMarker[1]) {
+        return {};  // plain text: the parser names its faults as it reads
+    }
+    InflateStream stream;
+    if (stream.Init() != Z_OK) {
+        return {};  // the reader says so
+    }
+    std::string damage;
+    switch (InflateAll(
+        ar, stream, [](const std::uint8_t*, std::size_t) { return true; }, damage)) {
+        case Inflated::kCut:
+            return std::string(kCutShort);
+        case Inflated::kBroken:
+            return damage;
+        default:
+            return {};
+    }
+}
+
 bool ReadProject(COstrandDoc& doc, platform::Archive& ar) {
     platform::WaitCursor wait;
     return ProjectReader(doc, ar).Read();
@@ -999,6 +1144,10 @@ void XMLCALL OnXmlCharacterData(void* context, const XML_Char* text, int count) 
     }
     project_file::Guarded(
         ctx, [&] { project_file::CharacterData(ctx, text, static_cast<std::size_t>(count)); });
+}
+
+std::string COstrandDoc::FindDamage(platform::Archive& ar) {
+    return project_file::FindDamage(ar);
 }
 
 void COstrandDoc::Serialize(platform::Archive& ar) {

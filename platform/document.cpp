@@ -22,6 +22,10 @@ std::string Document::GetTitle() const {
     return slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1);
 }
 
+std::string Document::FindDamage(Archive& /*ar*/) {
+    return {};
+}
+
 bool Document::OnNewDocument() {
     DeleteContents();
     m_strPathName.clear();
@@ -38,6 +42,25 @@ bool Document::OnOpenDocument(const std::string& path) {
         return false;
     }
     WaitCursor wait;
+    // A file known to be damaged before a byte of it is read costs the open project nothing.
+    try {
+        FileLoadArchive check(file, path);
+        const std::string damage = FindDamage(check);
+        if (!damage.empty()) {
+            CurrentUi().MessageBox(
+                FormatMessage("Cannot open %s: the file is damaged (%s).", {path, damage}),
+                MB_OK | MB_ICONERROR);
+            return false;
+        }
+    } catch (const FileException& e) {
+        CurrentUi().MessageBox(e.what(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!file.Rewind()) {
+        CurrentUi().MessageBox(FormatMessage("Cannot open %s: %s.", {path, file.LastError()}),
+                               MB_OK | MB_ICONERROR);
+        return false;
+    }
     DeleteContents();
     m_bModified = true;  // whatever happens now, the document no longer is what it was
     m_bLoadIncomplete = false;

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,26 @@
 #include <utility>
 
 namespace platform {
+namespace {
+
+// What a path that is no regular file names instead, for the user's message.
+const char* DescribeNonRegular(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "it is a named pipe, not a file";
+    }
+    if (S_ISDIR(mode)) {
+        return "it is a folder, not a file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device, not a file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket, not a file";
+    }
+    return "it is not a regular file";
+}
+
+}  // namespace
 
 std::string ErrorText(int errorNumber) {
     return std::generic_category().message(errorNumber);
@@ -20,7 +41,9 @@ File::~File() {
 }
 
 File::File(File&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_errno(std::exchange(other.m_errno, 0)) {}
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_errno(std::exchange(other.m_errno, 0)),
+      m_pNotAFile(std::exchange(other.m_pNotAFile, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -29,17 +52,20 @@ File& File::operator=(File&& other) noexcept {
         }
         m_fd = std::exchange(other.m_fd, -1);
         m_errno = std::exchange(other.m_errno, 0);
+        m_pNotAFile = std::exchange(other.m_pNotAFile, nullptr);
     }
     return *this;
 }
 
 void File::Fail() {
     m_errno = errno;
+    m_pNotAFile = nullptr;
 }
 
 bool File::OpenWith(const std::string& path, int flags, unsigned mode) {
     Close();
     m_errno = 0;
+    m_pNotAFile = nullptr;
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
@@ -53,7 +79,29 @@ bool File::OpenWith(const std::string& path, int flags, unsigned mode) {
 }
 
 bool File::OpenForReading(const std::string& path) {
-    return OpenWith(path, O_RDONLY, 0);
+    // Opened without waiting: a named pipe would otherwise hold the program in open() until
+    // something writes to it. What it turns out to be is looked at on the open descriptor, so
+    // nothing can be swapped in between.
+    if (!OpenWith(path, O_RDONLY | O_NONBLOCK, 0)) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        Fail();
+        ::close(std::exchange(m_fd, -1));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(std::exchange(m_fd, -1));
+        m_errno = EINVAL;
+        m_pNotAFile = DescribeNonRegular(info.st_mode);
+        return false;
+    }
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return true;
 }
 
 bool File::Create(const std::string& path) {
@@ -66,6 +114,14 @@ bool File::CreateNew(const std::string& path) {
 
 int File::Release() {
     return std::exchange(m_fd, -1);
+}
+
+bool File::Rewind() {
+    if (::lseek(m_fd, 0, SEEK_SET) != 0) {
+        Fail();
+        return false;
+    }
+    return true;
 }
 
 std::ptrdiff_t File::Read(void* buffer, std::size_t count) {
@@ -127,6 +183,9 @@ bool File::Close() {
 }
 
 std::string File::LastError() const {
+    if (m_pNotAFile != nullptr) {
+        return m_pNotAFile;
+    }
     return m_errno == 0 ? std::string() : ErrorText(m_errno);
 }
 

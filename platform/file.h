@@ -28,7 +28,9 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Closes what was open first. False when the file cannot be opened.
+    // Closes what was open first. False when the file cannot be opened, and when the path names
+    // something other than a regular file (a named pipe, a device, a folder), which is refused
+    // without waiting for it; LastError then says what it is.
     bool OpenForReading(const std::string& path);
     // Creates or truncates a file for writing, mode 0600. A symbolic link at the path is
     // refused rather than followed, so a link planted there cannot redirect the write.
@@ -41,6 +43,8 @@ public:
     // Gives up ownership without closing.
     int Release();
 
+    // Back to the file's first byte; false when the file cannot seek.
+    bool Rewind();
     // Bytes read (0 at the end of the file), or -1.
     std::ptrdiff_t Read(void* buffer, std::size_t count);
     // One write call (repeated only when a signal interrupts it); bytes written, or -1.
@@ -63,6 +67,7 @@ private:
 
     int m_fd = -1;
     int m_errno = 0;
+    const char* m_pNotAFile = nullptr;  // what the path named, when it was no regular file
 };
 
 // The system's text for an errno value.

@@ -102,9 +102,16 @@ int main(int argc, char** argv) {
         std::fputs("tornivo_send: the record is too large\n", stderr);
         return kUsageStatus;
     }
-    const std::optional<std::int32_t> answer = sibling::SendCopyData(server, code, block);
+    sibling::SendFailure failure = sibling::SendFailure::kNone;
+    const std::optional<std::int32_t> answer =
+        sibling::SendCopyData(server, code, block, 30000, &failure);
     if (!answer) {
-        std::fprintf(stderr, "tornivo_send: no answer from %s\n", server.c_str());
+        if (failure == sibling::SendFailure::kOtherUser) {
+            std::fprintf(stderr, "tornivo_send: %s belongs to another user; nothing was sent\n",
+                         server.c_str());
+        } else {
+            std::fprintf(stderr, "tornivo_send: no answer from %s\n", server.c_str());
+        }
         return kUsageStatus;
     }
     return *answer != 0 ? 0 : 1;

@@ -1,9 +1,12 @@
 #include "app/sibling/sibling_link.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <algorithm>
@@ -34,14 +37,34 @@ std::string DefaultServerName() {
         return chosen.toStdString();
     }
     // The runtime folder belongs to the user alone (mode 0700), so no one else reaches the
-    // socket; the user id in the name keeps users apart where it falls back to a shared folder.
+    // socket. Qt gives none when another user made the folder of its choice first; then a
+    // folder of this user's own in the shared temporary folder holds it, never the shared folder
+    // itself, where anyone could make the socket's name first.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+        folder =
+            QDir(QDir::tempPath())
+                .filePath(QStringLiteral("tornivo-%1").arg(static_cast<qulonglong>(::getuid())));
+        // Fails harmlessly when the folder exists; the listener checks whose it is.
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
     }
     return QDir(folder)
         .filePath(QStringLiteral("tornivo-%1.sock").arg(static_cast<qulonglong>(::getuid())))
         .toStdString();
+}
+
+bool PeerIsThisUser(int descriptor) {
+#ifdef SO_PEERCRED
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        return false;
+    }
+    return credentials.uid == ::geteuid();
+#else
+    (void)descriptor;
+    return false;
+#endif
 }
 
 std::vector<std::uint8_t> EncodeRecord(std::uint32_t code, std::span<const std::uint8_t> block) {
@@ -89,16 +112,28 @@ std::optional<std::vector<std::string>> SplitStrings(std::span<const std::uint8_
 }
 
 std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uint32_t code,
-                                         std::span<const std::uint8_t> block, int timeoutMs) {
+                                         std::span<const std::uint8_t> block, int timeoutMs,
+                                         SendFailure* failure) {
+    SendFailure ignored = SendFailure::kNone;
+    SendFailure& why = failure != nullptr ? *failure : ignored;
+    why = SendFailure::kTooLarge;
     if (block.size() > kMaxBlockBytes) {
         return std::nullopt;
     }
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
+    why = SendFailure::kNoListener;
     socket.connectToServer(QString::fromStdString(serverName));
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
         return std::nullopt;
     }
+    // Paths and texts go only to this user's own program.
+    if (!PeerIsThisUser(static_cast<int>(socket.socketDescriptor()))) {
+        why = SendFailure::kOtherUser;
+        socket.abort();
+        return std::nullopt;
+    }
+    why = SendFailure::kNoAnswer;
     const std::vector<std::uint8_t> record = EncodeRecord(code, block);
     if (socket.write(reinterpret_cast<const char*>(record.data()),
                      static_cast<qint64>(record.size())) != static_cast<qint64>(record.size())) {
@@ -127,6 +162,7 @@ std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uin
     }
     std::uint8_t bytes[4];
     std::memcpy(bytes, reply.constData(), 4);
+    why = SendFailure::kNone;
     return static_cast<std::int32_t>(GetUInt32(bytes));
 }
 

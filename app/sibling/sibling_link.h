@@ -36,8 +36,14 @@ struct CopyData {
 };
 
 // Where this user's running program listens: $TORNIVO_SIBLING_SOCKET when set, else a socket
-// named after the user id in the user's private runtime folder.
+// named after the user id in the user's private runtime folder. Without a runtime folder it is
+// in a folder of the user's own inside the temporary folder, made here (mode 0700) when missing;
+// a folder of that name that someone else made first is never trusted (see SiblingServer).
 std::string DefaultServerName();
+
+// True when the process at the other end of a connected local socket runs as this user. The
+// path of a socket says nothing about who listens there: anyone may have made it first.
+bool PeerIsThisUser(int descriptor);
 
 // The header and the block, ready to be written.
 std::vector<std::uint8_t> EncodeRecord(std::uint32_t code, std::span<const std::uint8_t> block);
@@ -51,11 +57,22 @@ std::vector<std::uint8_t> JoinStrings(const std::vector<std::string>& strings);
 std::optional<std::vector<std::string>> SplitStrings(std::span<const std::uint8_t> block,
                                                      std::size_t count);
 
+// Why a record got no answer.
+enum class SendFailure {
+    kNone,
+    kNoListener,  // nobody listens there
+    kOtherUser,   // another user's program listens there: it was sent nothing
+    kTooLarge,
+    kNoAnswer,  // the record could not be written or no answer came in time
+};
+
 // Sends one record to the program listening at serverName and waits for its answer. Nothing
-// when nobody listens there, the record is too large or no answer came within timeoutMs.
-// Blocks the calling thread: it needs no event loop, and must not be called on the receiver's.
+// when nobody listens there, when the listener is not this user's (then not a byte is written),
+// when the record is too large or no answer came within timeoutMs; failure, when given, says
+// which. Blocks the calling thread: it needs no event loop, and must not be called on the
+// receiver's.
 std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uint32_t code,
-                                         std::span<const std::uint8_t> block,
-                                         int timeoutMs = 30000);
+                                         std::span<const std::uint8_t> block, int timeoutMs = 30000,
+                                         SendFailure* failure = nullptr);
 
 }  // namespace sibling

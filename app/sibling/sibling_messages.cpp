@@ -1,10 +1,8 @@
 #include "app/sibling/sibling_messages.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QMetaObject>
 #include <cerrno>
+#include <cstdio>
 
 #include "app/dialogs/species_dialog.h"
 #include "app/frame/main_frame.h"
@@ -57,7 +55,22 @@ SiblingMessages::SiblingMessages(CMainFrame& frame)
 SiblingMessages::~SiblingMessages() = default;
 
 bool SiblingMessages::Listen(const std::string& name) {
-    return m_pServer->Listen(name);
+    if (m_pServer->Listen(name)) {
+        return true;
+    }
+    if (!m_pServer->HeldByOtherUser()) {
+        return false;
+    }
+    // Someone else holds this user's name: this program is the first of this user's, and
+    // listens where only it can, though the user's other programs will not find it there.
+    if (!m_pServer->ListenInOwnFolder()) {
+        std::fprintf(stderr, "tornivo: %s belongs to another user; not listening for siblings\n",
+                     name.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "tornivo: %s belongs to another user; listening at %s instead\n",
+                 name.c_str(), m_pServer->FullServerName().c_str());
+    return true;
 }
 
 bool SiblingMessages::OnCopyData(const sibling::CopyData& record) {
@@ -96,9 +109,8 @@ bool SiblingMessages::OnCopyData(const sibling::CopyData& record) {
 
 bool SiblingMessages::ImportProfile(const std::string& path) {
     // Only a plain file is read: a fifo or a device named here would hold the program.
-    platform::File file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (!file.IsOpen() || ::fstat(file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    platform::File file;
+    if (!file.OpenForReading(path)) {
         return true;
     }
     COstrandDoc* doc = m_frame.GetActiveDocument();
@@ -106,8 +118,9 @@ bool SiblingMessages::ImportProfile(const std::string& path) {
         platform::FileLoadArchive archive(file, path);
         doc->ImportProfileFile(archive);
     } catch (const platform::FileException& e) {
-        // A file that ends early: the profile is gone and nothing follows.
-        platform::CurrentUi().MessageBox(e.what(), platform::MB_OK | platform::MB_ICONERROR);
+        // A file that ends early: the profile is gone and nothing follows. The sender has its
+        // answer before the message opens.
+        platform::CurrentUi().PostMessageBox(e.what(), platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     file.Close();

@@ -25,7 +25,8 @@ public:
     SiblingMessages(const SiblingMessages&) = delete;
     SiblingMessages& operator=(const SiblingMessages&) = delete;
 
-    // Starts receiving at name; false when another instance receives there already.
+    // Starts receiving at name; false when another instance receives there already. When name
+    // is another user's, receives at a path of its own instead and says so on standard error.
     bool Listen(const std::string& name);
     SiblingServer* Server() const { return m_pServer.get(); }
 

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -19,21 +23,17 @@ QString FullPath(const QString& name) {
     return name.startsWith(QLatin1Char('/')) ? name : QDir(QDir::tempPath()).filePath(name);
 }
 
-// The folder's permissions keep other users out already; this also refuses a peer that got in
-// some other way.
-bool PeerIsThisUser(const QLocalSocket& socket) {
-#ifdef SO_PEERCRED
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
-                     &credentials, &length) != 0) {
+// A folder in which nobody but this user (and the system) can remove or replace a socket: this
+// user's or root's, and writable by others only with the sticky bit, as the temporary folder is.
+bool FolderIsSafe(const QString& folder) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return false;
     }
-    return credentials.uid == ::geteuid();
-#else
-    (void)socket;
-    return true;
-#endif
+    if (info.st_uid != ::geteuid() && info.st_uid != 0) {
+        return false;
+    }
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0;
 }
 
 }  // namespace
@@ -50,20 +50,35 @@ SiblingServer::~SiblingServer() {
 
 bool SiblingServer::Listen(const std::string& name) {
     Close();
+    m_bHeldByOtherUser = false;
     const QString serverName = QString::fromStdString(name);
     // A running program keeps the name; this one goes without.
     {
         QLocalSocket probe;
         probe.connectToServer(serverName);
         if (probe.waitForConnected(kProbeTimeoutMs)) {
+            m_bHeldByOtherUser =
+                !sibling::PeerIsThisUser(static_cast<int>(probe.socketDescriptor()));
             probe.abort();
             return false;
         }
     }
-    // What a program that ended without closing left behind may go; any other file stays.
-    const QByteArray path = FullPath(serverName).toLocal8Bit();
+    const QString fullPath = FullPath(serverName);
+    // Where someone else could swap the socket for one of their own, this user's senders
+    // would find that one.
+    if (!FolderIsSafe(QFileInfo(fullPath).absolutePath())) {
+        m_bHeldByOtherUser = true;
+        return false;
+    }
+    // What a program of this user's that ended without closing left behind may go; any other
+    // file stays.
+    const QByteArray path = QFile::encodeName(fullPath);
     struct stat info {};
     if (::lstat(path.constData(), &info) == 0) {
+        if (info.st_uid != ::geteuid()) {
+            m_bHeldByOtherUser = true;
+            return false;
+        }
         if (!S_ISSOCK(info.st_mode)) {
             return false;
         }
@@ -72,8 +87,27 @@ bool SiblingServer::Listen(const std::string& name) {
     return m_pServer->listen(serverName);
 }
 
+bool SiblingServer::ListenInOwnFolder() {
+    const std::optional<std::string> folder =
+        platform::MakePrivateTempFolder(QDir::tempPath().toStdString(), "tornivo-sibling-");
+    if (!folder) {
+        return false;
+    }
+    if (!Listen(*folder + "/sibling.sock")) {
+        platform::RemoveEmptyFolder(*folder);
+        return false;
+    }
+    m_strOwnFolder = *folder;
+    return true;
+}
+
 void SiblingServer::Close() {
     m_pServer->close();
+    if (!m_strOwnFolder.empty()) {
+        // The socket went with the close.
+        platform::RemoveEmptyFolder(m_strOwnFolder);
+        m_strOwnFolder.clear();
+    }
     while (!m_connections.empty()) {
         QLocalSocket* socket = m_connections.begin()->first;
         m_connections.erase(m_connections.begin());
@@ -93,7 +127,8 @@ std::string SiblingServer::FullServerName() const {
 
 void SiblingServer::OnNewConnection() {
     while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
-        if (static_cast<int>(m_connections.size()) >= kMaxConnections || !PeerIsThisUser(*socket)) {
+        if (static_cast<int>(m_connections.size()) >= kMaxConnections ||
+            !sibling::PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             socket->deleteLater();
             continue;

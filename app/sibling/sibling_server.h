@@ -35,9 +35,16 @@ public:
     SiblingServer& operator=(const SiblingServer&) = delete;
 
     // Listens at name (a path, or a name in the temporary folder). False when another program
-    // already answers there, when something other than a stale socket holds the path, or when
-    // the socket cannot be made.
+    // already answers there, when something other than a stale socket of this user's holds the
+    // path, when the folder lets other users replace what is in it, or when the socket cannot
+    // be made.
     bool Listen(const std::string& name);
+    // After a false Listen: the name is another user's (their program answers there, their file
+    // holds the path, or their folder holds it), so no program of this user's can be there.
+    bool HeldByOtherUser() const { return m_bHeldByOtherUser; }
+    // Listens in a new folder of this user's own in the temporary folder, which Close removes
+    // again. For a program whose usual name is another user's.
+    bool ListenInOwnFolder();
     void Close();
     bool IsListening() const;
     // The socket's full path while listening.
@@ -65,4 +72,6 @@ private:
     QLocalServer* m_pServer;
     std::map<QLocalSocket*, Connection> m_connections;
     int m_nRecordTimeoutMs = kRecordTimeoutMs;
+    bool m_bHeldByOtherUser = false;
+    std::string m_strOwnFolder;
 };

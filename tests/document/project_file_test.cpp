@@ -47,13 +47,13 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
     return bytes;
 }
 
-std::string Deflated(const std::string& text) {
+std::string Deflated(const std::string& text, int level = 9) {
     uLongf size = compressBound(static_cast<uLong>(text.size()));
     std::string out(size, '\0');
-    EXPECT_EQ(
-        compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                  reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9),
-        Z_OK);
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                        reinterpret_cast<const Bytef*>(text.data()),
+                        static_cast<uLong>(text.size()), level),
+              Z_OK);
     out.resize(size);
     return "\xB5\x01" + out;
 }
@@ -699,8 +699,58 @@ TEST_F(ProjectFile, BrokenCompressedStreamEndsTheTextWhereItBroke) {
     file[file.size() / 2 + 1] ^= 0x55;
     COstrandDoc doc;
     EXPECT_FALSE(Load(doc, file));
+    // The parser meets the garbage first, or the stream is found broken: one message either way.
     ASSERT_EQ(m_ui.Messages().size(), 1u);
-    EXPECT_EQ(m_ui.Texts()[0].rfind("Error \"", 0), 0u);
+    EXPECT_TRUE(m_ui.Texts()[0].rfind("Error \"", 0) == 0 ||
+                m_ui.Texts()[0].rfind("The project file is damaged (", 0) == 0)
+        << m_ui.Texts()[0];
+}
+
+// A compressed project whose text is whole but whose stream is not: once read without a word,
+// and then saved over the file.
+TEST_F(ProjectFile, ADamagedCompressedStreamIsNamedAsDamage) {
+    COstrandDoc source;
+    source.OnNewDocument();
+    source.GetCurrentPlan()->m_strName = "Walnut bowl";
+    const std::string plain = Save(source);
+    source.m_bCompress = 1;
+    const std::string packed = Save(source);
+    // Level 0: the text in stored blocks, the first one's length after the marker and the
+    // block header byte.
+    const std::string stored = Deflated(plain, 0);
+    auto flipped = [](std::string bytes, std::size_t at) {
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"check sum", flipped(packed, packed.size() - 1), "incorrect data check"},
+        // A letter of the plan's name: the text stays well-formed, only the check sum tells.
+        {"stored byte", flipped(stored, stored.find("Walnut")), "incorrect data check"},
+        {"stored length", flipped(stored, 2 + 2 + 1 + 1), "invalid stored block lengths"},
+        {"cut short", packed.substr(0, packed.size() - 8), "its compressed data end early"},
+    };
+    for (const Case& c : cases) {
+        m_ui.Clear();
+        platform::MemoryArchive in(ToBytes(c.bytes));
+        EXPECT_EQ(project_file::FindDamage(in), c.damage) << c.name;
+
+        COstrandDoc doc;
+        EXPECT_FALSE(Load(doc, c.bytes)) << c.name;
+        EXPECT_EQ(
+            m_ui.Texts(),
+            (std::vector<std::string>{std::string("The project file is damaged (") + c.damage +
+                                      "); only what comes before the damage was read."}))
+            << c.name;
+    }
+    for (const std::string* sound : {&plain, &packed, &stored}) {
+        platform::MemoryArchive in(ToBytes(*sound));
+        EXPECT_EQ(project_file::FindDamage(in), "");
+    }
 }
 
 TEST_F(ProjectFile, DocumentTypeDeclarationsAreRefusedSoEntitiesCannotExpand) {
@@ -733,19 +783,51 @@ TEST_F(ProjectFile, DeepNestingStopsTheReadingWithOneMessage) {
               (std::vector<std::string>{"Error \"parsing aborted\" in document on line 1."}));
 }
 
-TEST_F(ProjectFile, GiganticTextIsCutWithOneMessageAndTheRestStillLoads) {
-    const std::string huge(3 * 1024 * 1024, 'x');
+TEST_F(ProjectFile, LongNotesAreReadWholeAndOnlyATextBeyondTheCapIsCutSayingWhere) {
+    // Far more than a person writes, and once said to be too little memory.
+    const std::string notes(3 * 1024 * 1024, 'n');
     COstrandDoc doc;
+    ASSERT_TRUE(Load(doc, ProjectText(DiskRow("\t\t\t<Species>Oak</Species>\n\t\t\t<Notes>" +
+                                              notes + "</Notes>\n"))));
+    EXPECT_TRUE(m_ui.Messages().empty());
+    EXPECT_EQ(std::string(EmptyIfNull(doc.GetFirstRow()->GetNotes())), notes);
+
+    const std::string huge(CXMLReadContext::kMaxText + 1000, 'x');
     EXPECT_FALSE(Load(doc, ProjectText("<ProjectProperties>\n<Comment>" + huge + "</Comment>\n" +
                                        "<Author>" + huge + "</Author>\n" + "<Unknown>" + huge +
                                        "</Unknown>\n"
                                        "</ProjectProperties>\n" +
                                        DiskRow("\t\t\t<Species>Oak</Species>\n"))));
-    EXPECT_EQ(m_ui.Texts(),
-              (std::vector<std::string>{
-                  "NOT ENOUGH MEMORY.  Please close all applications and try again"}));
-    EXPECT_LE(doc.m_strComment.size(), CXMLReadContext::kMaxText);
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"The text of Comment is longer than 16 MB; "
+                                                      "only its first 16 MB are kept."}));
+    EXPECT_EQ(doc.m_strComment, huge.substr(0, CXMLReadContext::kMaxText));
     EXPECT_STREQ(doc.GetFirstRow()->m_pSegment->GetSpecies(), "Oak");
+}
+
+TEST_F(ProjectFile, AnAttributeBeyondItsCapIsCutSayingWhichOne) {
+    // Once read whole, it made every key that redrew the plan's name take seconds.
+    const std::string name(8 * 1024 * 1024, 'p');
+    // A two-byte character across the cap is not cut in half.
+    const std::string accented = std::string(CXMLReadContext::kMaxAttribute - 1, 'q') + "\xC3\xA9";
+    COstrandDoc doc;
+    EXPECT_FALSE(Load(doc, ProjectText("<Plan name=\"" + name + "\" number=\"1\"></Plan>\n" +
+                                       "<Plan name=\"" + accented + "\" number=\"2\"></Plan>\n")));
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"The value of name in Plan is longer than "
+                                                      "4 KB; only its first 4 KB are kept."}));
+    ASSERT_NE(doc.GetFirstPlan(), nullptr);
+    EXPECT_EQ(doc.GetFirstPlan()->m_strName, name.substr(0, CXMLReadContext::kMaxAttribute));
+    ASSERT_NE(doc.GetFirstPlan()->GetNext(), nullptr);
+    EXPECT_EQ(doc.GetFirstPlan()->GetNext()->m_strName, accented.substr(0, accented.size() - 2));
+
+    // Longer than any text may be, the tag is not read to its end: the parser would read it
+    // again from its start with every piece, for minutes.
+    m_ui.Clear();
+    const std::string absurd(CXMLReadContext::kMaxText + 1024 * 1024, 'p');
+    EXPECT_FALSE(Load(doc, ProjectText(DiskRow("") + "<Plan name=\"" + absurd + "\"/>\n")));
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{
+                                "A tag of the file is longer than 16 MB; reading stopped there."}));
+    ASSERT_NE(doc.GetFirstPlan(), nullptr);
+    EXPECT_EQ(doc.GetFirstPlan()->GetNext(), nullptr);
 }
 
 TEST_F(ProjectFile, AbsurdNumbersAreHeldAtTheirLimitsAndNeverNaN) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +100,33 @@ TEST(File, OpeningAMissingFileSaysSo) {
     File in;
     EXPECT_FALSE(in.OpenForReading(folder / "missing"));
     EXPECT_EQ(in.LastError(), "No such file or directory");
+}
+
+// A named pipe once held the reader in open() until something wrote to it.
+TEST(File, OnlyARegularFileIsOpenedForReadingAndAnythingElseIsNamed) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.tvo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((folder / "folder.tvo").c_str(), 0700), 0);
+    struct Case {
+        std::string path;
+        const char* what;
+    };
+    for (const Case& c : {Case{folder / "pipe.tvo", "it is a named pipe, not a file"},
+                          Case{folder / "folder.tvo", "it is a folder, not a file"},
+                          Case{"/dev/null", "it is a device, not a file"}}) {
+        File in;
+        EXPECT_FALSE(in.OpenForReading(c.path)) << c.path;
+        EXPECT_FALSE(in.IsOpen());
+        EXPECT_EQ(in.LastError(), c.what);
+    }
+    // A regular file reads as before, and blocks as before.
+    File out;
+    ASSERT_TRUE(out.Create(folder / "plain"));
+    ASSERT_EQ(out.Write(Bytes("abc"), 3), 3);
+    File in;
+    ASSERT_TRUE(in.OpenForReading(folder / "plain"));
+    EXPECT_EQ(::fcntl(in.Descriptor(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_TRUE(in.LastError().empty());
 }
 
 TEST(File, DescriptorIsClosedOnceAndNotInheritedByChildPrograms) {

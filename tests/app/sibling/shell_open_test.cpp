@@ -5,10 +5,13 @@
 // Fault guarded here: opening a project from the file manager, or a second start with a file,
 // brought up a second window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -19,6 +22,7 @@
 #include "app/sibling/sibling_server.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/program_process.h"
+#include "tests/support/foreign_listener.h"
 
 namespace {
 
@@ -136,6 +140,21 @@ TEST_F(ShellOpenTest, RecordsThatNameNoAbsolutePathAreRefused) {
     EXPECT_TRUE(m_ui.Texts().empty());
 }
 
+// A named pipe called like a project: open() waited for a writer, the program with it.
+TEST_F(ShellOpenTest, AnOpenRequestForANamedPipeIsRefusedWithoutWaiting) {
+    const std::string fifo = TempPath("pipe.tvo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(SendOpenRecord(fifo), 1);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !m_ui.Messages().empty(); }, 5000));
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Cannot open " + fifo +
+                                                      ": it is a named pipe, not a file."}));
+    EXPECT_TRUE(Doc().GetPathName().empty());
+    ASSERT_NE(Doc().GetFirstPlan(), nullptr);
+    // The program still answers.
+    EXPECT_EQ(SendOpenRecord(m_project), 1);
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; }, 5000));
+}
+
 // The real program twice, as the desktop starts it: the first opens its project itself, the
 // second hands its own to the first and ends without a window.
 TEST(ShellOpenProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds) {
@@ -164,6 +183,66 @@ TEST(ShellOpenProgramTest, ASecondStartHandsItsFileToTheFirstAndEnds) {
         testsupport::WaitUntil([&] { return sandbox.SettingsText().contains(second); }, 30000))
         << sandbox.SettingsText().toStdString();
     EXPECT_EQ(running.state(), QProcess::Running);
+}
+
+// A named pipe named on the command line: the program hung in open(), without a window and deaf
+// to SIGTERM. Now it says what the path is and ends.
+TEST(ShellOpenProgramTest, ANamedPipeOnTheCommandLineIsRefusedAndTheProgramEnds) {
+    testsupport::ProgramSandbox sandbox;
+    const QString fifo = sandbox.Path("work/x.tvo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    sandbox.Environment().insert(QStringLiteral("TORNIVO_UNATTENDED"), QStringLiteral("1"));
+    QProcess& program = sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {"x.tvo"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(
+        QString::fromUtf8(program.readAllStandardError())
+            .contains(QStringLiteral("Cannot open %1: it is a named pipe, not a file.").arg(fifo)));
+}
+
+// Another user's socket where this user's program would listen (a shared temporary folder lets
+// anyone make it first): the second start sends it nothing, opens its file itself and listens
+// where only it can, saying so.
+TEST(ShellOpenProgramTest, ASecondStartSendsNothingToAnotherUsersSocketAndRunsOnItsOwn) {
+    testsupport::ForeignListener foreign;
+    if (!foreign.Started()) {
+        GTEST_SKIP() << foreign.Reason();
+    }
+    testsupport::ProgramSandbox sandbox;
+    sandbox.Environment().insert(QStringLiteral("TORNIVO_SIBLING_SOCKET"),
+                                 QString::fromStdString(foreign.Path()));
+    const QString mine = sandbox.Path("work/mine.tvo");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TORNIVO_SAMPLE_PROJECT), mine));
+
+    QProcess& program = sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {"mine.tvo"});
+    QString errors;
+    const QRegularExpression instead(
+        QStringLiteral("belongs to another user; listening at (\\S+) instead"));
+    QRegularExpressionMatch found;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            errors += QString::fromUtf8(program.readAllStandardError());
+            found = instead.match(errors);
+            return found.hasMatch() && sandbox.SettingsText().contains(QStringLiteral("mine.tvo"));
+        },
+        60000))
+        << errors.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    // It answers at its own path, as the first program of this user.
+    const QString own = found.captured(1);
+    EXPECT_NE(own.toStdString(), foreign.Path());
+    QProcess sender;
+    sender.start(QStringLiteral(TORNIVO_SEND_PATH),
+                 {"--socket", own, "profile", sandbox.Path("work/none.vlf")});
+    ASSERT_TRUE(sender.waitForFinished(30000));
+    EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+
+    // The hand-over and the listener's look were both turned away before a byte was written.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return foreign.Connections() >= 2; }, 5000));
+    Settle(300);
+    EXPECT_EQ(foreign.BytesReceived(), 0u);
 }
 
 }  // namespace

@@ -12,12 +12,16 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <chrono>
 #include <cmath>
@@ -33,11 +37,13 @@
 #include "model/dimension.h"
 #include "model/species.h"
 #include "platform/archive.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/temp_files.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/foreign_listener.h"
 #include "tests/support/modal_closer.h"
 #include "view/exchange_export.h"
 
@@ -120,6 +126,9 @@ std::string ReadText(const std::string& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
 }
 
+const std::vector<PROFILENODE> kThreeNodes = {
+    {120, 900, 0, 1}, {300, 950, 0, 0}, {200, 1000, 0, 1}};
+
 class SiblingMessagesTest : public AppFixture {
 protected:
     void SetUp() override {
@@ -151,6 +160,21 @@ protected:
         platform::MemoryArchive archive;
         WriteExchangeFile(archive, nodes);
         return WriteBytes(name, archive.Data());
+    }
+
+    // An exchange file with the wrong mark ("Not a 3D File") and one that ends early.
+    struct BrokenExchangeFiles {
+        std::string notOne;
+        std::string cutShort;
+    };
+    BrokenExchangeFiles WriteBrokenExchangeFiles() {
+        platform::MemoryArchive archive;
+        WriteExchangeFile(archive, kThreeNodes);
+        std::vector<std::uint8_t> wrongMagic = archive.Data();
+        wrongMagic[1] = 'X';
+        std::vector<std::uint8_t> cut = archive.Data();
+        cut.resize(cut.size() - 6);
+        return {WriteBytes("magic.vlf", wrongMagic), WriteBytes("cut.vlf", cut)};
     }
 
     std::string WriteBytes(const char* name, const std::vector<std::uint8_t>& bytes) {
@@ -197,9 +221,6 @@ protected:
     int m_dialogRuns = 0;
     std::function<int(CDlgSpecies&)> m_answerDialog;
 };
-
-const std::vector<PROFILENODE> kThreeNodes = {
-    {120, 900, 0, 1}, {300, 950, 0, 0}, {200, 1000, 0, 1}};
 
 }  // namespace
 
@@ -283,28 +304,145 @@ TEST_F(SiblingMessagesTest, PathsThatAreNoReadableFileAreIgnoredWithoutWaiting) 
 }
 
 TEST_F(SiblingMessagesTest, AnExchangeFileThatIsNotOneLeavesNoOverlay) {
-    platform::MemoryArchive archive;
-    WriteExchangeFile(archive, kThreeNodes);
-    std::vector<std::uint8_t> wrongMagic = archive.Data();
-    wrongMagic[1] = 'X';
-    std::vector<std::uint8_t> cut = archive.Data();
-    cut.resize(cut.size() - 6);
+    const BrokenExchangeFiles broken = WriteBrokenExchangeFiles();
 
     // A profile shown before is gone either way.
     Doc().AddProfileNode(10, 10, 0, 0);
-    EXPECT_EQ(Send(sibling::kProfileFileCode, {WriteBytes("magic.vlf", wrongMagic)}), 1);
+    EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.notOne}), 1);
     Settle();
     EXPECT_FALSE(Doc().HasProfile());
     // The posted size command finds nothing to size and does not run.
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
 
     Doc().AddProfileNode(10, 10, 0, 0);
-    EXPECT_EQ(Send(sibling::kProfileFileCode, {WriteBytes("cut.vlf", cut)}), 0);
+    EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.cutShort}), 0);
     Settle();
     EXPECT_FALSE(Doc().HasProfile());
     EXPECT_EQ(Doc().m_nProfileNodes, 0);
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
     EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+}
+
+// The message of a broken exchange file opened inside the receive handler: the sender had no
+// answer until the user closed it.
+TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) {
+    platform::QtUi boxes;
+    platform::ScopedUi shown(boxes);
+    Frame().show();
+    {
+        // What the first paint has to say (here, that the texture library is missing) is closed.
+        testsupport::ModalCloser paintMessages(0);
+        Settle(300);
+    }
+    const auto [notOne, cutShort] = WriteBrokenExchangeFiles();
+
+    // Each answer is timed where the sender waits for it.
+    const std::string server = m_socket;
+    auto timedSend = [server](const std::string& path) {
+        const std::vector<std::uint8_t> block = sibling::JoinStrings({path});
+        return RunBeside([server, block] {
+            QElapsedTimer timer;
+            timer.start();
+            const auto answer =
+                sibling::SendCopyData(server, sibling::kProfileFileCode, block, 10000);
+            return std::make_pair(answer, timer.elapsed());
+        });
+    };
+
+    // While the first message is up, a second sender is answered too; then the boxes close.
+    std::vector<std::string> texts;
+    std::vector<QWidget*> seen;
+    QTimer recorder;
+    recorder.setInterval(10);
+    QObject::connect(&recorder, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && std::find(seen.begin(), seen.end(), box) == seen.end()) {
+            seen.push_back(box);
+            // A paint's own message may still come, late, on a busy machine.
+            if (!box->text().startsWith(QStringLiteral("Unable to load"))) {
+                texts.push_back(box->text().toStdString());
+            }
+        }
+    });
+    recorder.start();
+    std::pair<std::optional<std::int32_t>, qint64> whileShown{std::nullopt, -1};
+    bool acted = false;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || acted ||
+            box->text() != QStringLiteral("Not a 3D File")) {
+            return;
+        }
+        acted = true;
+        whileShown = timedSend(cutShort);
+        box->accept();
+    });
+    watcher.start();
+    // Closes the second box, opened inside the first's wait, which the watcher cannot reach.
+    testsupport::ModalCloser closer(1500);
+
+    const auto first = timedSend(notOne);
+    EXPECT_EQ(first.first, 1);
+    EXPECT_LT(first.second, 1000);
+    ASSERT_TRUE(WaitFor(
+        [&] { return texts.size() == 2 && QApplication::activeModalWidget() == nullptr; }, 15000));
+    EXPECT_EQ(whileShown.first, 0);
+    EXPECT_LT(whileShown.second, 1000);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+    EXPECT_FALSE(Doc().HasProfile());
+}
+
+// Another user's socket at the path: a planted one in a shared folder. Nothing is written to it.
+TEST_F(SiblingMessagesTest, NothingIsSentToAnotherUsersSocketAndTheReceiverListensElsewhere) {
+    testsupport::ForeignListener foreign;
+    if (!foreign.Started()) {
+        GTEST_SKIP() << foreign.Reason();
+    }
+    const std::string secret = TempPath("my bowl.vlf");
+    sibling::SendFailure failure = sibling::SendFailure::kNone;
+    EXPECT_EQ(RunBeside([&] {
+                  return sibling::SendCopyData(foreign.Path(), sibling::kProfileFileCode,
+                                               sibling::JoinStrings({secret}), 5000, &failure);
+              }),
+              std::nullopt);
+    EXPECT_EQ(failure, sibling::SendFailure::kOtherUser);
+
+    QProcess sender;
+    sender.start(QStringLiteral(TORNIVO_SEND_PATH),
+                 {"--socket", QString::fromStdString(foreign.Path()), "profile",
+                  QString::fromStdString(secret)});
+    ASSERT_TRUE(WaitFor([&sender] { return sender.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(sender.exitCode(), 2);
+    EXPECT_TRUE(
+        sender.readAllStandardError().contains("belongs to another user; nothing was sent"));
+
+    // A receiver that finds the name taken by another user listens at a path of its own.
+    EXPECT_TRUE(Messages().Listen(foreign.Path()));
+    const std::string own = Messages().Server()->FullServerName();
+    EXPECT_NE(own, foreign.Path());
+    EXPECT_EQ(RunBeside([own] { return sibling::SendCopyData(own, 9, {}, 5000); }), 0);
+
+    ASSERT_TRUE(WaitFor([&] { return foreign.Connections() >= 3; }));
+    Settle(300);
+    EXPECT_EQ(foreign.BytesReceived(), 0u);
+    // Its own folder goes with it.
+    const std::string folder = QFileInfo(QString::fromStdString(own)).absolutePath().toStdString();
+    Messages().Server()->Close();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder)));
+}
+
+// A folder others may write to lets them swap the socket for their own.
+TEST_F(SiblingMessagesTest, NoSocketIsMadeInAFolderOthersCanWriteTo) {
+    const std::string open = TempPath("open");
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    SiblingServer server([](const sibling::CopyData&) { return 1; });
+    EXPECT_FALSE(server.Listen(open + "/sibling.sock"));
+    EXPECT_TRUE(server.HeldByOtherUser());
+    ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+    EXPECT_TRUE(server.Listen(open + "/sibling.sock"));
 }
 
 TEST_F(SiblingMessagesTest, ALaminationBecomesAProjectSpeciesAndItsInstructionsAFile) {

@@ -101,6 +101,45 @@ TEST_F(Application, OpensTheProjectNamedOnTheCommandLine) {
     EXPECT_TRUE(m_ui.Messages().empty());
 }
 
+// A compressed project whose stream fails its check or ends early: once an empty "Untitled"
+// window without a word, the open project given up for it.
+TEST_F(Application, ADamagedCompressedProjectIsRefusedAndTheOpenProjectStays) {
+    ASSERT_TRUE(Start());
+    Doc().GetCurrentPlan()->m_strName = "Walnut bowl";
+    Doc().m_bCompress = 1;
+    m_nextFileName = TempPath("walnut.tvo");
+    ASSERT_TRUE(m_app->DoSave());
+    QFile saved(QString::fromStdString(TempPath("walnut.tvo")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray packed = saved.readAll();
+    QByteArray checkSum = packed;
+    checkSum[checkSum.size() - 2] = static_cast<char>(checkSum[checkSum.size() - 2] ^ 0x10);
+
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        const char* damage;
+    };
+    for (const Case& c :
+         {Case{"check.tvo", checkSum, "incorrect data check"},
+          Case{"cut.tvo", packed.left(packed.size() - 10), "its compressed data end early"}}) {
+        const std::string path = TempPath(c.file);
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        m_ui.Clear();
+        EXPECT_FALSE(m_app->OpenDocumentFile(path));
+        EXPECT_EQ(m_ui.Texts(),
+                  (std::vector<std::string>{"Cannot open " + path + ": the file is damaged (" +
+                                            c.damage + ")."}));
+        EXPECT_EQ(Doc().GetPathName(), TempPath("walnut.tvo"));
+        EXPECT_EQ(Doc().GetFirstPlan()->m_strName, "Walnut bowl");
+        EXPECT_FALSE(Doc().IsModified());
+        EXPECT_EQ(Frame().windowTitle(), QStringLiteral("walnut.tvo - Tornivo"));
+    }
+}
+
 TEST_F(Application, KeepsTheRecentFilesInTheStoreUnderTheFrameworksNames) {
     ASSERT_TRUE(Start());
     for (const char* name : {"a.tvo", "b.tvo"}) {
