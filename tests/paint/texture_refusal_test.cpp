@@ -110,26 +110,22 @@ void PaintEveryRingWith(COstrandDoc& doc, const char* species) {
     }
 }
 
-// What a paint of the vessel told the user, once it was over; the paint itself must be quick
-// and must not have decoded anything large.
+// What a paint of the vessel told the user, once it was over. The paint must not have decoded
+// anything large: the peak memory of the process, not the clock, tells, as the clock also counts
+// whatever else the machine is doing.
 std::vector<std::string> PaintAndCollectMessages(COstrandDoc& doc, platform::ScriptedUi& ui) {
     COstrandView view;
     view.SetDocument(&doc);
     view.resize(800, 500);
     view.show();
     const long peakBefore = PeakMiB();
-    QElapsedTimer timer;
-    timer.start();
     view.viewport()->grab();
-    EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_LT(PeakMiB() - peakBefore, 50) << "the picture was decoded";
     EXPECT_TRUE(ui.Messages().empty()) << "no message box from inside a paint";
     QCoreApplication::processEvents();
     // Painting again tells nothing new and decodes nothing either.
-    timer.restart();
     view.viewport()->grab();
-    EXPECT_LT(timer.elapsed(), 1000);
     QCoreApplication::processEvents();
+    EXPECT_LT(PeakMiB() - peakBefore, 50) << "the picture was decoded";
     view.hide();
     return ui.Texts();
 }

@@ -6,13 +6,13 @@
 // path naming a fifo held the program; a second lamination arriving while the species dialog
 // was open gave the first species the second one's instructions.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -392,13 +392,16 @@ TEST_F(SiblingMessagesTest, AnAbsurdLaminationBitmapIsRefusedUndecodedAndToldOnc
 
         Doc().GetCurrentRow()->m_pSegment->SetSpecies(name.c_str());
         QWidget* viewport = Frame().GetActiveView()->viewport();
-        QElapsedTimer timer;
-        timer.start();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
         for (int paint = 0; paint < 3; ++paint) {
             viewport->grab();
             Settle();
         }
-        EXPECT_LT(timer.elapsed(), 3000);
+        // Decoded, the picture would take some 214 MB at once.
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50 * 1024) << "the picture was decoded";
         const std::vector<std::string> told = m_ui.Texts();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].find("cannot be used as a wood texture: its picture of 3 x 17825794 "
