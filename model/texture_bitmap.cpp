@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -116,9 +118,34 @@ bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
 
 namespace {
 
+// A file as it was when it was looked at: a refused file that changes is looked at again.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    std::error_code ec;
+    FileStamp stamp;
+    stamp.size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    stamp.written = std::filesystem::last_write_time(path, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return stamp;
+}
+
 struct Refusals {
     std::set<std::string> reported;
     std::vector<std::string> pending;
+    // Files refused as textures: the catalogue asks again on every paint that pushed them out
+    // of its cache, and a refused picture is neither read nor decoded a second time.
+    std::map<std::string, FileStamp> refused;
 };
 
 Refusals& TheRefusals() {
@@ -132,32 +159,52 @@ std::vector<std::string> CTextureBitmap::TakeRefusals() {
     return std::exchange(TheRefusals().pending, {});
 }
 
-bool CTextureBitmap::LoadFromFile(const char* path) {
-    if (path == nullptr) {
-        return false;
-    }
+std::optional<std::string> CTextureBitmap::Load(const std::string& path) {
+    const std::string refusal = path + " cannot be used as a wood texture: ";
     // A strip a few pixels wide and millions long (a crafted file can announce that in a few
     // bytes) would take the memory of a photo album and stall every paint that fills with it.
     int width = 0;
     int height = 0;
     if (platform::ReadImageFileSize(path, &width, &height) &&
         (width > kMaxPictureSide || height > kMaxPictureSide)) {
-        Refusals& refusals = TheRefusals();
-        if (refusals.reported.insert(path).second) {
-            refusals.pending.push_back(std::string(path) +
-                                       " cannot be used as a wood texture: its "
-                                       "picture of " +
-                                       std::to_string(width) + " x " + std::to_string(height) +
-                                       " pixels is too large.");
-        }
-        return false;
+        return refusal + "its picture of " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels is too large.";
     }
     if (!platform::LoadImageFile(path, *this)) {
-        return false;
+        return refusal + "it is not a picture that can be read.";
     }
     m_pszPath = path;
     Loaded();
-    return true;
+    return std::nullopt;
+}
+
+bool CTextureBitmap::LoadFromFile(const char* path) {
+    if (path == nullptr) {
+        return false;
+    }
+    Refusals& refusals = TheRefusals();
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (const auto known = refusals.refused.find(path);
+        known != refusals.refused.end() && stamp && known->second == *stamp) {
+        return false;
+    }
+    const std::optional<std::string> problem = Load(path);
+    if (!problem) {
+        refusals.refused.erase(path);
+        return true;
+    }
+    if (stamp) {
+        refusals.refused.insert_or_assign(path, *stamp);
+    }
+    if (refusals.reported.insert(path).second) {
+        refusals.pending.push_back(*problem);
+    }
+    return false;
+}
+
+std::optional<std::string> CTextureBitmap::CheckPicture(const std::string& path) {
+    CTextureBitmap probe;
+    return probe.Load(path);
 }
 
 std::shared_ptr<const DibPixels> CTextureBitmap::GetTilePixels(int width, int height) {

@@ -27,9 +27,13 @@ public:
     virtual bool LoadFromLibrary(unsigned bitmapId);
     // Loads an image file, replacing any bitmap held before; the real size becomes
     // pixels / 140. False, with the object unchanged, when the file cannot be decoded, or when
-    // its picture is absurd for a texture (a side longer than kMaxPictureSide pixels): that is
-    // not decoded at all, and noted for TakeRefusals, once per file.
+    // its picture is absurd for a texture (a side longer than kMaxPictureSide pixels, not
+    // decoded at all). Either is noted for TakeRefusals, once per file, and the same file,
+    // unchanged, is refused again without being read.
     bool LoadFromFile(const char* path);
+    // Why the image file cannot be a wood texture (the text that LoadFromFile notes), or
+    // nothing when it can. Notes nothing.
+    static std::optional<std::string> CheckPicture(const std::string& path);
 
     static constexpr int kMaxPictureSide = 16384;
     // The messages for pictures refused since the last call, to be shown once the paint that
@@ -62,6 +66,8 @@ public:
     bool m_bStretch = false;
 
 private:
+    // Loads an image file as LoadFromFile does; the reason for the user when it cannot.
+    std::optional<std::string> Load(const std::string& path);
     // Takes the size from a newly held bitmap; the memory context still holds the old one.
     void Loaded();
 

@@ -5,10 +5,12 @@
 
 namespace platform {
 
-// The texture library of built-in wood bitmaps, opened on the first request and kept open for
-// the rest of the process. It is looked for beside the running executable, then in the
-// installed layout's <prefix>/lib/tornivo beside <prefix>/bin, then through the system's
-// library search. When it cannot be opened the user is told once (the message is posted: the
+// The texture library of built-in wood bitmaps, read on the first request and kept for the rest
+// of the process. It is read as a data file (its table of bitmaps, checked byte for byte), never
+// loaded as code: nothing in it runs. It is looked for beside the running executable, then in
+// the installed layout's <prefix>/lib/tornivo beside <prefix>/bin, then in the folders of
+// LD_LIBRARY_PATH and the system's library folders. When no whole library is found (none
+// there, or only a damaged or foreign file) the user is told once (the message is posted: the
 // first request comes from inside a paint), and every request finds nothing from then on.
 
 // Opens exactly this file instead, for tests and tools. Only before the first request: later

@@ -1,5 +1,5 @@
-// Paints every wood of the table and writes their packed bitmaps one after another, in table
-// order, to the file the library embeds. Painting all of them takes seconds, so it is done here,
+// Paints every wood of the table and writes their packed bitmaps, in table order, as the table
+// of resources that the library embeds. Painting all of them takes seconds, so it is done here,
 // once per build, and the program finds its textures ready.
 //
 //   tvotexture_bake OUT
@@ -11,9 +11,11 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "texturelib/dib.h"
+#include "texturelib/resource_table.h"
 #include "texturelib/wood_table.h"
 
 int main(int argc, char** argv) {
@@ -23,11 +25,13 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
 
-    std::vector<std::vector<std::uint8_t>> dibs(tvotexture::kTextureCount);
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> dibs(
+        tvotexture::kTextureCount);
     std::atomic<int> next{0};
     auto work = [&] {
         for (int i = next++; i < tvotexture::kTextureCount; i = next++) {
-            dibs[i] = tvotexture::PaintDib(tvotexture::kTextures[i]);
+            dibs[i] = {static_cast<std::uint32_t>(tvotexture::kTextures[i].id),
+                       tvotexture::PaintDib(tvotexture::kTextures[i])};
         }
     };
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
@@ -44,11 +48,10 @@ int main(int argc, char** argv) {
     // next build would take as finished.
     const std::filesystem::path partial = out.string() + ".partial";
     {
+        const std::vector<std::uint8_t> section = tvotexture::MakeResourceSection(dibs);
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        for (const std::vector<std::uint8_t>& dib : dibs) {
-            file.write(reinterpret_cast<const char*>(dib.data()),
-                       static_cast<std::streamsize>(dib.size()));
-        }
+        file.write(reinterpret_cast<const char*>(section.data()),
+                   static_cast<std::streamsize>(section.size()));
         file.close();
         if (!file) {
             std::fprintf(stderr, "tvotexture_bake: cannot write %s\n", partial.c_str());

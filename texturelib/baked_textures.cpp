@@ -1,11 +1,11 @@
-// The painted textures, embedded as they were written by tvotexture_bake. They sit in the
-// library's read-only data, so the system maps in only the pages of the woods a project uses.
+// The painted textures, embedded as they were written by tvotexture_bake: a table of resources
+// in a read-only section of its own, which the program finds by name in the library file.
 #ifndef TVOTEXTURE_BAKED_FILE
 #error "TVOTEXTURE_BAKED_FILE names the file written by tvotexture_bake"
 #endif
 
 __asm__(
-    ".section .rodata.tvotexture_baked,\"a\",@progbits\n"
+    ".section .tvotexture,\"a\",@progbits\n"
     ".balign 16\n"
     ".globl tvotexture_baked_begin\n"
     ".hidden tvotexture_baked_begin\n"

@@ -2,9 +2,10 @@
 
 // The texture library: the built-in wood textures as packed device-independent bitmaps.
 //
-// The program does not link against the library. It opens it at run time (dlopen) and reads
-// bitmaps through TVOTextureFindResource, much as one reads resources out of a data file.
-// GetBitmap and DeleteBitmap hand out copies to a caller that wants to own one.
+// The program does not link against the library, nor load it: it reads the library file as
+// data and takes the bitmaps out of its table of resources (resource_table.h). The exports
+// serve a caller that loads the library as code: GetBitmap and DeleteBitmap hand out copies,
+// TVOTextureFindResource the library's own bytes.
 //
 // A packed bitmap is a 40-byte BITMAPINFOHEADER (little-endian: biSize 40, biWidth, biHeight
 // positive so the rows run bottom-up, biPlanes 1, biBitCount 24, biCompression 0, biSizeImage,

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/frame/control_id.h"
+#include "model/texture_bitmap.h"
 #include "platform/ui.h"
 #include "view/file_dialog.h"
 
@@ -125,11 +126,22 @@ bool CDlgSpecies::UpdateData(bool saveAndValidate) {
         m_editName->selectAll();
         return false;
     }
+    const std::string path = m_editPath->text().toStdString();
+    // A picture that cannot be read would only ever be drawn in the species' colour. The path
+    // of a lamination is the program's own copy, which the user cannot change here.
+    if (m_radioBitmap->isChecked() && m_bPathEditable && !path.empty()) {
+        if (const std::optional<std::string> problem = CTextureBitmap::CheckPicture(path)) {
+            platform::CurrentUi().MessageBox(*problem, platform::MB_OK | platform::MB_ICONWARNING);
+            m_editPath->setFocus();
+            m_editPath->selectAll();
+            return false;
+        }
+    }
     m_strName = name.toStdString();
     m_strHeight = m_editHeight->text().toStdString();
     m_strWidth = m_editWidth->text().toStdString();
     m_nTextureType = m_radioBitmap->isChecked() ? 1 : 0;
-    m_strPath = m_editPath->text().toStdString();
+    m_strPath = path;
     m_bStretch = m_btnStretch->isChecked() ? 1 : 0;
     return true;
 }

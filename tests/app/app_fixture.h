@@ -14,6 +14,7 @@
 #include "document/ostrand_doc.h"
 #include "model/settings.h"
 #include "platform/memory_registry.h"
+#include "platform/qt/image_file_qt.h"
 #include "platform/ui.h"
 
 // The whole program started as at start-up, on an in-memory store, with scripted message boxes
@@ -24,6 +25,8 @@ protected:
         m_savedUnits = g_settings.m_nDisplayUnits;
         // A closed main window must not end the event loops of later tests' dialogs.
         QApplication::setQuitOnLastWindowClosed(false);
+        // Pictures are decoded as the program's start decodes them.
+        platform::InstallQtImageFileLoader();
     }
 
     void TearDown() override {

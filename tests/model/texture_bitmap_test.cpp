@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -216,6 +221,36 @@ TEST(TextureBitmap, AbsurdPictureIsRefusedUndecodedAndNotedOnce) {
     platform::SetImageSizeReader(nullptr);
 }
 
+// A user's picture that cannot be read (no picture at all, or a damaged one) was drawn in the
+// species' colour without a word. The user is told once, and the catalogue, which asks again on
+// every paint that pushed it out of its cache, does not read the same file again until it
+// changes.
+TEST(TextureBitmap, UnreadablePictureIsNotedOnceAndNotReadAgainUntilItChanges) {
+    ScopedFakeImageLoader loader;
+    TempFile notes("tornivo_texture_notes", "glue-up notes, no picture");
+    CTextureBitmap::TakeRefusals();
+
+    const int loadsBefore = FakeImageLoads();
+    CTextureBitmap texture;
+    EXPECT_FALSE(texture.LoadFromFile(notes.Path().c_str()));
+    EXPECT_FALSE(texture.LoadFromFile(notes.Path().c_str()));
+    EXPECT_EQ(FakeImageLoads(), loadsBefore + 1);
+    const std::vector<std::string> refused = CTextureBitmap::TakeRefusals();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0], notes.Path() +
+                              " cannot be used as a wood texture: it is not a picture that can be "
+                              "read.");
+    EXPECT_EQ(CTextureBitmap::CheckPicture(notes.Path()), refused[0]);
+    EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty()) << "checking notes nothing";
+
+    // Mended, the same file is read again and used.
+    std::ofstream(notes.Path()) << "fake 28 14";
+    EXPECT_EQ(CTextureBitmap::CheckPicture(notes.Path()), std::nullopt);
+    EXPECT_TRUE(texture.LoadFromFile(notes.Path().c_str()));
+    EXPECT_EQ(texture.GetPixelSize(), (SIZE{28, 14}));
+    EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
+}
+
 TEST(TextureBitmap, NoImageDecoderReadsNothing) {
     TempFile image("tornivo_texture_nodecoder", "fake 4 4");
     CTextureBitmap texture;
@@ -250,6 +285,70 @@ TEST(TextureLibraryDeathTest, MissingLibraryIsReportedOnceAndWoodFallsBackToItsC
         },
         ::testing::ExitedWithCode(0),
         "\\[Unable to load libTVOTexture\\.so\\|16\\|posted\\] empty solid locked");
+}
+
+// A damaged or foreign file where the library should be was opened as code and killed the
+// program (a copy cut short ended it with SIGBUS at the first paint). It is read as data now,
+// and whatever is not a whole library counts as none: the message once, the woods in their
+// colours. Each case runs in a process of its own, where the library has not been looked for.
+TEST(TextureLibraryDeathTest, DamagedOrForeignFilesCountAsAMissingLibrary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tornivo_damaged_library_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "folder");
+    std::ifstream in(TVOTEXTURE_LIBRARY_PATH, std::ios::binary);
+    const std::string library((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(library.size(), 4096u);
+    const auto write = [&folder](const char* name, const std::string& bytes) {
+        std::ofstream((folder / name).string(), std::ios::binary) << bytes;
+        return (folder / name).string();
+    };
+    std::string flipped = library;
+    flipped[flipped.size() / 2] ^= 0x5A;  // inside the textures, which fill most of the file
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        bool whole;
+    } cases[] = {
+        {write("copy", library), true},
+        {write("half", library.substr(0, library.size() / 2)), false},
+        {write("all-but-one-byte", library.substr(0, library.size() - 1)), false},
+        {write("header-only", library.substr(0, 64)), false},
+        {write("flipped", flipped), false},
+        {write("empty", ""), false},
+        {write("text", "libTVOTexture.so\nnot a library\n"), false},
+        {"/bin/true", false},
+        {(folder / "folder").string(), false},
+        {(folder / "fifo").string(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                platform::ScriptedUi ui;
+                platform::ScopedUi scoped(ui);
+                platform::SetTextureLibraryPath(c.path);
+                CTextureBitmap first;
+                CTextureBitmap second;
+                const bool loaded = first.LoadFromLibrary(214) && second.LoadFromLibrary(181);
+                texture_test::ScopedDisplayQuality quality(1);
+                CBrush* brush = g_species.GetBrush("Walnut");
+                const bool solidWalnut = brush != nullptr && brush->Spec().style == BS_SOLID &&
+                                         brush->Spec().color == RGB(152, 112, 107);
+                std::cerr << "messages=" << ui.Messages().size();
+                for (const auto& message : ui.Messages()) {
+                    std::cerr << " [" << message.text << "]";
+                }
+                std::cerr << (loaded ? " loaded" : " empty") << (solidWalnut ? " solid" : " wood")
+                          << std::endl;
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            c.whole ? "messages=0 loaded wood"
+                    : "messages=1 \\[Unable to load libTVOTexture\\.so\\] empty solid")
+            << c.path;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QString>
@@ -14,6 +15,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/image_file.h"
 #include "scratch_folder.h"
+#include "tests/support/crafted_bitmap.h"
 
 namespace {
 
@@ -69,6 +71,66 @@ TEST_F(QtImageFile, RefusesHugeImagesBeforeDecodingThem) {
     WriteWholeFile(path, "P6\n20000 20000\n255\n" + std::string(64, '\x7f'));
     EXPECT_FALSE(LoadImageFile(path, bitmap));
     EXPECT_EQ(bitmap.GetSize(), (SIZE{5, 5}));
+}
+
+// Qt reports the height of a BMP stored top down as negative, an invalid size that no limit
+// caught: the size is read as the decoder takes it, whichever way the rows are stored.
+TEST_F(QtImageFile, ABitmapStoredTopDownIsAsTallAsItSays) {
+    for (const bool topDown : {true, false}) {
+        const std::string path = m_folder / (topDown ? "top-down.bmp" : "bottom-up.bmp");
+        WriteWholeFile(path, testsupport::CraftedBitmap(topDown));
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(platform::ReadImageFileSize(path, &width, &height)) << path;
+        EXPECT_EQ(width, testsupport::kCraftedWidth) << path;
+        EXPECT_EQ(height, testsupport::kCraftedHeight) << path;
+    }
+    // An ordinary top-down bitmap still decodes, upright: the first row, stored first, white;
+    // the second black.
+    const std::string small = m_folder / "small.bmp";
+    const std::string rows = {'\x80', 0, 0, 0, 0, 0, 0, 0};
+    WriteWholeFile(small, testsupport::OneBitBitmap(1, -2, rows));
+    CBitmap bitmap;
+    ASSERT_TRUE(LoadImageFile(small, bitmap));
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{1, 2}));
+    EXPECT_EQ(bitmap.GetPixel(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(bitmap.GetPixel(0, 1), RGB(0, 0, 0));
+}
+
+// A container that announces a small picture and holds a large one (an icon whose entry says
+// 16 × 16 around a photo) is not decoded: no decoder may make more than the announced size
+// needs.
+TEST_F(QtImageFile, APictureLargerThanItsContainerAnnouncesIsNotDecoded) {
+    QImage photo(2000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    std::string icon(22, '\0');
+    const auto put = [&icon](int at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            icon[at + i] = static_cast<char>(v >> (8 * i));
+        }
+    };
+    put(2, 1, 2);   // an icon
+    put(4, 1, 2);   // one entry
+    put(6, 16, 1);  // 16 wide
+    put(7, 16, 1);  // 16 high
+    put(10, 1, 2);
+    put(12, 32, 2);
+    put(14, static_cast<std::uint32_t>(png.size()), 4);
+    put(18, 22, 4);
+    const std::string path = m_folder / "photo.ico";
+    WriteWholeFile(path, icon + png.toStdString());
+
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(platform::ReadImageFileSize(path, &width, &height));
+    EXPECT_EQ(width, 16);
+    CBitmap bitmap;
+    EXPECT_FALSE(LoadImageFile(path, bitmap));
+    EXPECT_EQ(bitmap.GetSafeHandle(), nullptr);
 }
 
 TEST_F(QtImageFile, FailuresLeaveTheBitmapAsItWas) {

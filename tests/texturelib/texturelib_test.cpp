@@ -1,9 +1,9 @@
-// The texture library is opened at run time by path, as the program opens it, and read only
-// through its C exports. Guarded faults: a bitmap of the wrong size or layout (the program tiles
-// it at 140 pixels per inch, so a wrong size is a wrong scale of wood), ids whose high bits leak
-// into the lookup, a catalogue species without its bitmap, a library that does not hold what the
-// painter paints (or a painter that paints differently each time), and seams where a texture
-// repeats across a segment.
+// The texture library is loaded by path and read through its C exports, as a caller that loads
+// it as code does, and read as data, as the program reads it. Guarded faults: a bitmap of the wrong
+// size or layout (the program tiles it at 140 pixels per inch, so a wrong size is a wrong scale of
+// wood), ids whose high bits leak into the lookup, a catalogue species without its bitmap, a
+// library that does not hold what the painter paints (or a painter that paints differently each
+// time), and seams where a texture repeats across a segment.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/species.h"
+#include "platform/texture_library.h"
 #include "texturelib/dib.h"
 #include "texturelib/tvotexture.h"
 #include "texturelib/wood_table.h"
@@ -231,6 +232,23 @@ TEST_F(TextureLibrary, HoldsWhatThePainterPaintsAndHandsOutCopies) {
         EXPECT_EQ(Bytes(static_cast<const unsigned char*>(copy), size), painted) << id;
         lib.deleteBitmap(copy);
     }
+}
+
+// The program reads the library as a data file, never running its code; what it finds there
+// must be byte for byte what the library itself hands out.
+TEST_F(TextureLibrary, TheProgramReadsTheSameBitmapsOutOfTheFile) {
+    ASSERT_TRUE(platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH));
+    for (const TableSize& row : kTableSizes) {
+        unsigned long size = 0;
+        const unsigned char* held = lib.findResource(row.id, &size);
+        ASSERT_NE(held, nullptr) << row.id;
+        std::size_t readSize = 0;
+        const unsigned char* read = platform::FindTextureResource(row.id | 0x10000u, &readSize);
+        ASSERT_NE(read, nullptr) << row.id;
+        EXPECT_NE(read, held) << "read out of the file, not out of the loaded library";
+        EXPECT_EQ(Bytes(read, readSize), Bytes(held, size)) << row.id;
+    }
+    EXPECT_EQ(platform::FindTextureResource(183, nullptr), nullptr);
 }
 
 // Mean colour difference between neighbouring pixels, summed over the three channels.

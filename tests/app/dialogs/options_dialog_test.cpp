@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +20,7 @@
 #include "model/settings.h"
 #include "model/species.h"
 #include "platform/memory_registry.h"
+#include "platform/qt/image_file_qt.h"
 #include "platform/ui.h"
 #include "resources/command_ids.h"
 #include "tests/app/app_fixture.h"
@@ -40,11 +44,21 @@ protected:
         m_species.AddSpecies({"Zebra Stripe", RGB(10, 20, 30), cSpecies::SPECIES_CUSTOM, 0});
         m_species.AddSpecies({"apple", RGB(200, 0, 0), cSpecies::SPECIES_CUSTOM, 0});
         m_dialog.m_chooseColor = [this](QWidget*) { return m_nextColor; };
+        platform::InstallQtImageFileLoader();
     }
 
     void TearDown() override {
         g_settings.m_nDisplayUnits = m_savedUnits;
         g_settings.m_bOldWindows = m_savedOldWindows;
+    }
+
+    // A small picture of wood in the test's own folder.
+    QString Picture(const char* name) {
+        const QString path = m_folder.filePath(QString::fromLatin1(name));
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(QColor(150, 90, 40));
+        EXPECT_TRUE(image.save(path));
+        return path;
     }
 
     QStringList ListedSpecies() {
@@ -61,6 +75,7 @@ protected:
     platform::ScopedUi m_scopedUi{m_ui};
     CProperties m_dialog{m_species};
     std::optional<COLORREF> m_nextColor;
+    QTemporaryDir m_folder;
     int m_savedUnits = 2;
     bool m_savedOldWindows = false;
 };
@@ -317,10 +332,10 @@ TEST_F(OptionsDialog, ImageSpeciesTakeTheirSizeInInchesOrStretch) {
         double height;
     };
     const Case cases[] = {
-        {{"Burl A", true, "/tmp/a.jpg", "50", "25.4mm"}, 50 / 25.4, 1.0},
-        {{"Burl B", true, "/tmp/b.jpg", "", "", true}, 0.0, 0.0},
+        {{"Burl A", true, Picture("a.jpg"), "50", "25.4mm"}, 50 / 25.4, 1.0},
+        {{"Burl B", true, Picture("b.jpg"), "", "", true}, 0.0, 0.0},
         // A unit typed with a size wins over the display units.
-        {{"Burl C", true, "/tmp/c.jpg", "2in", "1/2\""}, 2.0, 0.5},
+        {{"Burl C", true, Picture("c.jpg"), "2in", "1/2\""}, 2.0, 0.5},
     };
     for (const Case& c : cases) {
         m_dialog.m_runSpeciesDialog = [&c](CDlgSpecies& dialog) {
@@ -528,4 +543,52 @@ TEST(SpeciesDialog, ANameOfMoreThanFortyCharactersKeepsTheDialogOpen) {
     dialog.findChild<QPushButton*>("IDOK")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_strName, std::string(40, 'x'));
+}
+
+// A path that is no readable picture (notes, a damaged file, nothing at all) made a species
+// drawn only in its colour, without a word. The dialog says why and stays open on the path,
+// and a picture that can be read is taken. An empty path still means no image chosen.
+TEST(SpeciesDialog, APathThatIsNoReadablePictureIsRefusedAndAskedAgain) {
+    platform::InstallQtImageFileLoader();
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(ui);
+    QTemporaryDir folder;
+    const QString notes = folder.filePath(QStringLiteral("burl.jpg"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Glue-up notes: clamp overnight.\n");
+    file.close();
+    const QString damaged = folder.filePath(QStringLiteral("cut.png"));
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    ASSERT_TRUE(image.save(damaged));
+    ASSERT_TRUE(QFile::resize(damaged, 40));
+    const QString missing = folder.filePath(QStringLiteral("gone.bmp"));
+
+    CDlgSpecies dialog;
+    dialog.SelectBitmap();
+    dialog.OnInitDialog();
+    dialog.show();
+    dialog.findChild<QLineEdit*>("IDC_NAME")->setText(QStringLiteral("Burl"));
+    auto* path = dialog.findChild<QLineEdit*>("IDC_TEXTURE_PATH");
+    for (const QString& refused : {notes, damaged, missing}) {
+        ui.Clear();
+        path->setText(refused);
+        dialog.findChild<QPushButton*>("IDOK")->click();
+        EXPECT_TRUE(dialog.isVisible()) << refused.toStdString();
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                                  refused.toStdString() +
+                                  " cannot be used as a wood texture: it is not a picture that "
+                                  "can be read."});
+        EXPECT_EQ(dialog.focusWidget(), path);
+        EXPECT_EQ(dialog.m_strPath, "");
+    }
+
+    ui.Clear();
+    ASSERT_TRUE(image.save(damaged));
+    path->setText(damaged);
+    dialog.findChild<QPushButton*>("IDOK")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(dialog.m_strPath, damaged.toStdString());
 }

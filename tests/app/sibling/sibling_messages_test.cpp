@@ -6,6 +6,7 @@
 // path naming a fifo held the program; a second lamination arriving while the species dialog
 // was open gave the first species the second one's instructions.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,6 +36,8 @@
 #include "app/sibling/sibling_messages.h"
 #include "app/sibling/sibling_server.h"
 #include "model/dimension.h"
+#include "model/row_collection.h"
+#include "model/segment.h"
 #include "model/species.h"
 #include "platform/archive.h"
 #include "platform/qt/qt_ui.h"
@@ -44,8 +47,10 @@
 #include "resources/string_table.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/foreign_listener.h"
+#include "tests/support/crafted_bitmap.h"
 #include "tests/support/modal_closer.h"
 #include "view/exchange_export.h"
+#include "view/ostrand_view.h"
 
 using namespace res;
 
@@ -499,6 +504,49 @@ TEST_F(SiblingMessagesTest, ALaminationBecomesAProjectSpeciesAndItsInstructionsA
     EXPECT_EQ(ReadText(instructions), text);
     EXPECT_EQ(SupportingFilesInTree(), SupportingFileNames());
     EXPECT_TRUE(Doc().IsModified());
+}
+
+// A lamination whose bitmap is absurd for a texture (70 bytes announcing 3 × 17,825,794 pixels)
+// was decoded into some 214 MB on every paint when its rows were stored top down. Either way
+// round it becomes its species, its picture is refused before it is decoded, and the user is
+// told once, after the paint.
+TEST_F(SiblingMessagesTest, AnAbsurdLaminationBitmapIsRefusedUndecodedAndToldOnce) {
+    for (const bool topDown : {true, false}) {
+        SCOPED_TRACE(topDown ? "top down" : "bottom up");
+        const std::string name = topDown ? "Crafted Top" : "Crafted Bottom";
+        const std::string crafted = testsupport::CraftedBitmap(topDown);
+        const std::string bitmap =
+            WriteBytes(topDown ? "top.bmp" : "bottom.bmp",
+                       std::vector<std::uint8_t>(crafted.begin(), crafted.end()));
+        m_answerDialog = [name](CDlgSpecies& dialog) {
+            dialog.m_strName = name;
+            return int(platform::IDOK);
+        };
+        m_ui.QueueAnswer(platform::IDNO);
+        EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", bitmap, ""}), 1);
+        ASSERT_TRUE(WaitFor([&] { return Species(name.c_str()) != nullptr; }));
+        Settle();
+        m_ui.Clear();
+
+        Doc().GetCurrentRow()->m_pSegment->SetSpecies(name.c_str());
+        QWidget* viewport = Frame().GetActiveView()->viewport();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        for (int paint = 0; paint < 3; ++paint) {
+            viewport->grab();
+            Settle();
+        }
+        // Decoded, the picture would take some 214 MB at once.
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50 * 1024) << "the picture was decoded";
+        const std::vector<std::string> told = m_ui.Texts();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("cannot be used as a wood texture: its picture of 3 x 17825794 "
+                               "pixels is too large."),
+                  std::string::npos)
+            << told[0];
+    }
 }
 
 TEST_F(SiblingMessagesTest, InMillimetresTheSizeIsShownAndReadInMillimetres) {

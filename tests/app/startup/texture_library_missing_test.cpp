@@ -7,8 +7,12 @@
 // Enter crashed the program in the off-screen surface's copy to the window.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -123,35 +127,116 @@ TEST(TextureLibraryMissingDeathTest, TheMessageFollowsThePaintOnceAndEnterCloses
         "paintWarnings=0 painted=1 visible=1");
 }
 
-// The program as built, copied where its texture library is not: it looks for the library where
-// it always does, draws, says once that it is missing and carries on.
-TEST(TextureLibraryMissingProgramTest, TheProgramWithoutItsLibraryTellsOnceAndKeepsRunning) {
-    testsupport::ProgramSandbox sandbox;
-    const QString program = sandbox.Path("bin/tornivo");
-    QDir().mkpath(sandbox.Path("bin"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TORNIVO_PROGRAM_PATH), program));
-    ASSERT_FALSE(QFileInfo::exists(sandbox.Path("bin/libTVOTexture.so")));
-    sandbox.Environment().insert(QStringLiteral("QT_LOGGING_RULES"),
-                                 QStringLiteral("tornivo.messages.info=true"));
+// What may lie where the library should be. The library was once loaded as code, so a copy cut
+// short (a failed copy, a full disk) ended the program with SIGBUS at its first paint, before
+// its window showed. Now it is read as data, and anything but a whole library counts as none.
+struct LibraryStandIn {
+    const char* name;
+    // Writes the stand-in at path; nothing at all for the missing library.
+    void (*make)(const QString& path);
+};
 
-    QProcess& running = sandbox.Start(program, {QStringLiteral(TORNIVO_SAMPLE_PROJECT)});
-    QString errors;
-    const auto read = [&] {
-        errors += QString::fromUtf8(running.readAllStandardError());
-        return false;
-    };
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            read();
-            return errors.contains(QStringLiteral("message box: Unable to load libTVOTexture.so"));
-        },
-        60000))
-        << errors.toStdString();
-    // Nobody answers the box: the program goes on painting behind it.
-    testsupport::WaitUntil(read, 2000);
-    EXPECT_EQ(running.state(), QProcess::Running);
-    EXPECT_EQ(errors.count(QStringLiteral("message box:")), 1) << errors.toStdString();
-    EXPECT_FALSE(IsPaintWarning(errors)) << errors.toStdString();
+QByteArray BuiltLibrary() {
+    QFile built(QStringLiteral(TVOTEXTURE_LIBRARY_PATH));
+    return built.open(QIODevice::ReadOnly) ? built.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+const LibraryStandIn kStandIns[] = {
+    {"missing", [](const QString&) {}},
+    {"cut short",
+     [](const QString& path) {
+         const QByteArray library = BuiltLibrary();
+         ASSERT_GT(library.size(), 4096);
+         WriteFile(path, library.left(library.size() / 2));
+     }},
+    {"another program",
+     [](const QString& path) { ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path)); }},
+    {"a text file", [](const QString& path) { WriteFile(path, "not a library\n"); }},
+};
+
+// Copies the program as built into the sandbox's bin folder, with the stand-in beside it,
+// where the program looks for its library first.
+QString CopyBeside(testsupport::ProgramSandbox& sandbox, const char* program,
+                   const LibraryStandIn& standIn) {
+    QDir().mkpath(sandbox.Path("bin"));
+    const QString copy = sandbox.Path("bin/") + QFileInfo(QString::fromUtf8(program)).fileName();
+    EXPECT_TRUE(QFile::copy(QString::fromUtf8(program), copy));
+    standIn.make(sandbox.Path("bin/libTVOTexture.so"));
+    // Only the stand-in, nothing found through the library path.
+    sandbox.Environment().remove(QStringLiteral("LD_LIBRARY_PATH"));
+    return copy;
+}
+
+// The program as built, beside no library, a damaged one or a foreign file: it draws, says
+// once that the library cannot be loaded, and carries on.
+TEST(TextureLibraryMissingProgramTest, TheProgramWithoutAWholeLibraryTellsOnceAndKeepsRunning) {
+    for (const LibraryStandIn& standIn : kStandIns) {
+        SCOPED_TRACE(standIn.name);
+        testsupport::ProgramSandbox sandbox;
+        const QString program = CopyBeside(sandbox, TORNIVO_PROGRAM_PATH, standIn);
+        sandbox.Environment().insert(QStringLiteral("QT_LOGGING_RULES"),
+                                     QStringLiteral("tornivo.messages.info=true"));
+
+        QProcess& running = sandbox.Start(program, {QStringLiteral(TORNIVO_SAMPLE_PROJECT)});
+        QString errors;
+        const auto read = [&] {
+            errors += QString::fromUtf8(running.readAllStandardError());
+            return running.state() == QProcess::NotRunning;
+        };
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] {
+                read();
+                return errors.contains(
+                           QStringLiteral("message box: Unable to load libTVOTexture.so")) ||
+                       running.state() == QProcess::NotRunning;
+            },
+            60000))
+            << errors.toStdString();
+        // Nobody answers the box: the program goes on painting behind it.
+        testsupport::WaitUntil(read, 2000);
+        EXPECT_EQ(running.state(), QProcess::Running) << errors.toStdString();
+        EXPECT_EQ(errors.count(QStringLiteral("message box:")), 1) << errors.toStdString();
+        EXPECT_FALSE(IsPaintWarning(errors)) << errors.toStdString();
+    }
+}
+
+// Pixels of a clear colour, neither white, black nor grey: wood drawn in its colours.
+int ColouredPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            count += colour.hsvSaturation() > 60 && colour.value() > 40 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The render tool as built, beside the same stand-ins: the message once, and the picture drawn
+// with the woods in their colours.
+TEST(TextureLibraryMissingProgramTest, TheRenderToolWithoutAWholeLibraryDrawsInColours) {
+    for (const LibraryStandIn& standIn : kStandIns) {
+        SCOPED_TRACE(standIn.name);
+        testsupport::ProgramSandbox sandbox;
+        const QString render = CopyBeside(sandbox, TORNIVO_RENDER_PATH, standIn);
+        const QString picture = sandbox.Path("vessel.png");
+        QProcess& running =
+            sandbox.Start(render, {QStringLiteral("--mode"), QStringLiteral("vessel"),
+                                   QStringLiteral(TORNIVO_SAMPLE_PROJECT), picture});
+        ASSERT_TRUE(running.waitForFinished(120000));
+        const QString errors = QString::fromUtf8(running.readAllStandardError());
+        ASSERT_EQ(running.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(running.exitCode(), 0) << errors.toStdString();
+        EXPECT_EQ(errors.count(QStringLiteral("Unable to load libTVOTexture.so")), 1)
+            << errors.toStdString();
+        EXPECT_GT(ColouredPixels(QImage(picture)), 1000);
+    }
 }
 
 }  // namespace
