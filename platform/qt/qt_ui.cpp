@@ -47,18 +47,19 @@ int QtUi::MessageBox(std::string_view text, unsigned style) {
     if (waiting) {
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     }
+    const bool second = (style & MB_DEFBUTTON2) != 0;
     switch (style & 0xF) {
         case MB_OKCANCEL:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Ok);
+            box.setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
             break;
         case MB_YESNOCANCEL:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
             break;
         case MB_YESNO:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
             break;
         default:
             box.setStandardButtons(QMessageBox::Ok);
