@@ -501,44 +501,17 @@ bool RemoveFilesIn(const std::string& folder) {
     if (dirFd < 0) {
         return errno == ENOENT;
     }
-    DIR* dir = ::fdopendir(dirFd);
-    if (dir == nullptr) {
-        ErrnoKeeper keep;
-        ::close(dirFd);
-        return false;
-    }
     // Names first, removal after: a folder changed while it is being read may skip entries.
-    std::vector<std::string> names;
-    bool listed = true;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            listed = errno == 0;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        bool folderEntry = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            folderEntry = ::fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISDIR(info.st_mode);
-        }
-        if (!folderEntry) {
-            names.emplace_back(name);
-        }
-    }
-    bool allRemoved = listed;
-    for (const std::string& name : names) {
+    const std::optional<std::vector<FolderEntry>> entries = ListEntriesAt(dirFd);
+    bool allRemoved = entries.has_value();
+    for (const FolderEntry& entry : entries.value_or(std::vector<FolderEntry>{})) {
         // Without AT_REMOVEDIR unlinkat removes the entry itself and never follows a link.
-        if (::unlinkat(dirfd(dir), name.c_str(), 0) != 0 && errno != ENOENT) {
+        if (!entry.isFolder && ::unlinkat(dirFd, entry.name.c_str(), 0) != 0 && errno != ENOENT) {
             allRemoved = false;
         }
     }
-    ::closedir(dir);
+    ErrnoKeeper keep;
+    ::close(dirFd);
     return allRemoved;
 }
 

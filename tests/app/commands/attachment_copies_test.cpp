@@ -19,6 +19,12 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // File > New, then the saved project opened again, as the user reopens it.
+    bool Reopen(const std::string& path) {
+        m_app->OnFileNew();
+        return m_app->OpenDocumentFile(path);
+    }
+
     QStringList LeftoverSaves() const {
         return QDir(m_folder.path())
             .entryList({QStringLiteral(".bowl.tvo.saving-*")}, QDir::Files | QDir::Hidden);
@@ -67,7 +73,7 @@ TEST_F(AttachmentCopiesTest, ASaveAfterAPhotosCopyHasGoneWritesNothingUnlessTheU
     EXPECT_FALSE(without.contains("<Photo"));
     EXPECT_TRUE(without.contains("Glued on Sunday"));
 
-    ASSERT_TRUE(m_app->OpenDocumentFile(TempPath("bowl.tvo")));
+    ASSERT_TRUE(Reopen(TempPath("bowl.tvo")));
     EXPECT_TRUE(Doc().m_photos.empty());
     EXPECT_EQ(Doc().m_strComment, "Glued on Sunday");
     EXPECT_FALSE(Doc().IsModified());
@@ -92,7 +98,7 @@ TEST_F(AttachmentCopiesTest, AFileNamedWithoutAnExtensionOpensAsWhatItHoldsAfter
     PressSave();
     ASSERT_TRUE(ReadFile(TempPath("bowl.tvo")).contains("<Instruction name=\"Glue-up notes\">"));
 
-    ASSERT_TRUE(m_app->OpenDocumentFile(TempPath("bowl.tvo")));
+    ASSERT_TRUE(Reopen(TempPath("bowl.tvo")));
     ASSERT_EQ(Doc().m_supportingFiles.size(), 2u);
     Click(Item("Supporting Files", "Glue-up notes"));
     ASSERT_EQ(m_shell.m_files.size(), 1u);

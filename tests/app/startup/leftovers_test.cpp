@@ -15,6 +15,11 @@
 
 namespace {
 
+QStringList Sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
 // The program as the user runs it, several times in one sandbox, each instance on a socket of
 // its own so that none hands its start to another.
 class Leftovers : public ::testing::Test {
@@ -74,7 +79,7 @@ TEST_F(Leftovers, ANewStartRemovesTheFolderOfAKilledProgramAndKeepsThatOfARunnin
     const QString nextFolder = StartInstance("next.sock", &next);
     ASSERT_FALSE(nextFolder.isEmpty());
     EXPECT_FALSE(Folders().contains(killedFolder));
-    EXPECT_EQ(Folders(), (QStringList{runningFolder, nextFolder}.sorted()))
+    EXPECT_EQ(Folders(), Sorted({runningFolder, nextFolder}))
         << Folders().join(' ').toStdString();
     EXPECT_EQ(running->state(), QProcess::Running);
     EXPECT_EQ(next->state(), QProcess::Running);
@@ -112,7 +117,7 @@ TEST_F(LeftoverSaves, SavingTheProjectRemovesWhatAKilledSaveOfItLeft) {
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(folder.entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden,
                                QDir::Name),
-              (QStringList{underWayName, QStringLiteral(".other.tvo.saving-k1LLed")}.sorted()));
+              Sorted({underWayName, QStringLiteral(".other.tvo.saving-k1LLed")}));
     underWay.Abandon();
 }
 
