@@ -2,6 +2,8 @@
 // frame refresh. Plans, rows and the selection are in ostrand_doc_rows.cpp.
 #include "document/ostrand_doc.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "model/segment_types.h"
 #include "model/settings.h"
 #include "model/species.h"
+#include "platform/content_type.h"
 #include "platform/system_info.h"
 #include "platform/temp_files.h"
 #include "resources/string_ids.h"
@@ -17,17 +20,19 @@
 namespace {
 
 constexpr std::size_t kMaxExtensionLength = 8;
+constexpr std::string_view kDefaultExtension = ".doc";
+constexpr const char* kTempFolderPrefix = "TVO";
 
 bool IsPlainExtensionChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// The extension a temporary copy keeps: taken from the last path component only, and only
-// when it is a dot and a few letters or digits, since sourceName may come from a project file.
-std::string_view AttachmentExtension(const char* sourceName) {
-    constexpr std::string_view kDefault = ".doc";
+// The extension a name gives its file: taken from the last path component only, and only when
+// it is a dot and a few letters or digits, since the name may come from a project file. Empty
+// when the name gives none.
+std::string_view PlainExtension(const char* sourceName) {
     if (sourceName == nullptr) {
-        return kDefault;
+        return {};
     }
     std::string_view name = sourceName;
     if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) {
@@ -35,17 +40,13 @@ std::string_view AttachmentExtension(const char* sourceName) {
     }
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) {
-        return kDefault;
+        return {};
     }
     const std::string_view extension = name.substr(dot);
     const std::string_view letters = extension.substr(1);
-    if (letters.empty() || letters.size() > kMaxExtensionLength) {
-        return kDefault;
-    }
-    for (char c : letters) {
-        if (!IsPlainExtensionChar(c)) {
-            return kDefault;
-        }
+    if (letters.empty() || letters.size() > kMaxExtensionLength ||
+        !std::all_of(letters.begin(), letters.end(), IsPlainExtensionChar)) {
+        return {};
     }
     return extension;
 }
@@ -63,10 +64,12 @@ std::list<ATTACHMENTSSTRUCT>::iterator FindEntry(std::list<ATTACHMENTSSTRUCT>& l
 }  // namespace
 
 COstrandDoc::COstrandDoc() {
-    // Private to the user, so nobody else can read the attachments or plant files among them.
-    if (std::optional<std::string> folder =
-            platform::MakePrivateTempFolder(g_settings.m_szTempPath, "TVO")) {
-        m_szTempDir = *folder;
+    // Private to the user, so nobody else can read the attachments or plant files among them,
+    // and held, so that no other start of the program removes it as a leftover.
+    if (std::optional<platform::OwnedTempFolder> folder =
+            platform::MakeOwnedTempFolder(g_settings.m_szTempPath, kTempFolderPrefix)) {
+        m_tempFolder = std::move(*folder);
+        m_szTempDir = m_tempFolder.Path();
     }
 }
 
@@ -320,8 +323,13 @@ bool COstrandDoc::ClearTempDirectory(bool bRemove) {
     if (bRemove && platform::RemoveEmptyFolder(m_szTempDir)) {
         // Another user could make a folder of the same name now; nothing may be written there.
         m_szTempDir.clear();
+        m_tempFolder.Release();
     }
     return allDeleted;
+}
+
+void COstrandDoc::RemoveAbandonedTempFolders() {
+    platform::RemoveAbandonedTempFolders(g_settings.m_szTempPath, kTempFolderPrefix);
 }
 
 bool COstrandDoc::MakeAttachmentTempName(const char* prefix, std::string& out,
@@ -332,13 +340,39 @@ bool COstrandDoc::MakeAttachmentTempName(const char* prefix, std::string& out,
     }
     // The file made here is the placeholder that keeps the name taken until it is overwritten
     // with the attachment's bytes or the folder is emptied.
-    std::optional<std::string> name = platform::MakeUniqueTempFile(
-        m_szTempDir, prefix != nullptr ? prefix : "", AttachmentExtension(sourceName));
+    std::string_view extension = PlainExtension(sourceName);
+    if (extension.empty()) {
+        extension = kDefaultExtension;
+    }
+    std::optional<std::string> name =
+        platform::MakeUniqueTempFile(m_szTempDir, prefix != nullptr ? prefix : "", extension);
     if (!name) {
         return false;
     }
     out = std::move(*name);
     return true;
+}
+
+void COstrandDoc::NameCopyByContent(const char* prefix, std::string& path,
+                                    const char* sourceName) {
+    if (m_szTempDir.empty() || !PlainExtension(sourceName).empty()) {
+        return;
+    }
+    const std::string_view extension = platform::ExtensionForFile(path);
+    if (extension.empty() || extension == kDefaultExtension) {
+        return;
+    }
+    // The new name's placeholder is replaced by the copy in one step.
+    std::optional<std::string> renamed =
+        platform::MakeUniqueTempFile(m_szTempDir, prefix != nullptr ? prefix : "", extension);
+    if (!renamed) {
+        return;
+    }
+    if (std::rename(path.c_str(), renamed->c_str()) != 0) {
+        platform::DeleteFile(*renamed);
+        return;
+    }
+    path = std::move(*renamed);
 }
 
 // ---- Frame refresh

@@ -12,6 +12,7 @@
 #include "model/plan.h"
 #include "model/row_collection.h"
 #include "platform/document.h"
+#include "platform/temp_files.h"
 
 enum ViewMode : int {
     VIEW_VESSEL = 0,
@@ -101,6 +102,14 @@ public:
     // A new, unique, empty file in the temporary folder whose name keeps a plain extension of
     // sourceName. False, with out empty, when no file could be made there.
     bool MakeAttachmentTempName(const char* prefix, std::string& out, const char* sourceName);
+    // Once a copy made by MakeAttachmentTempName holds its bytes: when sourceName gave it no
+    // extension of its own, the copy is renamed to the extension its bytes tell (".pdf" for a
+    // PDF), so that the desktop opens it with the right program. path follows the rename; a
+    // copy whose bytes tell nothing keeps its name.
+    void NameCopyByContent(const char* prefix, std::string& path, const char* sourceName);
+    // Removes the temporary folders that documents of programs no longer running left behind
+    // (a program that was killed cannot remove its own). Those of running programs stay.
+    static void RemoveAbandonedTempFolders();
 
     bool RefreshFrame(bool bRebuildTree);
 
@@ -212,4 +221,6 @@ private:
     void ForgetFreedRows(const CPlan* freedPlan, const CRowCollection* freedRow);
 
     DocumentFrame* m_pFrame = nullptr;
+    // Holds m_szTempDir, so that no other start of the program takes it for a leftover.
+    platform::OwnedTempFolder m_tempFolder;
 };

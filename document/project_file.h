@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +36,9 @@ namespace project_file {
 inline constexpr std::uint8_t kCompressMarker[2] = {0xB5, 0x01};
 
 // Writes the project to a storing archive. Throws platform::FileException when the archive
-// fails or the compressor does, so that the save is abandoned and the old file kept.
+// fails or the compressor does, or an attached file cannot be read, so that the save is
+// abandoned and the old file kept. An attached file whose copy is already gone is left out only
+// when the user agrees, asked before anything is written; otherwise platform::SaveCancelled.
 void WriteProject(COstrandDoc& doc, platform::Archive& ar);
 
 // Reads a project into an emptied document. False when the document does not hold all of the
@@ -88,6 +92,8 @@ public:
     bool Close();
 
     int ErrorNumber() const { return m_nError; }
+    // Every byte taken by Write since the object was made, over all the files it created.
+    std::uint64_t BytesTaken() const { return m_nTaken; }
 
 private:
     bool FlushBuffer();
@@ -96,7 +102,18 @@ private:
     std::vector<std::uint8_t> m_buffer;
     bool m_bFailed = false;
     int m_nError = 0;
+    std::uint64_t m_nTaken = 0;
 };
+
+// What stays free on the disk of the temporary folder while a project's attached files are
+// extracted there: a project whose files would take it is refused, so that opening a file never
+// fills the disk.
+inline constexpr std::uint64_t kFreeSpaceReserve = 16ull * 1024 * 1024;
+
+// How the free space of the temporary folder is measured; tests put in one that answers what
+// they need. nullptr: the file system's own answer.
+using FreeSpaceProbe = std::optional<std::uint64_t> (*)(const std::string& folder);
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
 
 // The pause between attempts of a failing extraction write; tests put in one that does not
 // sleep.
@@ -183,6 +200,11 @@ public:
     Extracting m_extracting = Extracting::kNone;
     std::string m_strExtractName;
     std::string m_strExtractPath;
+    const char* m_pszExtractPrefix = "";
+    // Bytes the attached files may take in the temporary folder, and the free space it was
+    // measured from.
+    std::uint64_t m_nExtractBudget = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t m_nFreeSpace = 0;
 
     bool m_bDiscarding = false;  // the image of a species already known is being skipped
 

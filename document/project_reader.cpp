@@ -18,6 +18,7 @@
 #include "model/model_text.h"
 #include "model/number_text.h"
 #include "platform/archive.h"
+#include "platform/temp_files.h"
 #include "platform/ui.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
@@ -39,6 +40,7 @@ constexpr std::string_view kNotEnoughMemory =
     "NOT ENOUGH MEMORY.  Please close all applications and try again";
 
 base64::RetryPause g_extractRetryPause = base64::SleepPause;
+FreeSpaceProbe g_freeSpaceProbe = nullptr;
 
 void Tell(std::string_view format, const std::vector<std::string>& args) {
     platform::CurrentUi().MessageBox(platform::FormatMessage(format, args), platform::MB_OK);
@@ -62,6 +64,34 @@ COLORREF ToColor(const char* text) {
 
 double ToDouble(const char* text) {
     return numtext::ParseLeadingDouble(EmptyIfNull(text));
+}
+
+std::string SizeText(std::uint64_t bytes) {
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    const double megabytes = static_cast<double>(bytes) / kMegabyte;
+    if (megabytes >= 1024.0) {
+        return numtext::FormatFixed(megabytes / 1024.0, 1) + " GB";
+    }
+    return numtext::FormatFixed(megabytes, 1) + " MB";
+}
+
+// The attached files would leave the disk of the temporary folder (nearly) full: the open is
+// refused as a whole, and what was extracted goes with the emptied document. need is what the
+// file's size says they take at most, when that is known.
+[[noreturn]] void RefuseForSpace(const CXMLReadContext& ctx, std::optional<std::uint64_t> need) {
+    const std::string& folder = ctx.m_pDoc->m_szTempDir;
+    const std::string what =
+        need ? platform::FormatMessage("its attached files take up to %s, and %s is free",
+                                       {SizeText(*need), SizeText(ctx.m_nFreeSpace)})
+             : platform::FormatMessage(
+                   "its attached files take more than the %s that can be used there (%s is free)",
+                   {SizeText(ctx.m_nExtractBudget), SizeText(ctx.m_nFreeSpace)});
+    throw platform::FileException(
+        platform::FileException::DiskFull,
+        platform::FormatMessage("Opening this project would leave the disk of the program's "
+                                "temporary folder (%s) full or nearly full: %s.\nThe project was "
+                                "not opened. Free some space on that disk and open it again.",
+                                {folder, what}));
 }
 
 // --- UTF-8 ---
@@ -255,6 +285,11 @@ void FinishExtraction(CXMLReadContext& ctx) {
         Tell("Unable to create %s for writing. Error #%ld.", {ctx.m_strExtractPath, Number(error)});
         DropExtraction(ctx);
     } else {
+        if (ctx.m_extracting != CXMLReadContext::Extracting::kSpeciesImage) {
+            // A name without an extension ("Glue-up notes") leaves the copy's to its bytes.
+            doc.NameCopyByContent(ctx.m_pszExtractPrefix, ctx.m_strExtractPath,
+                                  ctx.m_strExtractName.c_str());
+        }
         switch (ctx.m_extracting) {
             case CXMLReadContext::Extracting::kSupportingFile:
                 doc.m_supportingFiles.push_back({ctx.m_strExtractName, ctx.m_strExtractPath});
@@ -300,6 +335,7 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
     ctx.m_extracting = what;
     ctx.m_strExtractName = name;
     ctx.m_strExtractPath = path;
+    ctx.m_pszExtractPrefix = prefix;
     ctx.m_decoder.Begin(ctx.m_hFile);
 }
 
@@ -585,6 +621,10 @@ void CharacterData(CXMLReadContext& ctx, const char* text, std::size_t count) {
     if (ctx.m_bEmbedded) {
         if (ctx.m_hFile.IsOpen()) {
             ctx.m_decoder.Decode(text, count);
+            // The file's size said nothing of a compressed stream's: checked as it comes.
+            if (ctx.m_hFile.BytesTaken() > ctx.m_nExtractBudget) {
+                RefuseForSpace(ctx, std::nullopt);
+            }
         }
         return;
     }
@@ -730,6 +770,7 @@ public:
         const bool compressed =
             got == 2 && head[0] == kCompressMarker[0] && head[1] == kCompressMarker[1];
         m_doc.m_bCompress = compressed ? 1 : 0;
+        MeasureRoom(compressed);
 
         bool whole = compressed ? ReadCompressed() : ReadPlain(head, got);
         if (m_bNoInflate) {
@@ -763,6 +804,30 @@ public:
     }
 
 private:
+    // Before anything is extracted: what the temporary folder's disk can take. A plain file
+    // tells at once how much its attached files can take at most (four characters of base64
+    // for every three bytes), and one that could not fit at all is refused before anything is
+    // written; every file is then held to the room there is as its attached files come.
+    void MeasureRoom(bool compressed) {
+        const std::string& folder = m_doc.m_szTempDir;
+        if (folder.empty()) {
+            return;
+        }
+        const std::optional<std::uint64_t> free =
+            g_freeSpaceProbe != nullptr ? g_freeSpaceProbe(folder) : platform::FreeSpace(folder);
+        if (!free) {
+            return;
+        }
+        m_context.m_nFreeSpace = *free;
+        m_context.m_nExtractBudget = *free > kFreeSpaceReserve ? *free - kFreeSpaceReserve : 0;
+        if (const std::optional<std::uint64_t> size = m_ar.Size(); size && !compressed) {
+            const std::uint64_t need = *size / 4 * 3;
+            if (need > *free) {
+                RefuseForSpace(m_context, need);
+            }
+        }
+    }
+
     bool ReadPlain(const std::uint8_t* head, std::size_t got) {
         std::vector<std::uint8_t> piece(kReadPiece);
         Feed(head, got);
@@ -1047,6 +1112,7 @@ std::ptrdiff_t ExtractFile::Write(const std::uint8_t* bytes, std::size_t count) 
         return -1;
     }
     m_buffer.insert(m_buffer.end(), bytes, bytes + count);
+    m_nTaken += count;
     if (m_buffer.size() >= kBufferSize && !FlushBuffer()) {
         errno = m_nError;
         return -1;
@@ -1090,6 +1156,10 @@ std::string FindDamage(platform::Archive& ar) {
         default:
             return {};
     }
+}
+
+void SetFreeSpaceProbe(FreeSpaceProbe probe) {
+    g_freeSpaceProbe = probe;
 }
 
 bool ReadProject(COstrandDoc& doc, platform::Archive& ar) {

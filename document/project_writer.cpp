@@ -216,10 +216,156 @@ private:
     std::vector<std::uint8_t> m_block;
 };
 
+// The segments 1 ... count of a row whose records hold a species of their own, in order.
+// Only records that exist are looked at: a count read from a file can be huge.
+std::vector<std::pair<int, const char*>> OwnSpecies(const CSegment& segment, int count) {
+    std::vector<std::pair<int, const char*>> own;
+    for (const auto& record : segment.GetIndividualSegments()) {
+        if (record->m_nNumber >= 1 && record->m_nNumber <= count &&
+            record->GetSpecies() != nullptr) {
+            own.emplace_back(record->m_nNumber, record->GetSpecies());
+        }
+    }
+    std::sort(own.begin(), own.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return own;
+}
+
+// Every textured species with an image file that a segment uses, once, in the order the
+// segments meet them: the images the file carries.
+std::vector<const cSpecies::CSPECIESNODE*> UsedTexturedSpecies(const COstrandDoc& doc) {
+    std::vector<const cSpecies::CSPECIESNODE*> used;
+    std::set<std::string> handled;
+    auto handle = [&](const char* speciesName) {
+        const auto found = g_species.Find(speciesName);
+        if (found == g_species.m_species.end() || !found->bTextured ||
+            !handled.insert(found->strName).second) {
+            return;
+        }
+        // The node's own image file; a species without one has no image to carry.
+        if (!found->strTexturePath.empty()) {
+            used.push_back(&*found);
+        }
+    };
+    for (CPlan* plan = doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
+        for (CRowCollection* row = plan->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            const CSegment* segment = row->m_pSegment.get();
+            if (segment == nullptr) {
+                continue;
+            }
+            const int count = segment->GetSegmentCount();
+            int next = 1;  // the first segment not looked at yet
+            for (const auto& [number, species] : OwnSpecies(*segment, count)) {
+                if (number > next) {
+                    handle(segment->GetSpecies());
+                }
+                handle(species);
+                next = number + 1;
+            }
+            if (next <= count) {
+                handle(segment->GetSpecies());
+            }
+        }
+    }
+    return used;
+}
+
+// A project species' image is the project's own copy (extracted from the file, or made from a
+// sibling program's picture); a user species' is the user's file.
+bool IsProjectCopy(const cSpecies::CSPECIESNODE& species) {
+    return (species.nFlags & cSpecies::SPECIES_PROJECT) != 0;
+}
+
+bool IsReadable(const std::string& path) {
+    platform::File file;
+    return !path.empty() && platform::FileExists(path) && file.OpenForReading(path);
+}
+
+// An attached file whose only copy is the one in the temporary folder.
+struct AttachedCopy {
+    const char* kind;  // as the question names it
+    const std::string& name;
+    const std::string& path;
+};
+
+std::vector<AttachedCopy> AttachedCopies(const COstrandDoc& doc) {
+    std::vector<AttachedCopy> copies;
+    if (!doc.m_strSponsorPicturePath.empty()) {
+        copies.push_back(
+            {"sponsor picture", doc.m_strSponsorPictureName, doc.m_strSponsorPicturePath});
+    }
+    for (const cSpecies::CSPECIESNODE* species : UsedTexturedSpecies(doc)) {
+        if (IsProjectCopy(*species)) {
+            copies.push_back({"image of the species", species->strName, species->strTexturePath});
+        }
+    }
+    for (const ATTACHMENTSSTRUCT& file : doc.m_supportingFiles) {
+        copies.push_back({"supporting file", file.m_strName, file.m_strPath});
+    }
+    for (const ATTACHMENTSSTRUCT& photo : doc.m_photos) {
+        copies.push_back({"photo", photo.m_strName, photo.m_strPath});
+    }
+    return copies;
+}
+
+// Before anything is written: an attached file whose copy has gone (a cleaner of temporary
+// files, a full disk) would be lost for good once the project is saved without it, so the user
+// is asked first. Returns the paths the save leaves out; throws platform::SaveCancelled when the
+// user would rather keep the file on disk as it is.
+std::set<std::string> AskAboutLostCopies(const COstrandDoc& doc) {
+    std::vector<AttachedCopy> lost;
+    for (const AttachedCopy& copy : AttachedCopies(doc)) {
+        if (!IsReadable(copy.path)) {
+            lost.push_back(copy);
+        }
+    }
+    if (lost.empty()) {
+        return {};
+    }
+    std::string question;
+    if (lost.size() == 1) {
+        question = platform::FormatMessage(
+            "The %s \"%s\" can no longer be read: its copy in the program's temporary folder "
+            "(%s) is missing or unreadable.\n\nSave the project without it?\nChoose No to leave "
+            "the project file on disk as it is.",
+            {lost.front().kind, lost.front().name, lost.front().path});
+    } else {
+        // A folder emptied by a cleaner takes every copy: the box names a screenful of them.
+        constexpr std::size_t kListed = 12;
+        std::string list;
+        for (std::size_t i = 0; i < lost.size() && i < kListed; ++i) {
+            list += platform::FormatMessage("    %s \"%s\" (%s)\n",
+                                            {lost[i].kind, lost[i].name, lost[i].path});
+        }
+        if (lost.size() > kListed) {
+            list += platform::FormatMessage("    and %d more\n",
+                                            {std::to_string(lost.size() - kListed)});
+        }
+        question = "These attached files can no longer be read: their copies in the program's "
+                   "temporary folder are missing or unreadable.\n\n" +
+                   list +
+                   "\nSave the project without them?\nChoose No to leave the project file on "
+                   "disk as it is.";
+    }
+    const int answer = platform::CurrentUi().MessageBox(
+        question, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+    if (answer != platform::IDYES) {
+        throw platform::SaveCancelled();
+    }
+    std::set<std::string> leftOut;
+    for (const AttachedCopy& copy : lost) {
+        leftOut.insert(copy.path);
+    }
+    return leftOut;
+}
+
 class ProjectWriter {
 public:
-    ProjectWriter(COstrandDoc& doc, platform::Archive& ar)
-        : m_doc(doc), m_out(ar, doc.m_bCompress != 0), m_piece(kFilePiece) {}
+    ProjectWriter(COstrandDoc& doc, platform::Archive& ar, std::set<std::string> leftOut)
+        : m_doc(doc),
+          m_out(ar, doc.m_bCompress != 0),
+          m_piece(kFilePiece),
+          m_leftOut(std::move(leftOut)) {}
 
     void Write() {
         Put("<?xml version=\"1.0\"?>\n");
@@ -271,73 +417,27 @@ private:
         Put("<" + sponsor + ">\n");
         Put("\t<" + name + ">" + Text(m_doc.m_strSponsorName) + "</" + name + ">\n");
         Put("\t<" + url + ">" + Text(m_doc.m_strSponsorUrl) + "</" + url + ">\n");
-        if (!WriteEmbeddedFile(
-                m_doc.m_strSponsorPicturePath,
-                "\t<" + picture + " name=\"" + Attribute(m_doc.m_strSponsorPictureName) + "\">",
-                "</" + picture + ">\n")) {
-            Tell("Unable to open Sponsor picture %s.  Discarding.",
-                 {m_doc.m_strSponsorPicturePath});
-        }
+        WriteAttachedCopy(
+            m_doc.m_strSponsorPictureName, m_doc.m_strSponsorPicturePath,
+            "\t<" + picture + " name=\"" + Attribute(m_doc.m_strSponsorPictureName) + "\">",
+            "</" + picture + ">\n");
         Put("</" + sponsor + ">\n");
     }
 
-    // The segments 1 ... count of a row whose records hold a species of their own, in order.
-    // Only records that exist are looked at: a count read from a file can be huge.
-    static std::vector<std::pair<int, const char*>> OwnSpecies(CSegment& segment, int count) {
-        std::vector<std::pair<int, const char*>> own;
-        for (const auto& record : segment.GetIndividualSegments()) {
-            if (record->m_nNumber >= 1 && record->m_nNumber <= count &&
-                record->GetSpecies() != nullptr) {
-                own.emplace_back(record->m_nNumber, record->GetSpecies());
-            }
-        }
-        std::sort(own.begin(), own.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        return own;
-    }
-
-    // Every textured species that a segment uses, once, with its image, in the order the
-    // segments meet them.
     void WriteSpeciesImages() {
         const std::string customSpecies = Name(res::IDS_XML_CUSTOM_SPECIES);
         Put("<" + customSpecies + ">\n");
-        std::set<std::string> handled;
-        auto handle = [&](const char* speciesName) {
-            const auto found = g_species.Find(speciesName);
-            if (found == g_species.m_species.end() || !found->bTextured ||
-                !handled.insert(found->strName).second) {
-                return;
-            }
-            // The node's own image file; a species without one has no image to carry.
-            if (found->strTexturePath.empty()) {
-                return;
-            }
-            const std::string start = "\t<Species name=\"" + Attribute(found->strName) +
-                                      "\" RGB=\"" + ColorText(found->crColor) + "\" cx=\"" +
-                                      Fixed(found->dWidth) + "\" cy=\"" + Fixed(found->dHeight) +
-                                      "\">";
-            if (!WriteEmbeddedFile(found->strTexturePath, start, "\t</Species>\n")) {
-                Tell("Unable to open %s.  Discarding.", {found->strTexturePath});
-            }
-        };
-        for (CPlan* plan = m_doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
-            for (CRowCollection* row = plan->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-                CSegment* segment = row->m_pSegment.get();
-                if (segment == nullptr) {
-                    continue;
-                }
-                const int count = segment->GetSegmentCount();
-                int next = 1;  // the first segment not looked at yet
-                for (const auto& [number, species] : OwnSpecies(*segment, count)) {
-                    if (number > next) {
-                        handle(segment->GetSpecies());
-                    }
-                    handle(species);
-                    next = number + 1;
-                }
-                if (next <= count) {
-                    handle(segment->GetSpecies());
-                }
+        for (const cSpecies::CSPECIESNODE* species : UsedTexturedSpecies(m_doc)) {
+            const std::string start = "\t<Species name=\"" + Attribute(species->strName) +
+                                      "\" RGB=\"" + ColorText(species->crColor) + "\" cx=\"" +
+                                      Fixed(species->dWidth) + "\" cy=\"" +
+                                      Fixed(species->dHeight) + "\">";
+            if (IsProjectCopy(*species)) {
+                WriteAttachedCopy(species->strName, species->strTexturePath, start,
+                                  "\t</Species>\n");
+            } else if (!WriteEmbeddedFile(species->strTexturePath, start, "\t</Species>\n")) {
+                // The user's own species keeps its own image file, wherever that went.
+                Tell("Unable to open %s.  Discarding.", {species->strTexturePath});
             }
         }
         Put("</" + customSpecies + ">\n");
@@ -413,13 +513,23 @@ private:
     void WriteAttachments(const std::list<ATTACHMENTSSTRUCT>& attachments, const char* element) {
         const std::string name = element;
         for (const ATTACHMENTSSTRUCT& attachment : attachments) {
-            if (!WriteEmbeddedFile(
-                    attachment.m_strPath,
-                    "<" + name + " name=\"" + Attribute(attachment.m_strName) + "\">",
-                    "</" + name + ">\n")) {
-                Tell("Unable to open %s at %s.  Discarding.",
-                     {attachment.m_strName, attachment.m_strPath});
-            }
+            WriteAttachedCopy(attachment.m_strName, attachment.m_strPath,
+                              "<" + name + " name=\"" + Attribute(attachment.m_strName) + "\">",
+                              "</" + name + ">\n");
+        }
+    }
+
+    // An attached file, unless the user agreed to leave it out. One that went after the
+    // question was asked stops the save: it would be lost without a word.
+    void WriteAttachedCopy(const std::string& name, const std::string& path,
+                           const std::string& start, std::string_view end) {
+        if (m_leftOut.count(path) != 0) {
+            return;
+        }
+        if (!WriteEmbeddedFile(path, start, end)) {
+            throw platform::FileException(
+                platform::FileException::FileNotFound,
+                platform::FormatMessage("Unable to open %s at %s.", {name, path}));
         }
     }
 
@@ -462,13 +572,15 @@ private:
     ProjectTextWriter m_out;
     CBase64Encoder m_encoder;
     std::vector<std::uint8_t> m_piece;
+    std::set<std::string> m_leftOut;  // paths of attached files the user agreed to lose
 };
 
 }  // namespace
 
 void WriteProject(COstrandDoc& doc, platform::Archive& ar) {
+    std::set<std::string> leftOut = AskAboutLostCopies(doc);
     platform::WaitCursor wait;
-    ProjectWriter(doc, ar).Write();
+    ProjectWriter(doc, ar, std::move(leftOut)).Write();
 }
 
 void SetCompressorAllocator(alloc_func allocate, free_func release) {

@@ -5,6 +5,7 @@
 
 #include "model/number_text.h"
 #include "platform/system_info.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -80,7 +81,11 @@ CSettings::CSettings() : CSettings(platform::ProgramRegistry(), platform::Standa
 CSettings::CSettings(platform::Registry& store, std::optional<long> standardBiasMinutes)
     : m_nDisplayUnits(DefaultDisplayUnitsForBias(standardBiasMinutes)), m_store(store) {
     Load();
-    m_szTempPath = platform::TempFolder();
+    // Attached files live there for the whole session: out of reach of the cleaners of /tmp.
+    m_szTempPath = platform::ProgramTempParent();
+    if (m_szTempPath.empty()) {
+        m_szTempPath = platform::TempFolder();
+    }
     if (m_szTempPath.empty()) {
         m_szTempPath = m_szProgramPath;
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
     // Writes all bytes or throws FileException.
     virtual void Write(const void* buffer, std::size_t count) = 0;
+    // How many bytes a loading archive holds in all, when that is known.
+    virtual std::optional<std::uint64_t> Size() const { return std::nullopt; }
 
     // Reads exactly count bytes or throws FileException(EndOfFile).
     void ReadExactly(void* buffer, std::size_t count);
@@ -65,6 +68,7 @@ public:
     bool IsStoring() const override { return m_storing; }
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;
+    std::optional<std::uint64_t> Size() const override { return m_bytes.size(); }
 
     const std::vector<std::uint8_t>& Data() const { return m_bytes; }
 

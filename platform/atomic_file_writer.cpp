@@ -1,6 +1,7 @@
 #include "platform/atomic_file_writer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,10 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/temp_files.h"
 
 namespace platform {
 
@@ -56,6 +61,50 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+// The new file of a save of target is named this plus six characters.
+std::string SavingPrefix(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.size() > 200) {
+        name.resize(200);
+    }
+    return "." + name + ".saving-";
+}
+
+// The new files of earlier saves of the same target that a killed program left behind. A save
+// under way holds a lock on its new file, so one whose lock can be taken is a leftover; one of
+// another user, or whose lock cannot be taken at all, stays.
+void RemoveStaleSaves(const std::string& folder, const std::string& prefix) {
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : ListEntriesAt(folderFd).value_or(std::vector<FolderEntry>{})) {
+        if (!entry.isFolder && entry.name.size() == prefix.size() + 6 &&
+            entry.name.compare(0, prefix.size(), prefix) == 0) {
+            names.push_back(entry.name);
+        }
+    }
+    for (const std::string& name : names) {
+        const int fd = ::openat(folderFd, name.c_str(),
+                                O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            opened.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            ::unlinkat(folderFd, name.c_str(), 0);
+        }
+        ::close(fd);
+    }
+    ::close(folderFd);
+}
+
 }  // namespace
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -95,16 +144,31 @@ bool AtomicFileWriter::Begin(const std::string& targetPath) {
     }
 
     const std::string folder = FolderOf(m_targetPath);
-    const std::size_t slash = m_targetPath.rfind('/');
-    std::string name = slash == std::string::npos ? m_targetPath : m_targetPath.substr(slash + 1);
-    if (name.size() > 200) {
-        name.resize(200);
+    const std::string prefix = SavingPrefix(m_targetPath);
+    RemoveStaleSaves(folder, prefix);
+    // Hidden, and marked as ours, in case a crash leaves it behind; locked while it is written,
+    // so that another save's clean-up can tell it from a leftover.
+    std::string templ;
+    int fd = -1;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        templ = folder + (folder.back() == '/' ? "" : "/") + prefix + "XXXXXX";
+        fd = ::mkostemp(templ.data(), O_CLOEXEC);
+        if (fd < 0) {
+            Fail(errno);
+            return false;
+        }
+        struct stat info {};
+        const bool takenForLeftover =
+            (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+            (::fstat(fd, &info) == 0 && info.st_nlink == 0);
+        if (takenForLeftover) {
+            // Another save's clean-up got to it in the moment before the lock.
+            ::close(fd);
+            fd = -1;
+        }
     }
-    // Hidden, and marked as ours, in case a crash leaves it behind.
-    std::string templ = folder + (folder.back() == '/' ? "." : "/.") + name + ".saving-XXXXXX";
-    int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) {
-        Fail(errno);
+        Fail(EEXIST);
         return false;
     }
     m_file = File(fd);
@@ -164,10 +228,14 @@ bool AtomicFileWriter::Commit() {
     if (!m_failed && FlushBuffer()) {
         // Permission bits may not be settable on some file systems; the save matters more.
         (void)::fchmod(m_file.Descriptor(), static_cast<mode_t>(m_finalMode));
-        if (!m_file.Sync() || !m_file.Close()) {
+        // Renamed while still open, so that its lock holds until it has its name; its bytes
+        // are on the disk by then, so closing it afterwards can lose nothing.
+        if (!m_file.Sync()) {
             Fail(m_file.LastErrorNumber());
         } else if (::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
             Fail(errno);
+        } else {
+            m_file.Close();
         }
     }
     if (m_failed) {

@@ -98,6 +98,9 @@ bool Document::OnSaveDocument(const std::string& path) {
     try {
         SinkStoreArchive archive(writer, path, &DescribeWriter);
         Serialize(archive);
+    } catch (const SaveCancelled&) {
+        writer.Abandon();
+        return false;
     } catch (const FileException& e) {
         writer.Abandon();
         CurrentUi().MessageBox(

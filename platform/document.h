@@ -1,10 +1,18 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace platform {
 
 class Archive;
+
+// Thrown by Serialize while storing when the user chose, at a question, not to save after all:
+// the save stops, the file on disk stays as it was, and nothing more is said.
+class SaveCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "The save was cancelled."; }
+};
 
 // The document side of a single-document program: the modified flag, the file it belongs to,
 // and the New / Open / Save steps around the document's own Serialize.
@@ -28,7 +36,8 @@ public:
     virtual bool OnOpenDocument(const std::string& path);
     // Writes the document to a new file beside path and renames it over path only when all of
     // it was written, so a failed save leaves the old file as it was. False, with the user told
-    // why, on any failure; the document then stays modified.
+    // why, on any failure (or silently when the user cancelled it, see SaveCancelled); the
+    // document then stays modified.
     virtual bool OnSaveDocument(const std::string& path);
     virtual void DeleteContents() {}
 

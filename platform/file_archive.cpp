@@ -1,5 +1,7 @@
 #include "platform/file_archive.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "platform/ui.h"
@@ -26,6 +28,14 @@ std::size_t FileLoadArchive::Read(void* buffer, std::size_t count) {
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+std::optional<std::uint64_t> FileLoadArchive::Size() const {
+    struct stat info {};
+    if (::fstat(m_file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 void FileLoadArchive::Write(const void* /*buffer*/, std::size_t /*count*/) {

@@ -17,6 +17,8 @@ public:
     bool IsStoring() const override { return false; }
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;
+    // The file's size, for a regular file.
+    std::optional<std::uint64_t> Size() const override;
 
 private:
     File& m_file;

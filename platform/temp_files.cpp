@@ -2,17 +2,23 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/system_info.h"
 
 namespace platform {
 
@@ -76,7 +82,267 @@ bool WriteAll(File& file, const std::uint8_t* bytes, std::size_t count) {
     return true;
 }
 
+// A folder of the user's own that nobody else may enter: made when missing (mode 0700), and
+// refused when it is a link, another user's, or not a folder.
+bool EnsurePrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
+        return false;
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) {
+        return false;
+    }
+    return true;
+}
+
+// Makes every missing folder of an absolute path, each new one private (as the desktop's base
+// folders are made).
+bool MakeFolders(const std::string& path) {
+    if (path.empty() || path.front() != '/') {
+        return false;
+    }
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    return IsDirectory(path);
+}
+
+std::string AbsoluteVariable(const char* name) {
+    const char* value = std::getenv(name);
+    // A relative path would depend on where the program was started: ignored, as the desktop
+    // does.
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string HomeFolder() {
+    if (std::string home = AbsoluteVariable("HOME"); !home.empty()) {
+        return home;
+    }
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        return pw->pw_dir;
+    }
+    return {};
+}
+
+// Removes everything inside the open folder, subfolders included, never following a link.
+bool RemoveContentsAt(int dirFd, int depth) {
+    const std::optional<std::vector<FolderEntry>> entries = ListEntriesAt(dirFd);
+    if (!entries) {
+        return false;
+    }
+    bool all = true;
+    for (const FolderEntry& entry : *entries) {
+        const char* name = entry.name.c_str();
+        if (entry.isFolder) {
+            const int sub =
+                depth > 0 ? ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                          : -1;
+            if (sub < 0) {
+                all = false;
+                continue;
+            }
+            all = RemoveContentsAt(sub, depth - 1) && all;
+            ::close(sub);
+            if (::unlinkat(dirFd, name, AT_REMOVEDIR) != 0 && errno != ENOENT) {
+                all = false;
+            }
+        } else if (::unlinkat(dirFd, name, 0) != 0 && errno != ENOENT) {
+            all = false;
+        }
+    }
+    return all;
+}
+
+// Nothing a program of ours makes in its temporary folder goes deeper than this.
+constexpr int kRemoveDepth = 16;
+
 }  // namespace
+
+std::string ProgramTempParent() {
+    std::string cache = AbsoluteVariable("XDG_CACHE_HOME");
+    if (cache.empty()) {
+        if (const std::string home = HomeFolder(); !home.empty()) {
+            cache = JoinPath(home, ".cache");
+        }
+    }
+    if (!cache.empty() && MakeFolders(cache)) {
+        const std::string folder = JoinPath(cache, "Tornivo");
+        if (EnsurePrivateFolder(folder)) {
+            return folder + '/';
+        }
+    }
+    if (const std::string runtime = AbsoluteVariable("XDG_RUNTIME_DIR"); !runtime.empty()) {
+        struct stat info {};
+        if (::stat(runtime.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0) {
+            const std::string folder = JoinPath(runtime, "Tornivo");
+            if (EnsurePrivateFolder(folder)) {
+                return folder + '/';
+            }
+        }
+    }
+    const std::string folder = TempFolder() + "tornivo-" + std::to_string(::geteuid());
+    if (EnsurePrivateFolder(folder)) {
+        return folder + '/';
+    }
+    return {};
+}
+
+OwnedTempFolder::~OwnedTempFolder() {
+    Release();
+}
+
+OwnedTempFolder::OwnedTempFolder(OwnedTempFolder&& other) noexcept
+    : m_path(std::move(other.m_path)), m_lock(std::exchange(other.m_lock, -1)) {
+    other.m_path.clear();
+}
+
+OwnedTempFolder& OwnedTempFolder::operator=(OwnedTempFolder&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_path = std::move(other.m_path);
+        other.m_path.clear();
+        m_lock = std::exchange(other.m_lock, -1);
+    }
+    return *this;
+}
+
+void OwnedTempFolder::Release() {
+    if (m_lock >= 0) {
+        ::close(m_lock);  // closing the descriptor drops the lock
+        m_lock = -1;
+    }
+    m_path.clear();
+}
+
+std::optional<OwnedTempFolder> MakeOwnedTempFolder(const std::string& parent,
+                                                   std::string_view prefix) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::optional<std::string> path = MakePrivateTempFolder(parent, prefix);
+        if (!path) {
+            return std::nullopt;
+        }
+        const int fd = ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            return std::nullopt;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            // Another start took the new folder for a leftover in the moment before the lock
+            // and is removing it: a new one.
+            ::close(fd);
+            continue;
+        }
+        // Where the file system cannot lock, no other start can take the lock either, so the
+        // folder is safe from them all the same.
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+            ::close(fd);  // removed in that moment
+            continue;
+        }
+        OwnedTempFolder folder;
+        folder.m_path = std::move(*path);
+        folder.m_lock = fd;
+        return folder;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+int RemoveAbandonedTempFolders(const std::string& parent, std::string_view prefix) {
+    const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0) {
+        return 0;
+    }
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : ListEntriesAt(parentFd).value_or(std::vector<FolderEntry>{})) {
+        if (entry.isFolder && entry.name.size() > prefix.size() &&
+            entry.name.compare(0, prefix.size(), prefix) == 0) {
+            names.push_back(entry.name);
+        }
+    }
+
+    int removed = 0;
+    for (const std::string& name : names) {
+        struct stat before {};
+        if (::fstatat(parentFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(before.st_mode) || before.st_uid != ::geteuid()) {
+            continue;
+        }
+        const int fd =
+            ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        // Held while it goes: a start that makes a folder of that name in the meantime cannot
+        // take its lock, and tries another name.
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev &&
+            opened.st_ino == before.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (RemoveContentsAt(fd, kRemoveDepth) &&
+                ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0) {
+                ++removed;
+            }
+        }
+        ::close(fd);
+    }
+    ::close(parentFd);
+    return removed;
+}
+
+std::optional<std::vector<FolderEntry>> ListEntriesAt(int dirFd) {
+    // A descriptor of its own for the listing, which closes it.
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) {
+            ::close(listFd);
+        }
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            folder = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISDIR(info.st_mode);
+        }
+        entries.push_back({std::string(name), folder});
+    }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    if (!complete) {
+        return std::nullopt;
+    }
+    return entries;
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& path) {
+    struct statvfs info {};
+    if (::statvfs(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+}
 
 std::optional<std::string> MakePrivateTempFolder(const std::string& parent,
                                                  std::string_view prefix) {
@@ -235,44 +501,17 @@ bool RemoveFilesIn(const std::string& folder) {
     if (dirFd < 0) {
         return errno == ENOENT;
     }
-    DIR* dir = ::fdopendir(dirFd);
-    if (dir == nullptr) {
-        ErrnoKeeper keep;
-        ::close(dirFd);
-        return false;
-    }
     // Names first, removal after: a folder changed while it is being read may skip entries.
-    std::vector<std::string> names;
-    bool listed = true;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            listed = errno == 0;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        bool folderEntry = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            folderEntry = ::fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISDIR(info.st_mode);
-        }
-        if (!folderEntry) {
-            names.emplace_back(name);
-        }
-    }
-    bool allRemoved = listed;
-    for (const std::string& name : names) {
+    const std::optional<std::vector<FolderEntry>> entries = ListEntriesAt(dirFd);
+    bool allRemoved = entries.has_value();
+    for (const FolderEntry& entry : entries.value_or(std::vector<FolderEntry>{})) {
         // Without AT_REMOVEDIR unlinkat removes the entry itself and never follows a link.
-        if (::unlinkat(dirfd(dir), name.c_str(), 0) != 0 && errno != ENOENT) {
+        if (!entry.isFolder && ::unlinkat(dirFd, entry.name.c_str(), 0) != 0 && errno != ENOENT) {
             allRemoved = false;
         }
     }
-    ::closedir(dir);
+    ErrnoKeeper keep;
+    ::close(dirFd);
     return allRemoved;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,63 @@ namespace platform {
 // enter (mode 0700). Returns its full path without a trailing separator.
 std::optional<std::string> MakePrivateTempFolder(const std::string& parent,
                                                  std::string_view prefix);
+
+// The folder the program keeps its documents' temporary folders in, with a trailing separator:
+// "Tornivo" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache), where no cleaner of
+// temporary files reaches it however long the program runs, and large attachments go to the
+// disk rather than to memory. When that cannot be had, "Tornivo" in the runtime folder
+// ($XDG_RUNTIME_DIR, when it is the user's own and private), else "tornivo-<uid>" in the system's
+// temporary folder. The folder is made when missing and is the user's alone (mode 0700); empty
+// when none of them can be.
+std::string ProgramTempParent();
+
+// A temporary folder held by this process for as long as the object lives: a lock on the
+// folder (flock) tells every other start of the program that it is in use, and goes with the
+// process however it ends, so a folder nobody holds is a leftover. Removing the folder is the
+// holder's business; the object only holds it.
+class OwnedTempFolder {
+public:
+    OwnedTempFolder() = default;
+    ~OwnedTempFolder();
+    OwnedTempFolder(OwnedTempFolder&& other) noexcept;
+    OwnedTempFolder& operator=(OwnedTempFolder&& other) noexcept;
+    OwnedTempFolder(const OwnedTempFolder&) = delete;
+    OwnedTempFolder& operator=(const OwnedTempFolder&) = delete;
+
+    // Full path without a trailing separator; empty when nothing is held.
+    const std::string& Path() const { return m_path; }
+    // Lets the folder go (after it has been removed, or to leave it to the next start).
+    void Release();
+
+private:
+    friend std::optional<OwnedTempFolder> MakeOwnedTempFolder(const std::string& parent,
+                                                              std::string_view prefix);
+    std::string m_path;
+    int m_lock = -1;
+};
+
+// As MakePrivateTempFolder, and the new folder is held.
+std::optional<OwnedTempFolder> MakeOwnedTempFolder(const std::string& parent,
+                                                   std::string_view prefix);
+
+// Removes, with everything in them, the folders directly in parent named prefix plus anything
+// that no process holds (see OwnedTempFolder): what a program that was killed left behind.
+// Only real folders of this user are touched; a folder whose lock cannot be taken, because it
+// is held or because the file system cannot tell, stays. Returns how many went.
+int RemoveAbandonedTempFolders(const std::string& parent, std::string_view prefix);
+
+// An entry of a folder: its name, and whether it is a folder itself (a link is not).
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+// The entries directly in the open folder dirFd, without "." and ".."; nothing when it cannot
+// be read. The descriptor stays open and where it was.
+std::optional<std::vector<FolderEntry>> ListEntriesAt(int dirFd);
+
+// Bytes an unprivileged user can still write on the file system that holds path.
+std::optional<std::uint64_t> FreeSpace(const std::string& path);
 
 // Creates a new empty file (mode 0600) in folder, named prefix, hexadecimal digits and
 // extension, e.g. "INS1a2b3c.jpg", and returns its full path. The file stays as a placeholder

@@ -6,8 +6,7 @@ namespace {
 class SilentUi : public Ui {
 public:
     int MessageBox(std::string_view /*text*/, unsigned style) override {
-        const unsigned buttons = style & 0xF;
-        return (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? IDYES : IDOK;
+        return DefaultAnswer(style);
     }
 };
 
@@ -15,6 +14,20 @@ SilentUi g_silentUi;
 Ui* g_currentUi = nullptr;
 
 }  // namespace
+
+int DefaultAnswer(unsigned style) {
+    const unsigned buttons = style & 0xF;
+    const bool second = (style & MB_DEFBUTTON2) != 0;
+    switch (buttons) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            return second ? IDNO : IDYES;
+        case MB_OKCANCEL:
+            return second ? IDCANCEL : IDOK;
+        default:
+            return IDOK;
+    }
+}
 
 Ui& CurrentUi() {
     return g_currentUi != nullptr ? *g_currentUi : g_silentUi;
@@ -31,8 +44,7 @@ int ScriptedUi::MessageBox(std::string_view text, unsigned style) {
         m_answers.pop_front();
         return answer;
     }
-    const unsigned buttons = style & 0xF;
-    return (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? IDYES : IDOK;
+    return DefaultAnswer(style);
 }
 
 void ScriptedUi::PostMessageBox(std::string_view text, unsigned style) {

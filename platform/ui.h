@@ -17,6 +17,8 @@ enum MessageBoxStyle : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
+    // The second button (No, Cancel) is the default: for questions whose safe answer is No.
+    MB_DEFBUTTON2 = 0x100,
 };
 
 enum DialogResult : int {
@@ -42,8 +44,12 @@ public:
     virtual void EndWaitCursor() {}
 };
 
+// The answer of a message box's default button: IDOK or IDYES, the second button's with
+// MB_DEFBUTTON2.
+int DefaultAnswer(unsigned style);
+
 // The service in use. Until the application installs its own, messages are answered with
-// IDOK (or IDYES) and shown nowhere; tests install a ScriptedUi.
+// their default button and shown nowhere; tests install a ScriptedUi.
 Ui& CurrentUi();
 void SetCurrentUi(Ui* ui);
 

@@ -84,6 +84,7 @@ std::optional<std::string> ProjectCommands::CopyIntoProject(COstrandDoc& doc, co
     std::string target;
     if (doc.MakeAttachmentTempName(prefix, target, source.c_str()) &&
         platform::CopyFile(source, target, platform::CopyMode::Overwrite)) {
+        doc.NameCopyByContent(prefix, target, source.c_str());
         return target;
     }
     const int error = errno;

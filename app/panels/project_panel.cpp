@@ -744,6 +744,7 @@ void CDlgProject::OnReplaceItem() {
             "Unable to copy %s to %s.\nError #%ld", {*chosen, oldPath, std::to_string(error)}));
         return;
     }
+    doc->NameCopyByContent("INS", copy, chosen->c_str());
     doc->RenameItem(ITEM_SUPPORTINGFILE, entry, nullptr, copy.c_str());
     platform::DeleteFile(oldPath);
     doc->SetModifiedFlag(true);

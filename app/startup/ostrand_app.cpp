@@ -55,6 +55,8 @@ bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
     if (show && HandOffToRunningProgram(info, sibling::DefaultServerName())) {
         return false;
     }
+    // What a killed program left in the temporary area would otherwise stay for ever.
+    COstrandDoc::RemoveAbandonedTempFolders();
 
     // The picture shows while start-up goes on; it closes itself.
     if (show) {

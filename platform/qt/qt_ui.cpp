@@ -39,26 +39,33 @@ QtUi::~QtUi() = default;
 int QtUi::MessageBox(std::string_view text, unsigned style) {
     qCInfo(lcMessages).noquote() << "message box:"
                                  << QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    // The start-up picture closes itself after a few seconds, and would take a box made its
+    // child with it while the box is still open.
+    QWidget* parent = QApplication::activeWindow();
+    if (parent != nullptr && parent->windowType() == Qt::SplashScreen) {
+        parent = nullptr;
+    }
     QMessageBox box(IconFor(style), QString::fromUtf8(kCaption.data(), kCaption.size()),
                     QString::fromUtf8(text.data(), static_cast<int>(text.size())),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+                    QMessageBox::NoButton, parent);
     // A wait cursor must not hide the fact that the program wants an answer.
     const bool waiting = QGuiApplication::overrideCursor() != nullptr;
     if (waiting) {
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     }
+    const bool second = (style & MB_DEFBUTTON2) != 0;
     switch (style & 0xF) {
         case MB_OKCANCEL:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Ok);
+            box.setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
             break;
         case MB_YESNOCANCEL:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
             break;
         case MB_YESNO:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
             break;
         default:
             box.setStandardButtons(QMessageBox::Ok);

@@ -22,6 +22,7 @@
 #include "model/species.h"
 #include "platform/archive.h"
 #include "platform/system_info.h"
+#include "platform/temp_files.h"
 #include "platform/ui.h"
 #include "tests/document/stub_frame.h"
 #include "tests/platform/scratch_folder.h"
@@ -623,7 +624,11 @@ TEST_F(ProjectFile, MissingAttributesTakeTheirDefaults) {
 // ---------------------------------------------------------------------------------------------
 // Writing what cannot be opened
 
-TEST_F(ProjectFile, MissingAttachmentFilesAreReportedOnceAndLeftOut) {
+// Fault guarded here: a save said "Discarding." and wrote the project without an attached file
+// whose copy had gone, so that its only copy was lost. The user is asked first, once, naming
+// each file (a species image once however many segments use it); No stops the save before
+// anything is written.
+TEST_F(ProjectFile, AttachedFilesWhoseCopiesAreGoneAreLeftOutOnlyWhenTheUserAgrees) {
     COstrandDoc doc;
     BuildFullProject(doc);
     doc.m_supportingFiles.push_front({"gone.pdf", m_files / "gone.pdf"});
@@ -635,18 +640,189 @@ TEST_F(ProjectFile, MissingAttachmentFilesAreReportedOnceAndLeftOut) {
     for (int n = 1; n <= 40; n += 2) {
         ring->m_pSegment->SetSegmentSpecies(n, "Test <Burl> & \"Co\"");
     }
+    const std::string question =
+        "These attached files can no longer be read: their copies in the program's temporary "
+        "folder are missing or unreadable.\n\n"
+        "    sponsor picture \"logo.png\" (" +
+        (m_files / "gone.png") + ")\n    image of the species \"Test <Burl> & \"Co\"\" (" +
+        (m_files / "grain.bmp") + ")\n    supporting file \"gone.pdf\" (" + (m_files / "gone.pdf") +
+        ")\n\nSave the project without them?\nChoose No to leave the project file on disk as it "
+        "is.";
 
+    platform::MemoryArchive refused;
+    EXPECT_THROW(doc.Serialize(refused), platform::SaveCancelled);  // No is the default answer
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages().front().text, question);
+    EXPECT_EQ(m_ui.Messages().front().style,
+              platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+    EXPECT_TRUE(refused.Data().empty());
+
+    m_ui.Clear();
+    m_ui.QueueAnswer(platform::IDYES);
     const std::string text = Save(doc);
-    EXPECT_EQ(m_ui.Texts(),
-              (std::vector<std::string>{
-                  "Unable to open Sponsor picture " + (m_files / "gone.png") + ".  Discarding.",
-                  "Unable to open " + (m_files / "grain.bmp") + ".  Discarding.",
-                  "Unable to open gone.pdf at " + (m_files / "gone.pdf") + ".  Discarding."}));
+    EXPECT_EQ(m_ui.Texts(), std::vector<std::string>{question});
     EXPECT_EQ(text.find("gone.pdf"), std::string::npos);
     EXPECT_NE(text.find("<Sponsor>\n\t<Name>Wood &amp; Co</Name>\n\t<Url>"), std::string::npos);
     EXPECT_EQ(text.find("<Picture"), std::string::npos);
     EXPECT_NE(text.find("<CustomSpecies>\n</CustomSpecies>\n"), std::string::npos);
     EXPECT_NE(text.find("<Instruction name=\"Cut list"), std::string::npos);
+}
+
+// A user species' image is the user's own file elsewhere, not a copy of the project's: its
+// loss is told as before, and asks nothing.
+TEST_F(ProjectFile, OneLostCopyIsNamedAloneInTheQuestionAndAUserSpeciesImageIsOnlyTold) {
+    COstrandDoc doc;
+    doc.OnNewDocument();
+    doc.m_photos.push_back({"Front", m_files / "gone.jpg"});
+    g_species.AddSpecies(cSpecies::CSPECIESNODE("Test Spalted", RGB(1, 2, 3),
+                                                cSpecies::SPECIES_CUSTOM,
+                                                (m_files / "spalted.png").c_str(), 1.0, 1.0));
+    AddRow(doc, 24920, {0.5, 4.0}, "Test Spalted");
+    m_ui.QueueAnswer(platform::IDYES);
+    const std::string text = Save(doc);
+    EXPECT_EQ(m_ui.Texts(),
+              (std::vector<std::string>{
+                  "The photo \"Front\" can no longer be read: its copy in the program's temporary "
+                  "folder (" +
+                      (m_files / "gone.jpg") +
+                      ") is missing or unreadable.\n\nSave the project without it?\nChoose No to "
+                      "leave the project file on disk as it is.",
+                  "Unable to open " + (m_files / "spalted.png") + ".  Discarding."}));
+    EXPECT_EQ(text.find("<Photo"), std::string::npos);
+    EXPECT_NE(text.find(">Test Spalted</Species>"), std::string::npos);
+}
+
+// Fault guarded here: an attachment named without an extension ("Glue-up notes") came back as
+// an "INS….doc" whatever it held, and the desktop opened a text or a PDF with a word processor.
+// The file keeps its name; only the copy's extension comes from its bytes.
+TEST_F(ProjectFile, AttachmentsNamedWithoutAnExtensionComeBackNamedByTheirBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"Glue-up notes", "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n", ".pdf"},
+        {"Glue-up notes", "Clamp the rings overnight.\nSand to 320.\n", ".txt"},
+        {"Front", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", 12) + RandomBytes(500, 13),
+         ".jpg"},
+        {"Odd", std::string("\x01\x02\x00\x03", 4) + RandomBytes(300, 14), ".doc"},
+        {"notes.pdf", "A text whose name says PDF keeps its name.\n", ".pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" ") + c.ending);
+        COstrandDoc source;
+        source.OnNewDocument();
+        const std::string file = MakeFile("attached", c.bytes);
+        source.m_supportingFiles.push_back({c.name, file});
+        source.m_photos.push_back({c.name, file});
+        source.m_strSponsorPictureName = c.name;
+        source.m_strSponsorPicturePath = file;
+        const std::string text = Save(source);
+        EXPECT_NE(text.find("<Instruction name=\"" + std::string(c.name) + "\">"),
+                  std::string::npos);
+
+        COstrandDoc doc;
+        ASSERT_TRUE(Load(doc, text));
+        ASSERT_EQ(doc.m_supportingFiles.size(), 1u);
+        ASSERT_EQ(doc.m_photos.size(), 1u);
+        for (const std::string& path : {doc.m_supportingFiles.front().m_strPath,
+                                        doc.m_photos.front().m_strPath,
+                                        doc.m_strSponsorPicturePath}) {
+            EXPECT_EQ(std::filesystem::path(path).parent_path(), doc.m_szTempDir);
+            EXPECT_TRUE(path.ends_with(c.ending)) << path;
+            EXPECT_EQ(ReadWholeFile(path), c.bytes);
+        }
+        EXPECT_EQ(doc.m_supportingFiles.front().m_strName, c.name);
+        EXPECT_EQ(doc.m_strSponsorPictureName, c.name);
+        // No placeholder of the first name is left behind.
+        EXPECT_EQ(platform::ListFiles(doc.m_szTempDir).size(), 3u);
+    }
+}
+
+// Free space the probe reports for the temporary folder in the tests below.
+std::uint64_t g_reportedFreeSpace = 0;
+
+// Fault guarded here: a compressed project of 1 MB wrote 700 MB of attached files into the
+// temporary folder whatever room its disk had. A plain file is refused before anything is
+// extracted (its size bounds its files); a compressed one as soon as its files pass the room
+// there is, since its size tells nothing. Either way the open fails with a message and leaves
+// nothing behind.
+TEST_F(ProjectFile, AProjectWhoseAttachedFilesWouldFillTheDiskIsRefusedWithAMessage) {
+    COstrandDoc source;
+    source.OnNewDocument();
+    const std::string big(4 * 1024 * 1024, '\0');
+    source.m_supportingFiles.push_back({"zeros.pdf", MakeFile("zeros.pdf", big)});
+    const std::string plain = m_files / "plain.tvo";
+    const std::string compressed = m_files / "compressed.tvo";
+    WriteWholeFile(plain, Save(source));
+    source.m_bCompress = 1;
+    WriteWholeFile(compressed, Save(source));
+    ASSERT_LT(std::filesystem::file_size(compressed), 64u * 1024);
+
+    struct ProbeScope {
+        ProbeScope() {
+            project_file::SetFreeSpaceProbe(
+                [](const std::string&) -> std::optional<std::uint64_t> {
+                    return g_reportedFreeSpace;
+                });
+        }
+        ~ProbeScope() { project_file::SetFreeSpaceProbe(nullptr); }
+    } probe;
+    constexpr std::uint64_t kMegabyte = 1024 * 1024;
+    const std::uint64_t roomy = project_file::kFreeSpaceReserve + 2 * kMegabyte;
+    const std::string roomyText = std::to_string(roomy / kMegabyte) + ".0 MB";
+    struct Case {
+        const std::string& path;
+        std::uint64_t free;
+        std::string why;
+    };
+    const Case cases[] = {
+        // base64 and its line feeds
+        {plain, 3 * kMegabyte, "its attached files take up to 4.1 MB, and 3.0 MB is free"},
+        {plain, roomy,
+         "its attached files take more than the 2.0 MB that can be used there (" + roomyText +
+             " is free)"},
+        {compressed, roomy,
+         "its attached files take more than the 2.0 MB that can be used there (" + roomyText +
+             " is free)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.free));
+        g_reportedFreeSpace = c.free;
+        m_ui.Clear();
+        COstrandDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(c.path));
+        EXPECT_EQ(m_ui.Texts(),
+                  std::vector<std::string>{
+                      "Opening this project would leave the disk of the program's temporary "
+                      "folder (" +
+                      doc.m_szTempDir + ") full or nearly full: " + c.why +
+                      ".\nThe project was not opened. Free some space on that disk and open it "
+                      "again."});
+        EXPECT_TRUE(doc.m_supportingFiles.empty());
+        EXPECT_TRUE(platform::ListFiles(doc.m_szTempDir).empty());
+    }
+
+    g_reportedFreeSpace = project_file::kFreeSpaceReserve + 5 * kMegabyte;
+    for (const std::string& path : {plain, compressed}) {
+        m_ui.Clear();
+        COstrandDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_TRUE(m_ui.Messages().empty());
+        ASSERT_EQ(doc.m_supportingFiles.size(), 1u);
+        EXPECT_EQ(std::filesystem::file_size(doc.m_supportingFiles.front().m_strPath), big.size());
+    }
+    // A project without attached files opens on a disk all but full.
+    source.m_supportingFiles.clear();
+    source.m_bCompress = 0;
+    const std::string bare = m_files / "bare.tvo";
+    WriteWholeFile(bare, Save(source));
+    g_reportedFreeSpace = 64 * 1024;
+    m_ui.Clear();
+    COstrandDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(bare));
+    EXPECT_TRUE(m_ui.Messages().empty());
 }
 
 // ---------------------------------------------------------------------------------------------

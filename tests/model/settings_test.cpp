@@ -9,6 +9,7 @@
 #include "platform/memory_registry.h"
 #include "platform/registry.h"
 #include "platform/system_info.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(SettingsStore, EmptyStoreGivesTheDefaults) {
     EXPECT_EQ(settings.m_nDisplayQuality, 1);
     EXPECT_EQ(settings.m_nDisplayUnits, 2);
     EXPECT_EQ(settings.m_szProgramPath, platform::ProgramFolder());
-    EXPECT_EQ(settings.m_szTempPath, platform::TempFolder());
+    EXPECT_EQ(settings.m_szTempPath, platform::ProgramTempParent());
     EXPECT_EQ(settings.m_szTempPath.back(), '/');
 
     EXPECT_EQ(CSettings(m_store, kUtc).m_nDisplayUnits, 4);
@@ -256,7 +257,7 @@ TEST_F(SettingsStore, AStoreThatCannotBeMadeGivesTheDefaults) {
 // The program's own object is ready before main() runs.
 TEST(GlobalSettings, IsBuiltDuringStartUp) {
     EXPECT_EQ(g_settings.m_szProgramPath, platform::ProgramFolder());
-    EXPECT_EQ(g_settings.m_szTempPath, platform::TempFolder());
+    EXPECT_EQ(g_settings.m_szTempPath, platform::ProgramTempParent());
 }
 
 }  // namespace

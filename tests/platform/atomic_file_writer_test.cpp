@@ -231,3 +231,36 @@ TEST_F(AtomicFileWriterTest, SavingThroughALinkReplacesTheFileItPointsTo) {
 }
 
 }  // namespace
+
+// Fault guarded here: the new file of a save that was killed stayed beside the project for
+// ever. A save removes those of its own target; one still being written, by another program or
+// another save, is locked and stays, and so does anything of another name.
+TEST_F(AtomicFileWriterTest, ASaveRemovesWhatKilledSavesOfItsTargetLeftAndNothingElse) {
+    const std::vector<std::string> left = {".project.tvo.saving-Ab12Cd", ".project.tvo.saving-zz9999"};
+    for (const std::string& name : left) {
+        WriteWholeFile(m_folder / name, "half a project");
+    }
+    const std::vector<std::string> others = {".other.tvo.saving-Ab12Cd",
+                                             ".project.tvo.saving-toolong1", "project.tvo.saving-Ab12Cd"};
+    for (const std::string& name : others) {
+        WriteWholeFile(m_folder / name, "not ours");
+    }
+    AtomicFileWriter running;
+    ASSERT_TRUE(running.Begin(m_target));
+    ASSERT_TRUE(running.Write("still being written"));
+    const std::string runningName = running.TempPath().substr(m_folder.Path().size() + 1);
+
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Begin(m_target));
+    ASSERT_TRUE(writer.Write("the new project"));
+    ASSERT_TRUE(writer.Commit()) << writer.Error();
+
+    std::vector<std::string> expected = others;
+    expected.push_back(runningName);
+    expected.push_back("project.tvo");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(m_folder.Path()), expected);
+    EXPECT_EQ(ReadWholeFile(m_target), "the new project");
+    ASSERT_TRUE(running.Commit()) << running.Error();
+    EXPECT_EQ(ReadWholeFile(m_target), "still being written");
+}

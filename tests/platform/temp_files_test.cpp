@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -184,6 +186,132 @@ TEST(TempFiles, ListingGivesTheRegularFilesOnlySorted) {
     EXPECT_EQ(platform::ListFiles(folder.Path()),
               (std::vector<std::string>{folder / "a.jpg", folder / "b.txt"}));
     EXPECT_TRUE(platform::ListFiles(folder / "missing").empty());
+}
+
+// Sets environment variables for the length of a scope (nullptr removes one) and puts back what
+// was there.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            m_saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old)
+                                                      : std::nullopt);
+            if (value != nullptr) {
+                ::setenv(name, value, 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    }
+    ~EnvironmentOverride() {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// Fault guarded here: the documents' folders lay in /tmp, where a cleaner of old files could
+// take a photo's only copy during a long session.
+TEST(TempFiles, ProgramFolderIsPrivateInTheCacheElseTheRuntimeFolderElseTheTemporaryOne) {
+    ScratchFolder scratch;
+    const std::string uid = std::to_string(::geteuid());
+    ASSERT_EQ(::mkdir((scratch / "home").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((scratch / "runtime").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((scratch / "shared").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((scratch / "tmp").c_str(), 0777), 0);
+    WriteWholeFile(scratch / "file", "not a folder");
+    const std::string cache = scratch / "cache";
+    const std::string home = scratch / "home";
+    const std::string runtime = scratch / "runtime";
+    const std::string tmp = scratch / "tmp";
+    struct Case {
+        const char* what;
+        const char* cache;
+        const char* home;
+        const char* runtime;
+        std::string expected;
+    };
+    const std::string file = scratch / "file";
+    const std::string shared = scratch / "shared";
+    const Case cases[] = {
+        {"the cache folder, made where missing", cache.c_str(), home.c_str(), runtime.c_str(),
+         cache + "/Tornivo/"},
+        {"the cache folder in the home", nullptr, home.c_str(), runtime.c_str(),
+         home + "/.cache/Tornivo/"},
+        {"a relative cache folder is not taken", "relative", home.c_str(), runtime.c_str(),
+         home + "/.cache/Tornivo/"},
+        {"no cache: the runtime folder", file.c_str(), home.c_str(), runtime.c_str(),
+         runtime + "/Tornivo/"},
+        {"a runtime folder others may enter is not taken", file.c_str(), home.c_str(),
+         shared.c_str(), tmp + "/tornivo-" + uid + "/"},
+        {"neither: the temporary folder", file.c_str(), file.c_str(), nullptr,
+         tmp + "/tornivo-" + uid + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnvironmentOverride environment{{"XDG_CACHE_HOME", c.cache},
+                                              {"HOME", c.home},
+                                              {"XDG_RUNTIME_DIR", c.runtime},
+                                              {"TMPDIR", tmp.c_str()}};
+        const std::string folder = platform::ProgramTempParent();
+        EXPECT_EQ(folder, c.expected);
+        EXPECT_EQ(PermissionBits(folder.substr(0, folder.size() - 1)), 0700u);
+    }
+    // A folder of that name that others could enter is made private again.
+    ASSERT_EQ(::chmod((cache + "/Tornivo").c_str(), 0755), 0);
+    const EnvironmentOverride environment{{"XDG_CACHE_HOME", cache.c_str()}};
+    EXPECT_EQ(platform::ProgramTempParent(), cache + "/Tornivo/");
+    EXPECT_EQ(PermissionBits(cache + "/Tornivo"), 0700u);
+}
+
+// Fault guarded here: a program that was killed left its folder, with copies of every attached
+// file, for ever; but a folder of a program still running must never go.
+TEST(TempFiles, FoldersNoProgramHoldsGoWithEverythingInThemAndHeldOnesStay) {
+    ScratchFolder parent;
+    ScratchFolder outside;
+    WriteWholeFile(outside / "precious", "stays");
+
+    std::optional<platform::OwnedTempFolder> held = platform::MakeOwnedTempFolder(parent.Path(), "TVO");
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(FolderOf(held->Path()), parent.Path());
+    EXPECT_EQ(PermissionBits(held->Path()), 0700u);
+    WriteWholeFile(held->Path() + "/PHO123456.jpg", "in use");
+
+    // What a killed program leaves: a folder nobody holds, with files, a subfolder and a link.
+    std::optional<platform::OwnedTempFolder> killed =
+        platform::MakeOwnedTempFolder(parent.Path(), "TVO");
+    ASSERT_TRUE(killed.has_value());
+    const std::string left = killed->Path();
+    killed->Release();
+    WriteWholeFile(left + "/INS654321.pdf", "left");
+    ASSERT_EQ(::mkdir((left + "/sub").c_str(), 0700), 0);
+    WriteWholeFile(left + "/sub/deeper.txt", "left");
+    ASSERT_EQ(::symlink((outside / "precious").c_str(), (left + "/link").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.Path().c_str(), (left + "/folder-link").c_str()), 0);
+
+    ASSERT_EQ(::mkdir((parent / "Other").c_str(), 0700), 0);
+    WriteWholeFile(parent / "TVOfile", "not a folder");
+
+    EXPECT_EQ(platform::RemoveAbandonedTempFolders(parent.Path(), "TVO"), 1);
+    EXPECT_FALSE(platform::IsDirectory(left));
+    EXPECT_EQ(ReadWholeFile(held->Path() + "/PHO123456.jpg"), "in use");
+    EXPECT_EQ(ReadWholeFile(outside / "precious"), "stays");
+    EXPECT_TRUE(platform::IsDirectory(parent / "Other"));
+    EXPECT_TRUE(platform::FileExists(parent / "TVOfile"));
+    EXPECT_EQ(platform::RemoveAbandonedTempFolders(parent.Path(), "TVO"), 0);
+
+    EXPECT_TRUE(platform::FreeSpace(parent.Path()).has_value());
+    EXPECT_FALSE(platform::FreeSpace(parent / "missing").has_value());
 }
 
 TEST(TempFiles, EmptiedFolderCanBeRemovedButAFullOneCannot) {

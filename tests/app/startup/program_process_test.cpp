@@ -127,7 +127,8 @@ protected:
 
     std::string SettingsFile() const { return m_scratch / "config/Tornivo, LLC/Tornivo.conf"; }
     std::string Socket() const { return m_scratch / "sibling.sock"; }
-    std::string TempArea() const { return m_scratch / "tmp"; }
+    // Where the program keeps its documents' temporary folders: its folder of the user's cache.
+    std::string TempArea() const { return m_scratch / "home/.cache/Tornivo"; }
 
     // The settings file as the program writes it: INI, each value with its type first.
     void WriteSettings(const std::string& values) const {
@@ -150,6 +151,7 @@ protected:
             env.insert(QString::fromLatin1(name), QString::fromStdString(value));
         };
         set("XDG_DATA_HOME", m_scratch / "data");
+        set("XDG_CACHE_HOME", m_scratch / "home/.cache");
         // Millimetres unless the settings say otherwise.
         set("TZ", "UTC");
         // In a sanitizer build, any global read before it is made stops the program. Leaks are
