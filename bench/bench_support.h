@@ -29,9 +29,10 @@ inline bool SmokeRun() {
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
-// For BENCHMARK(...)->Apply(bench::OnceInASmokeRun): one iteration in a smoke run, which
-// overrides any minimum time.
-inline void OnceInASmokeRun(benchmark::internal::Benchmark* benchmark) {
+// For BENCHMARK(...)->Apply(bench::ManualMilliseconds): every benchmark here times its
+// iterations itself and reports milliseconds; in a smoke run it runs one iteration.
+inline void ManualMilliseconds(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
     if (SmokeRun()) {
         benchmark->Iterations(1);
     }

@@ -187,11 +187,9 @@ void SideBySide(benchmark::State& state, const std::string& name, const Case& sp
 const Case kVessel{"vessel_40x48.tvo"};
 const Case kVessel200{"vessel_200x48.tvo"};
 
-// A paint takes milliseconds: a second of them, or the one of a smoke run.
-void SecondOrOnce(benchmark::internal::Benchmark* benchmark) {
-    if (bench::SmokeRun()) {
-        benchmark->Iterations(1);
-    } else {
+// A paint takes milliseconds: a second of them, unless a smoke run wants one.
+void AtLeastASecond(benchmark::internal::Benchmark* benchmark) {
+    if (!bench::SmokeRun()) {
         benchmark->MinTime(1.0);
     }
 }
@@ -200,7 +198,7 @@ void SecondOrOnce(benchmark::internal::Benchmark* benchmark) {
     void name(benchmark::State& state) {             \
         SideBySide(state, #name, Case{__VA_ARGS__}); \
     }                                                \
-    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(SecondOrOnce)
+    BENCHMARK(name)->Apply(bench::ManualMilliseconds)->Apply(AtLeastASecond)
 
 PAINT_CASE(VesselQ0, "vessel_40x48.tvo", VIEW_VESSEL, 0);
 PAINT_CASE(VesselQ1, "vessel_40x48.tvo", VIEW_VESSEL, 1);

@@ -215,22 +215,10 @@ void Write(benchmark::State& state, bool compressed) {
         [&] { WriteLimitOnce(project, compressed); });
 }
 
-BENCHMARK_CAPTURE(Read, plain, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Apply(bench::OnceInASmokeRun);
-BENCHMARK_CAPTURE(Read, compressed, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Apply(bench::OnceInASmokeRun);
-BENCHMARK_CAPTURE(Write, plain, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Apply(bench::OnceInASmokeRun);
-BENCHMARK_CAPTURE(Write, compressed, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Apply(bench::OnceInASmokeRun);
+BENCHMARK_CAPTURE(Read, plain, false)->Apply(bench::ManualMilliseconds);
+BENCHMARK_CAPTURE(Read, compressed, true)->Apply(bench::ManualMilliseconds);
+BENCHMARK_CAPTURE(Write, plain, false)->Apply(bench::ManualMilliseconds);
+BENCHMARK_CAPTURE(Write, compressed, true)->Apply(bench::ManualMilliseconds);
 
 // Prints the usual table, then each measurement against its limit and target.
 class RatioReporter : public bench::Reporter {

@@ -43,7 +43,8 @@ int Save(const std::string& folder, int compress, const std::string& path) {
 int Open(const std::string& path) {
     COstrandDoc doc;
     const bool opened = doc.OnOpenDocument(path);
-    return opened && static_cast<int>(doc.m_photos.size()) == PhotoCount() && !doc.IsModified() ? 0 : 1;
+    return opened && static_cast<int>(doc.m_photos.size()) == PhotoCount() && !doc.IsModified() ? 0
+                                                                                                : 1;
 }
 
 // Runs this program again with the arguments; the child's peak resident size in kB, or -1
@@ -105,7 +106,10 @@ int main(int argc, char** argv) {
             "(limit %ld MB) %s\n",
             compress ? "compressed" : "plain", static_cast<double>(size) / 1048576.0,
             static_cast<double>(saveKb) / 1024.0, static_cast<double>(openKb) / 1024.0,
-            kReadLimitKb / 1024, bench::SmokeRun() ? "(smoke run, not judged)" : ok ? "ok" : "ABOVE LIMIT");
+            kReadLimitKb / 1024,
+            bench::SmokeRun() ? "(smoke run, not judged)"
+            : ok              ? "ok"
+                              : "ABOVE LIMIT");
         std::filesystem::remove(path, ec);
     }
     return met ? 0 : 2;

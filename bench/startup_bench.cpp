@@ -44,8 +44,8 @@
 #include <system_error>
 
 #include "app/frame/main_frame.h"
-#include "bench/bench_support.h"
 #include "app/startup/ostrand_app.h"
+#include "bench/bench_support.h"
 #include "platform/memory_registry.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
@@ -292,22 +292,10 @@ void BareProcessStart(benchmark::State& state) {
     ProcessStart(state, "bare");
 }
 
-BENCHMARK(TornivoProcessStart)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(bench::OnceInASmokeRun);
-BENCHMARK(BareProcessStart)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(bench::OnceInASmokeRun);
-BENCHMARK(TornivoStartup)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(bench::OnceInASmokeRun);
-BENCHMARK(BareMainWindow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(bench::OnceInASmokeRun);
+BENCHMARK(TornivoProcessStart)->Apply(bench::ManualMilliseconds);
+BENCHMARK(BareProcessStart)->Apply(bench::ManualMilliseconds);
+BENCHMARK(TornivoStartup)->Apply(bench::ManualMilliseconds);
+BENCHMARK(BareMainWindow)->Apply(bench::ManualMilliseconds);
 
 // Prints as usual and keeps each benchmark's mean time for the ratio.
 class RatioReporter : public bench::Reporter {
