@@ -17,8 +17,10 @@ cmake --build --preset default -j "$jobs" --target tornivo_project_io_bench torn
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tornivo-bench.XXXXXX")
 trap 'rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox/home" "$sandbox/config"
+mkdir -p "$sandbox/home" "$sandbox/config" "$sandbox/runtime"
+chmod 700 "$sandbox/runtime"
 export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" TMPDIR="$sandbox"
+export XDG_RUNTIME_DIR="$sandbox/runtime"
 # The starts listen for the sibling programs on a socket of the run's own, never on that of a
 # Tornivo the user has open; the figures are the real ones, not a smoke run's.
 export TORNIVO_SIBLING_SOCKET="$sandbox/sibling.sock"
