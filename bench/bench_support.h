@@ -1,23 +1,58 @@
 #pragma once
 
-// What the benchmarks share: timing a case beside its limit, and for the project-file benchmarks
-// random file contents, a scratch folder and archives over memory that neither copy the bytes up
-// front nor keep what is written.
+// What the benchmarks share: the smoke run, timing a case beside its limit, a report that
+// notices failed runs, and for the project-file benchmarks random file contents, a scratch folder
+// and archives over memory that neither copy the bytes up front nor keep what is written.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/archive.h"
 #include "tests/support/scratch_folder.h"
 
 namespace bench {
+
+// A smoke run (TORNIVO_BENCH_SMOKE set and not 0, as the tests' run sets it) only proves that each
+// benchmark still builds and runs: one iteration of each, on small inputs, with no figure judged
+// against its target.
+inline bool SmokeRun() {
+    const char* value = std::getenv("TORNIVO_BENCH_SMOKE");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// For BENCHMARK(...)->Apply(bench::ManualMilliseconds): every benchmark here times its
+// iterations itself and reports milliseconds; in a smoke run it runs one iteration.
+inline void ManualMilliseconds(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (SmokeRun()) {
+        benchmark->Iterations(1);
+    }
+}
+
+// The console table, remembering whether any run failed (SkipWithError), so that the program can
+// end with an error status when one did.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            m_bFailed = m_bFailed || run.error_occurred;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool Failed() const { return m_bFailed; }
+
+private:
+    bool m_bFailed = false;
+};
 
 // Processor time of the process (system calls included): other work on the machine changes it
 // far less than the clock does.

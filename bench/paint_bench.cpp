@@ -187,11 +187,18 @@ void SideBySide(benchmark::State& state, const std::string& name, const Case& sp
 const Case kVessel{"vessel_40x48.tvo"};
 const Case kVessel200{"vessel_200x48.tvo"};
 
+// A paint takes milliseconds: a second of them, unless a smoke run wants one.
+void AtLeastASecond(benchmark::internal::Benchmark* benchmark) {
+    if (!bench::SmokeRun()) {
+        benchmark->MinTime(1.0);
+    }
+}
+
 #define PAINT_CASE(name, ...)                        \
     void name(benchmark::State& state) {             \
         SideBySide(state, #name, Case{__VA_ARGS__}); \
     }                                                \
-    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    BENCHMARK(name)->Apply(bench::ManualMilliseconds)->Apply(AtLeastASecond)
 
 PAINT_CASE(VesselQ0, "vessel_40x48.tvo", VIEW_VESSEL, 0);
 PAINT_CASE(VesselQ1, "vessel_40x48.tvo", VIEW_VESSEL, 1);
@@ -207,7 +214,7 @@ PAINT_CASE(PhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies);
 PAINT_CASE(FinePhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kFinePhotoSpecies);
 
 // Prints the usual table, then each case against its limit and its targets.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::Reporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -217,11 +224,14 @@ public:
                                            run.counters.at("ratio")});
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        bench::Reporter::ReportRuns(runs);
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (bench::SmokeRun()) {
+            return;
+        }
         std::printf("\nProcessor time per paint (median of repetitions), against the limit:\n");
         Compare("VesselQ0", 1.5);
         Compare("VesselQ1", 1.5);
@@ -355,5 +365,5 @@ int main(int argc, char** argv) {
     for (const auto& message : ui.Messages()) {
         std::printf("Message: %s\n", message.text.c_str());
     }
-    return 0;
+    return reporter.Failed() ? 1 : 0;
 }

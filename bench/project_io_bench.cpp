@@ -42,8 +42,10 @@ struct Project {
 
     Project() {
         source.OnNewDocument();
-        for (int i = 0; i < kPhotoCount; ++i) {
-            photos.push_back(bench::RandomBytes(kPhotoBytes, static_cast<std::uint64_t>(i + 1)));
+        const int count = bench::SmokeRun() ? 2 : kPhotoCount;
+        const std::size_t size = bench::SmokeRun() ? 64 * 1024 : kPhotoBytes;
+        for (int i = 0; i < count; ++i) {
+            photos.push_back(bench::RandomBytes(size, static_cast<std::uint64_t>(i + 1)));
             const std::string path = folder / ("photo" + std::to_string(i) + ".jpg");
             bench::WriteFile(path, photos.back());
             source.m_photos.push_back({"photo" + std::to_string(i) + ".jpg", path});
@@ -213,13 +215,13 @@ void Write(benchmark::State& state, bool compressed) {
         [&] { WriteLimitOnce(project, compressed); });
 }
 
-BENCHMARK_CAPTURE(Read, plain, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(Read, compressed, true)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(Write, plain, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(Write, compressed, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Read, plain, false)->Apply(bench::ManualMilliseconds);
+BENCHMARK_CAPTURE(Read, compressed, true)->Apply(bench::ManualMilliseconds);
+BENCHMARK_CAPTURE(Write, plain, false)->Apply(bench::ManualMilliseconds);
+BENCHMARK_CAPTURE(Write, compressed, true)->Apply(bench::ManualMilliseconds);
 
 // Prints the usual table, then each measurement against its limit and target.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::Reporter {
 public:
     // With repetitions, the median counts.
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -234,11 +236,14 @@ public:
                 }
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        bench::Reporter::ReportRuns(runs);
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (bench::SmokeRun()) {
+            return;
+        }
         std::printf("\nProcessor time per run, against the limit:\n");
         Compare("Read/plain", 1.5);
         Compare("Read/compressed", 1.5);
@@ -283,5 +288,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.Met() ? 0 : 2;
+    if (reporter.Failed()) {
+        return 1;
+    }
+    return reporter.Met() || bench::SmokeRun() ? 0 : 2;
 }

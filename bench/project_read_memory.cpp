@@ -2,6 +2,7 @@
 // plain and compressed. Each save and each open runs in a process of its own, started afresh
 // from this program, so that its peak resident size (ru_maxrss) is its alone.
 //   tornivo_project_read_memory            measures and prints; exit status 2 above the limit
+// A smoke run saves and opens a project of a few small photos and judges nothing.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,10 +26,14 @@ std::string PhotoPath(const std::string& folder, int i) {
     return folder + "/photo" + std::to_string(i) + ".jpg";
 }
 
+int PhotoCount() {
+    return bench::SmokeRun() ? 3 : kPhotoCount;
+}
+
 int Save(const std::string& folder, int compress, const std::string& path) {
     COstrandDoc doc;
     doc.OnNewDocument();
-    for (int i = 0; i < kPhotoCount; ++i) {
+    for (int i = 0; i < PhotoCount(); ++i) {
         doc.m_photos.push_back({"photo" + std::to_string(i) + ".jpg", PhotoPath(folder, i)});
     }
     doc.m_bCompress = compress;
@@ -38,7 +43,8 @@ int Save(const std::string& folder, int compress, const std::string& path) {
 int Open(const std::string& path) {
     COstrandDoc doc;
     const bool opened = doc.OnOpenDocument(path);
-    return opened && doc.m_photos.size() == kPhotoCount && !doc.IsModified() ? 0 : 1;
+    return opened && static_cast<int>(doc.m_photos.size()) == PhotoCount() && !doc.IsModified() ? 0
+                                                                                                : 1;
 }
 
 // Runs this program again with the arguments; the child's peak resident size in kB, or -1
@@ -76,9 +82,10 @@ int main(int argc, char** argv) {
     }
 
     ScratchFolder folder;
-    for (int i = 0; i < kPhotoCount; ++i) {
+    const std::size_t photoBytes = bench::SmokeRun() ? 64 * 1024 : kPhotoBytes;
+    for (int i = 0; i < PhotoCount(); ++i) {
         bench::WriteFile(PhotoPath(folder.Path(), i),
-                         bench::RandomBytes(kPhotoBytes, static_cast<std::uint64_t>(i + 7)));
+                         bench::RandomBytes(photoBytes, static_cast<std::uint64_t>(i + 7)));
     }
     bool met = true;
     for (int compress : {0, 1}) {
@@ -92,14 +99,17 @@ int main(int argc, char** argv) {
                         compress ? "compressed" : "plain");
             return 1;
         }
-        const bool ok = openKb < kReadLimitKb;
+        const bool ok = bench::SmokeRun() || openKb < kReadLimitKb;
         met = met && ok;
         std::printf(
             "%-10s project of %6.1f MB: peak memory saving %6.1f MB, opening %6.1f MB "
             "(limit %ld MB) %s\n",
             compress ? "compressed" : "plain", static_cast<double>(size) / 1048576.0,
             static_cast<double>(saveKb) / 1024.0, static_cast<double>(openKb) / 1024.0,
-            kReadLimitKb / 1024, ok ? "ok" : "ABOVE LIMIT");
+            kReadLimitKb / 1024,
+            bench::SmokeRun() ? "(smoke run, not judged)"
+            : ok              ? "ok"
+                              : "ABOVE LIMIT");
         std::filesystem::remove(path, ec);
     }
     return met ? 0 : 2;

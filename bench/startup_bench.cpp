@@ -45,6 +45,7 @@
 
 #include "app/frame/main_frame.h"
 #include "app/startup/ostrand_app.h"
+#include "bench/bench_support.h"
 #include "platform/memory_registry.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
@@ -291,16 +292,16 @@ void BareProcessStart(benchmark::State& state) {
     ProcessStart(state, "bare");
 }
 
-BENCHMARK(TornivoProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BareProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(TornivoStartup)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BareMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TornivoProcessStart)->Apply(bench::ManualMilliseconds);
+BENCHMARK(BareProcessStart)->Apply(bench::ManualMilliseconds);
+BENCHMARK(TornivoStartup)->Apply(bench::ManualMilliseconds);
+BENCHMARK(BareMainWindow)->Apply(bench::ManualMilliseconds);
 
 // Prints as usual and keeps each benchmark's mean time for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::Reporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        bench::Reporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
@@ -386,8 +387,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n");
-    PrintRatio(reporter, "Start in a new process", "TornivoProcessStart", "BareProcessStart");
-    PrintRatio(reporter, "Repeat start in a warm process", "TornivoStartup", "BareMainWindow");
-    return 0;
+    if (!bench::SmokeRun()) {
+        std::printf("\n");
+        PrintRatio(reporter, "Start in a new process", "TornivoProcessStart", "BareProcessStart");
+        PrintRatio(reporter, "Repeat start in a warm process", "TornivoStartup", "BareMainWindow");
+    }
+    return firstBare < 0 || !firstStart.error.empty() || reporter.Failed() ? 1 : 0;
 }

@@ -12,10 +12,13 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target tornivo
 
 # The program writes its settings and registers its file type: keep both out of the user's home.
+# It also hands its file to a Tornivo already listening on its socket: give it a socket of its
+# own, so that a Tornivo the user has open is left alone and this one shows the project.
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tornivo-screenshot.XXXXXX")
 trap 'rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox/home" "$sandbox/config"
 export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config"
+export TORNIVO_SIBLING_SOCKET="$sandbox/sibling.sock"
 unset QT_QPA_PLATFORM
 
 # Runs on the virtual server: start the program, wait for its window, grab the screen, stop it.

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# every test headless. Tests get a private HOME and config folder so they never touch the user's.
+# every test headless. It also builds every target of the optimised preset (the program, the
+# tools and the benchmarks) and runs each benchmark once in its smoke mode, and, when clang is
+# installed, fuzzes the project reader for 30 seconds. Tests get a private HOME and config folder
+# so they never touch the user's.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -12,6 +15,10 @@ preset=${TORNIVO_TEST_PRESET:-debug}
 
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
+if [[ "$preset" != default ]]; then
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$jobs"
+fi
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tornivo-test.XXXXXX")
 trap 'rm -rf "$sandbox"' EXIT
@@ -21,12 +28,17 @@ export HOME="$sandbox/home"
 export XDG_CONFIG_HOME="$sandbox/config"
 export TMPDIR="$sandbox/tmp"
 export QT_QPA_PLATFORM=offscreen
+# Each test program, and each start the benchmarks time, then listens on a socket of its own.
+unset TORNIVO_SIBLING_SOCKET
 
-# A short fuzzing run of the project reader, when the compiler for it is at hand. It runs
-# before the tests so that their summary closes the output.
+# A short fuzzing run of the project reader, when the compiler for it is at hand, and one smoke
+# run of each benchmark. Both run before the tests so that their summary closes the output.
 if command -v clang++ >/dev/null 2>&1; then
   scripts/fuzz.sh 30 > "$sandbox/fuzz.log" 2>&1 || { cat "$sandbox/fuzz.log"; exit 1; }
   grep -E '^Done [0-9]+ runs' "$sandbox/fuzz.log" || true
+fi
+if [[ "$preset" != default ]]; then
+  ctest --preset default -L '^bench$' -j "$jobs"
 fi
 
 ctest --preset "$preset" -j "$jobs"

@@ -1230,30 +1230,4 @@ TEST_F(ProjectFile, ExtractionWriteFailureDropsThatFileAndLoadsTheRest) {
     EXPECT_EQ(doc.GetFirstPlan()->GetRowCount(), 1);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The fuzzer's seed corpus: written only when asked for, into the folder given.
-
-TEST_F(ProjectFile, WritesTheFuzzSeedCorpusWhenAskedTo) {
-    const char* folder = std::getenv("TORNIVO_WRITE_FUZZ_CORPUS");
-    if (folder == nullptr) {
-        GTEST_SKIP() << "set TORNIVO_WRITE_FUZZ_CORPUS to a folder to write the seeds";
-    }
-    auto write = [folder](const std::string& name, const std::string& bytes) {
-        WriteWholeFile(std::string(folder) + "/" + name, bytes);
-    };
-    COstrandDoc doc;
-    doc.OnNewDocument();
-    write("new.tvo", Save(doc));
-    BuildFullProject(doc);
-    // Small attachments keep the seeds short.
-    doc.m_supportingFiles.front().m_strPath = MakeFile("s.pdf", "%PDF-1.4 tiny");
-    doc.m_photos.front().m_strPath = MakeFile("p.jpg", RandomBytes(200, 11));
-    doc.m_strSponsorPicturePath = MakeFile("l.png", "PNG");
-    g_species.Find("Test <Burl> & \"Co\"")->strTexturePath = MakeFile("g.bmp", RandomBytes(60, 12));
-    write("full.tvo", Save(doc));
-    doc.m_bCompress = 1;
-    write("full_compressed.tvo", Save(doc));
-    write("windows1252.tvo", ReadWholeFile((FixtureFolder() / "windows1252.tvo").string()));
-}
-
 }  // namespace

@@ -111,6 +111,11 @@ struct ShiftCase {
     int angle;
     int boxWidth;  // at 1000 units per inch
     int firstX;
+
+    // The test list shows the case's values, not its bytes.
+    friend void PrintTo(const ShiftCase& c, std::ostream* out) {
+        *out << "first tile at x " << c.firstX;
+    }
 };
 
 class TextureFillShift : public TextureFill, public ::testing::WithParamInterface<ShiftCase> {};
@@ -236,6 +241,9 @@ struct PixelTileCase {
     bool stretch;
     const char* brush;   // the pattern brush selected
     const char* origin;  // its origin, in device pixels
+
+    // The test list shows the case's name, not its bytes.
+    friend void PrintTo(const PixelTileCase& c, std::ostream* out) { *out << c.name; }
 };
 
 CQuad Trapezoid() {

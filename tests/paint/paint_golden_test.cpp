@@ -32,6 +32,9 @@ struct GoldenCase {
     int rotation;
     int width;
     int height;
+
+    // The test list shows the case's name, not its bytes.
+    friend void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const GoldenCase kCases[] = {

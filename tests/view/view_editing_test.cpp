@@ -178,6 +178,9 @@ struct KeyCase {
     Qt::KeyboardModifiers modifiers;
     unsigned rowType;
     std::vector<std::pair<int, double>> adjusted;
+
+    // The test list shows the case's name, not its bytes.
+    friend void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ViewKeys : public ViewEditing, public ::testing::WithParamInterface<KeyCase> {};

@@ -94,6 +94,9 @@ struct CommandCase {
     Route route;
     bool enabled;
     bool checked;
+
+    // The test list shows the case's name, not its bytes.
+    friend void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MainFrameCommands : public AppFixture, public ::testing::WithParamInterface<CommandCase> {};
@@ -261,6 +264,11 @@ struct ModeCase {
     unsigned id;
     bool enabled;
     bool checked;
+
+    // The test list shows the state expected, not the case's bytes.
+    friend void PrintTo(const ModeCase& c, std::ostream* out) {
+        *out << (c.enabled ? "enabled" : "disabled") << (c.checked ? ", checked" : "");
+    }
 };
 
 std::string ModeCaseName(const ::testing::TestParamInfo<ModeCase>& info) {

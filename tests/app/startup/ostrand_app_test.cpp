@@ -18,6 +18,9 @@ struct CommandLineCase {
     CCommandLineInfo::Shell shell;
     std::string file;
     std::string printer = {};
+
+    // The test list shows the case's name, not its bytes.
+    friend void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
