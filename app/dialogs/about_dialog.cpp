@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/frame/toolbar_icons.h"
+#include "app/shared/toolbar_icons.h"
 #include "app/startup/ostrand_app.h"
 #include "app/startup/splash_window.h"
 #include "platform/shell.h"

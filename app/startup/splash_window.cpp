@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/startup/version_text.h"
+#include "app/shared/version_text.h"
 
 namespace {
 

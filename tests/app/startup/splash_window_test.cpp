@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "app/dialogs/about_dialog.h"
+#include "app/shared/version_text.h"
 #include "app/startup/ostrand_app.h"
 #include "app/startup/splash_window.h"
-#include "app/startup/version_text.h"
 #include "tests/app/app_fixture.h"
 
 namespace {

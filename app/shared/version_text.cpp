@@ -1,4 +1,4 @@
-#include "app/startup/version_text.h"
+#include "app/shared/version_text.h"
 
 #include <array>
 
