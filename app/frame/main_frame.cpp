@@ -913,6 +913,10 @@ void CMainFrame::OnLaminationInstructions() {
     m_pSiblingMessages->OnLaminationInstructions();
 }
 
+bool CMainFrame::OpenDocumentFile(const std::string& path) {
+    return m_app.OpenDocumentFile(path);
+}
+
 // ---- ProjectPanelHost
 
 bool CMainFrame::LoadPhoto(const std::string& path) {

@@ -20,3 +20,7 @@ std::optional<std::string> GetFileVersionString() {
     return std::nullopt;
 #endif
 }
+
+std::string ProgramVersionText() {
+    return GetFileVersionString().value_or(std::string());
+}
