@@ -551,7 +551,7 @@ private:
 
 // Measures text as a printer's own context does and paints nothing, so a job's pages can be
 // counted before the job starts.
-class MeasuringBackend : public DcBackend {
+class MeasuringBackend : public PaintlessBackend {
 public:
     MeasuringBackend(const QPaintDevice* device, DeviceCaps caps)
         : m_device(device), m_caps(caps), m_measurer(device) {}
@@ -563,20 +563,6 @@ public:
         return std::make_unique<MeasuringBackend>(m_device, caps);
     }
     const TextMeasurer& Measurer() const override { return m_measurer; }
-    void SelectBitmap(std::shared_ptr<DibPixels>) override {}
-    void SetClip(std::shared_ptr<const RegionShape>) override {}
-    void Polyline(const POINT*, int, const DeviceState&) override {}
-    void Polygon(const POINT*, int, const DeviceState&) override {}
-    void Ellipse(const RECT&, const DeviceState&) override {}
-    void Arc(const RECT&, double, double, const DeviceState&) override {}
-    void RoundRect(const RECT&, int, int, const DeviceState&) override {}
-    void FillRect(const RECT&, const BrushSpec&, const DeviceState&) override {}
-    void GradientRect(const RECT&, POINT, COLORREF, POINT, COLORREF, bool) override {}
-    void Text(POINT, std::string_view, const DeviceFont&, const RECT*,
-              const DeviceState&) override {}
-    bool StretchBlt(const BltRect&, const DibPixels&, const BltRect&, std::uint32_t, int) override {
-        return true;
-    }
 
 private:
     const QPaintDevice* m_device;
