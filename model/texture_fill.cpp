@@ -123,7 +123,7 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
     if (!pixelUnits && source == nullptr) {
         return;
     }
-    // Before the save, so the mode outlives the fill as callers have always found it.
+    // Before the save, so the mode stays set after the fill: callers draw on in it.
     dc->SetStretchBltMode(COLORONCOLOR);
 
     const std::int64_t boxWidth = std::int64_t{box.right} - box.left;

@@ -87,7 +87,7 @@ constexpr unsigned GetBValue(COLORREF c) {
 }
 
 // a × b / c rounded to the nearest integer, halves away from zero, without intermediate
-// overflow; -1 when c is 0 or the result does not fit, as the original platform answers.
+// overflow; -1 when c is 0 or the result does not fit.
 constexpr int MulDiv(int a, int b, int c) {
     if (c == 0) {
         return -1;

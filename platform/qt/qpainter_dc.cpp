@@ -185,7 +185,7 @@ QPainterPath PathOf(const RegionShape& region) {
 }
 
 // Shrinks by combining every source pixel that falls on a target pixel, bitwise AND (dark
-// lines survive) or OR (light ones do), as stretching has always done in those modes.
+// lines survive) or OR (light ones do), which is what those stretch modes mean.
 QImage Reduce(const QImage& image, int width, int height, bool keepDark) {
     const int sw = image.width();
     const int sh = image.height();
@@ -455,7 +455,7 @@ private:
             // Thin lines leave out their last pixel, as they always have.
             pen.setCapStyle(Qt::FlatCap);
             pen.setJoinStyle(Qt::MiterJoin);
-            // Dash lengths in pixels, as thin styled lines have always been drawn.
+            // Dash lengths in device pixels, whatever the mapping.
             switch (state.penStyle) {
                 case PS_DASH:
                     pen.setDashPattern({18, 6});
