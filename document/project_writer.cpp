@@ -50,7 +50,7 @@ std::string Number(long long value) {
     return std::string(buffer, result.ptr);
 }
 
-// Colours are written as the signed 32-bit number they have always been.
+// Colours are written as the signed 32-bit number the file format holds.
 std::string ColorText(COLORREF color) {
     return Number(static_cast<std::int32_t>(color));
 }

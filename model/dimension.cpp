@@ -248,10 +248,6 @@ std::string FractionToText(double value, int maxDenominator) {
     return text;
 }
 
-std::string CDimension::FormatFraction(int maxDenominator) const {
-    return FractionToText(m_dValue, maxDenominator);
-}
-
 int CDimension::GetUnitSuffix(int labelId) {
     switch (labelId) {
         case res::IDS_SEGMENTS:

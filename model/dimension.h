@@ -26,9 +26,6 @@ public:
     // or millimetres, with the label's unit mark; angles always in decimal degrees.
     std::string Format(int labelId) const;
 
-    // The value as a whole part and a fraction of at most maxDenominator, e.g. "2-3/4".
-    std::string FormatFraction(int maxDenominator) const;
-
     // kUnitSuffixNone, kUnitSuffixDegree or kUnitSuffixInch.
     static int GetUnitSuffix(int labelId);
 
@@ -41,7 +38,6 @@ public:
     // The same in the given display units rather than g_settings'.
     static std::optional<double> Read(std::string_view text, int labelId, int displayUnits);
 
-    static double InchesToMillimetres(double inches) { return inches * kMillimetresPerInch; }
     static double MillimetresToInches(double millimetres) {
         return millimetres / kMillimetresPerInch;
     }

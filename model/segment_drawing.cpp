@@ -30,15 +30,6 @@ constexpr COLORREF kSelectionColor = RGB(255, 0, 0);
 constexpr int kSelectionPenWidth = 30;
 constexpr int kPrintedOutlineWidth = 5;
 
-// Truncates toward zero as a cast would, without the undefined cases: no number gives 0 and
-// anything beyond 32 bits stops at the limit.
-int Trunc(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
-}
-
 int Offset(std::int64_t base, std::int64_t delta) {
     return static_cast<int>(std::clamp<std::int64_t>(base + delta, INT32_MIN, INT32_MAX));
 }

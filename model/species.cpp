@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char* kCustomSpeciesValue = "CustomSpecies";
 
-// Colours are stored as the signed 32-bit decimal the value has always been written with, so
-// every COLORREF reads back as itself.
+// Colours are stored as the signed 32-bit decimal that stored settings hold, so every COLORREF
+// reads back as itself.
 std::string FormatColor(COLORREF color) {
     char buffer[16];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int32_t>(color));

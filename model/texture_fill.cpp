@@ -20,14 +20,6 @@ namespace {
 // copy then stands in for them rather than stalling the paint.
 constexpr std::int64_t kMaxTiles = 10000;
 
-int ClampToInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(value, double{std::numeric_limits<int>::min()},
-                                       double{std::numeric_limits<int>::max()}));
-}
-
 int ClampToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
@@ -95,7 +87,7 @@ void FillPolygonSpecies(CDC* dc, CSegment* /*segment*/, const char* species, CQu
     const POINT& topRight = device.m_pts[CQuad::kTopRight];
     const int x0 = std::min(topLeft.x, device.m_pts[CQuad::kBottomLeft].x);
     const std::int64_t shift = HalfTurnRemainder(angle) * (std::int64_t{topRight.x} - topLeft.x);
-    dc->SetBrushOrg(ClampToInt(std::trunc(x0 - shift / 180.0)), topLeft.y);
+    dc->SetBrushOrg(Trunc(x0 - shift / 180.0), topLeft.y);
 
     CBrush* oldBrush = dc->SelectObject(brush);
     dc->Polygon(quad.m_pts.data(), 4);
@@ -131,7 +123,7 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
     if (!pixelUnits && source == nullptr) {
         return;
     }
-    // Before the save, so the mode outlives the fill as callers have always found it.
+    // Before the save, so the mode stays set after the fill: callers draw on in it.
     dc->SetStretchBltMode(COLORONCOLOR);
 
     const std::int64_t boxWidth = std::int64_t{box.right} - box.left;
@@ -152,7 +144,7 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
         // Whole tiles across the box, rounded up, times the shifted fraction of one tile.
         const double offset = tw * (static_cast<double>(HalfTurnRemainder(angle)) / 180.0) * sx;
         const double tilesAcross = std::ceil((static_cast<double>(boxWidth) / sx) / tw);
-        left -= ClampToInt(std::trunc(tilesAcross * offset));
+        left -= Trunc(tilesAcross * offset);
     }
     if (pixelUnits) {
         const int width = tiled ? static_cast<int>(tileWidth) : ClampToInt(boxWidth);

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// The program keeps its settings the way it always has: typed values under one key per program.
+// The program keeps its settings as typed values under one key per program, the layout that
+// stored settings already have.
 inline constexpr std::string_view kMakerKey = "Software\\Tornivo, LLC";
 inline constexpr std::string_view kProgramKey = "Software\\Tornivo, LLC\\Tornivo";
 

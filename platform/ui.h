@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// Message-box styles and answers, with the values the program has always used.
+// Message-box styles (flags to combine) and answers.
 enum MessageBoxStyle : unsigned {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,

@@ -23,16 +23,6 @@ constexpr double kProfileWidth = 1600.0;
 constexpr double kProfileHeight = 900.0;
 constexpr double kMinScale = 2.0;
 
-// Truncation toward zero into the file's 32-bit range; a value that is not a number is 0.
-std::int32_t Trunc(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(
-        std::clamp(value, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
-                   static_cast<double>(std::numeric_limits<std::int32_t>::max())));
-}
-
 std::int32_t Clamp(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -163,7 +153,7 @@ bool ExportVoluteform(const COstrandDoc* doc, CsvSavePrompt& prompt) {
 }
 
 void COstrandView::OnExportVoluteform() {
-    // The dialog has no owner window, as it always had.
+    // The dialog has no owner window.
     FileDialogVoluteformSavePrompt prompt(nullptr);
     OnExportVoluteform(prompt);
 }

@@ -19,13 +19,6 @@ constexpr COLORREF kButtonFace = RGB(224, 224, 224);
 constexpr int kDeepest = 3;
 constexpr int kMinClient = 8;
 
-int Trunc(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(value, -1.0e8, 1.0e8));
-}
-
 bool IsLeftSide(int side) {
     return side == WMSZ_LEFT || side == WMSZ_TOPLEFT || side == WMSZ_BOTTOMLEFT;
 }

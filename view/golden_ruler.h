@@ -8,7 +8,7 @@
 
 class COstrandView;
 
-// Sides of the window frame a resize drags, as sizing has always named them.
+// Sides of the window frame a resize drags.
 inline constexpr int WMSZ_LEFT = 1;
 inline constexpr int WMSZ_RIGHT = 2;
 inline constexpr int WMSZ_TOP = 3;

@@ -1,25 +1,6 @@
 #include "view/my_mem_dc.h"
 
 #include <cmath>
-#include <limits>
-
-namespace {
-
-// (int)(value), saturating instead of undefined for values an int cannot hold.
-int TruncateToInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(value);
-}
-
-}  // namespace
 
 CMyMemDC::CMyMemDC(CDC* pDC, const RECT* pRect, COLORREF fill, double scale, CBitmap* cached)
     : m_dScale(std::isfinite(scale) && scale > 0.0 ? scale : 1.0), m_pDC(pDC) {
@@ -33,8 +14,8 @@ CMyMemDC::CMyMemDC(CDC* pDC, const RECT* pRect, COLORREF fill, double scale, CBi
     }
     pDC->GetClipBox(&m_rect);
     pDC->LPtoDP(&m_rect);
-    m_sizeBitmap = {TruncateToInt((m_rect.right - m_rect.left) / m_dScale),
-                    TruncateToInt((m_rect.bottom - m_rect.top) / m_dScale)};
+    m_sizeBitmap = {Trunc((m_rect.right - m_rect.left) / m_dScale),
+                    Trunc((m_rect.bottom - m_rect.top) / m_dScale)};
 
     CBitmap* bitmap = cached;
     if (bitmap == nullptr || bitmap->GetSafeHandle() == nullptr) {
@@ -53,8 +34,8 @@ CMyMemDC::CMyMemDC(CDC* pDC, const RECT* pRect, COLORREF fill, double scale, CBi
     RECT logical = m_rect;
     pDC->DPtoLP(&logical);
     SetWindowOrg(logical.left, logical.top);
-    const int fillWidth = TruncateToInt((logical.right - logical.left) / m_dScale);
-    const int fillHeight = TruncateToInt((logical.bottom - logical.top) / m_dScale);
+    const int fillWidth = Trunc((logical.right - logical.left) / m_dScale);
+    const int fillHeight = Trunc((logical.bottom - logical.top) / m_dScale);
     switch (fill) {
         case kFillWhite:
             PatBlt(logical.left, logical.top, fillWidth, fillHeight, WHITENESS);

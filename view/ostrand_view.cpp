@@ -32,20 +32,6 @@
 
 namespace {
 
-// (int)(value), saturating instead of undefined for values an int cannot hold.
-int TruncateToInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(value);
-}
-
 bool IsZoomedMode(int mode) {
     return mode == VIEW_SEGMENT || mode == VIEW_SUMMARY || mode == VIEW_RING;
 }
@@ -385,8 +371,8 @@ CBitmap* COstrandView::GetPaintBitmap(CDC* pDC, double scale) {
     pDC->GetClipBox(&clip);
     pDC->LPtoDP(&clip);
     const double zoom = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
-    const int width = TruncateToInt((clip.right - clip.left) / zoom);
-    const int height = TruncateToInt((clip.bottom - clip.top) / zoom);
+    const int width = Trunc((clip.right - clip.left) / zoom);
+    const int height = Trunc((clip.bottom - clip.top) / zoom);
     if (m_pZoomBitmap && width == m_sizeZoomBitmap.cx && height == m_sizeZoomBitmap.cy) {
         return m_pZoomBitmap.get();
     }

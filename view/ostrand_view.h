@@ -28,7 +28,7 @@ class QScrollBar;
 class QTimer;
 class ViewFrame;
 
-// Scroll bars and scroll requests, with the values the program has always used.
+// Scroll bars and scroll requests.
 inline constexpr int SB_HORZ = 0;
 inline constexpr int SB_VERT = 1;
 inline constexpr int SB_BOTH = 3;

@@ -12,23 +12,13 @@
 
 namespace {
 
-// No screen or page comes near this; it keeps every sum of coordinates inside an int.
-constexpr double kMaxCoordinate = 1 << 26;
-
-// Truncation toward zero, held within reach of any device.
-int Px(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(value, -kMaxCoordinate, kMaxCoordinate));
-}
-
 int Sum(int a, int b) {
-    return Px(static_cast<double>(a) + b);
+    return Trunc(static_cast<double>(a) + b);
 }
 
 // The cubic of one interval, per coordinate, stepped by forward differences in single
-// precision, as the curve has always been drawn.
+// precision. Fitting rows to the overlay reads these same points, so where they fall decides
+// the fitted sizes.
 struct Stepper {
     float value;
     float d1;
@@ -116,30 +106,31 @@ void COstrandView::DrawOverlay(CDC* pDC, COstrandDoc* pDoc, double pixelsPerInch
         frame.bottom = pDC->GetDeviceCaps(VERTRES);
     }
     m_dOverlayScale = s;
-    const int cx = Px((static_cast<double>(frame.right) - frame.left) / 2.0);
+    const int cx = Trunc((static_cast<double>(frame.right) - frame.left) / 2.0);
     const int maxY = std::max_element(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
                          return a.y < b.y;
                      })->y;
     // The lowest node lands 5 pixels above the bottom edge.
-    const int baseY =
-        Px(static_cast<double>(frame.bottom) - Px(maxY * s) - static_cast<double>(frame.top) - 5);
+    const int baseY = Trunc(static_cast<double>(frame.bottom) - Trunc(maxY * s) -
+                            static_cast<double>(frame.top) - 5);
     const double d = m_nOverlayPenWidth + 2.0;
 
     m_overlayPoints.clear();
 
     for (const double sign : {1.0, -1.0}) {
         const PROFILENODE& head = nodes.front();
-        pDC->MoveTo(Sum(cx, Px(sign * head.x * s)), Sum(head.y, baseY));
+        pDC->MoveTo(Sum(cx, Trunc(sign * head.x * s)), Sum(head.y, baseY));
 
         pDC->SelectStockObject(BLACK_PEN);
         pDC->SelectObject(&nodeBrush);
         for (const PROFILENODE& node : nodes) {
-            pDC->Ellipse(Sum(cx, Px((node.x - d) * sign * s)), Sum(baseY, Px((node.y - d) * s)),
-                         Sum(cx, Px((node.x + d) * sign * s)), Sum(baseY, Px((node.y + d) * s)));
+            pDC->Ellipse(
+                Sum(cx, Trunc((node.x - d) * sign * s)), Sum(baseY, Trunc((node.y - d) * s)),
+                Sum(cx, Trunc((node.x + d) * sign * s)), Sum(baseY, Trunc((node.y + d) * s)));
         }
 
         pDC->SelectObject(&dottedPen);
-        pDC->LineTo(Sum(cx, Px(sign * head.x * s)), Sum(baseY, Px(head.y * s)));
+        pDC->LineTo(Sum(cx, Trunc(sign * head.x * s)), Sum(baseY, Trunc(head.y * s)));
 
         // A closed uniform Catmull-Rom spline in list order: the interval from p1 to p2 of each
         // window of four nodes, the window wrapping round from the tail to the head.
@@ -155,10 +146,10 @@ void COstrandView::DrawOverlay(CDC* pDC, COstrandDoc* pDoc, double pixelsPerInch
             const double h = 1.0 / m;
             Stepper x(p0.x, p1.x, p2.x, p3.x, h);
             Stepper y(p0.y, p1.y, p2.y, p3.y, h);
-            pDC->MoveTo(Sum(cx, Px(sign * p1.x * s)), Sum(baseY, Px(p1.y * s)));
+            pDC->MoveTo(Sum(cx, Trunc(sign * p1.x * s)), Sum(baseY, Trunc(p1.y * s)));
             for (int k = 0; k < m; ++k) {
-                const int px = Sum(cx, Px(x.Next() * sign * s));
-                const int py = Sum(baseY, Px(y.Next() * s));
+                const int px = Sum(cx, Trunc(x.Next() * sign * s));
+                const int py = Sum(baseY, Trunc(y.Next() * s));
                 pDC->LineTo(px, py);
                 if (sign > 0.0 && py >= 0) {
                     // Where the curve overshoots the axis the wall has no radius left.

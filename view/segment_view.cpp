@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -22,15 +21,6 @@ namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(192, 192, 192);
-
-// [v]: truncated toward zero, held within an int (NaN gives 0).
-int T(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    constexpr double kMax = static_cast<double>(std::numeric_limits<int>::max() / 4);
-    return static_cast<int>(std::clamp(value, -kMax, kMax));
-}
 
 std::string Caption(unsigned id) {
     return std::string(res::LoadString(id));
@@ -102,7 +92,7 @@ Reach DrawDisk(CDC* dc, const CRowCollection* row) {
     RECT box = Label(dc, title, Box(500, -500, 5500, -500 - th), DT_LEFT, labels);
 
     const int y1 = -750 - th;
-    const int d = T(1000.0 * od);
+    const int d = Trunc(1000.0 * od);
     dc->Ellipse(500, y1, 500 + d, y1 - d);
     const int bottom = y1 - d;
     const int right = 500 + d;
@@ -142,17 +132,17 @@ Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
 
     const int xa = 1500;
     const int ya = -1500 - ts.cy;
-    const int xb = xa + T(1000.0 * bw);
-    const int t = T(std::tan((90.0 - c) * kDegToRad) * (1000.0 * bw));
+    const int xb = xa + Trunc(1000.0 * bw);
+    const int t = Trunc(std::tan((90.0 - c) * kDegToRad) * (1000.0 * bw));
     const POINT p[4] = {
-        {xa, ya}, {xa, ya - T(1000.0 * e)}, {xb, ya - T(1000.0 * e) + t}, {xb, ya - t}};
+        {xa, ya}, {xa, ya - Trunc(1000.0 * e)}, {xb, ya - Trunc(1000.0 * e) + t}, {xb, ya - t}};
     dc->Polygon(p, 4);
 
     const std::string edge = "Segment Edge Length: " + Formatted(e, res::IDS_SEGMENT_EDGE_LENGTH);
     Label(dc, edge, Box(xa - 250, ya + 500, xa + 6000, ya + 500 - ts.cy), DT_LEFT, labels);
 
     dc->SelectObject(pens.dotted);
-    const int yLeader = ya - T(500.0 * e);
+    const int yLeader = ya - Trunc(500.0 * e);
     dc->MoveTo(xa - 250, ya + 500 - ts.cy);
     dc->LineTo(xa - 250, yLeader);
     dc->LineTo(xa - 5, yLeader);
@@ -206,11 +196,11 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
 
     const int xa = 2000;
     const int ya = -1250 - ts.cy;
-    const int d = T(500.0 * (eu - el));
-    const int upper = T(1000.0 * eu);
+    const int d = Trunc(500.0 * (eu - el));
+    const int upper = Trunc(1000.0 * eu);
     const POINT p[4] = {{xa, ya},
-                        {xa + d, ya - T(1000.0 * height)},
-                        {xa + upper - d, ya - T(1000.0 * height)},
+                        {xa + d, ya - Trunc(1000.0 * height)},
+                        {xa + upper - d, ya - Trunc(1000.0 * height)},
                         {xa + upper, ya}};
     dc->Polygon(p, 4);
 
@@ -261,10 +251,10 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
     Label(dc, endTitle, Box(500, p[1].y - 750, 500 + es.cx, p[1].y - 750 - es.cy), DT_LEFT, labels);
 
     const int xe = 1500;
-    const int yb = p[1].y - T(1000.0 * thickness) - es.cy - 1000;
-    const int yt = yb + T(1000.0 * thickness);
-    const int s = T(1000.0 * thickness * std::tan(bladeTilt * kDegToRad));
-    const int wide = T(1000.0 * face);
+    const int yb = p[1].y - Trunc(1000.0 * thickness) - es.cy - 1000;
+    const int yt = yb + Trunc(1000.0 * thickness);
+    const int s = Trunc(1000.0 * thickness * std::tan(bladeTilt * kDegToRad));
+    const int wide = Trunc(1000.0 * face);
     const POINT q[4] = {{xe + s, yt}, {xe, yb}, {xe + wide, yb}, {xe + wide - s, yt}};
     dc->Polygon(q, 4);
     Line(dc, xe - 62, yb, xe - 1062, yb);
@@ -291,31 +281,33 @@ Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     const RingCutting cut = ComputeRingCutting(*row, g_settings);
     const double e = cut.upperEdgeLength;
     const double bw = cut.templateBoardWidth;
-    const int across = T(1000.0 * bw);
-    const int k = T(1000.0 * bw * std::tan((90.0 - cut.templateCornerAngle) * kDegToRad));
+    const int across = Trunc(1000.0 * bw);
+    const int k = Trunc(1000.0 * bw * std::tan((90.0 - cut.templateCornerAngle) * kDegToRad));
 
     const int xb = 500 + across;
-    POINT p[4] = {
-        {500, -500}, {500, -500 - T(1000.0 * e)}, {xb, -500 - T(1000.0 * e) + k}, {xb, -500 - k}};
+    POINT p[4] = {{500, -500},
+                  {500, -500 - Trunc(1000.0 * e)},
+                  {xb, -500 - Trunc(1000.0 * e) + k},
+                  {xb, -500 - k}};
     const double r = 500.0 * (od - id);
     const double q = std::atan(static_cast<double>(k) / across);
     const double cx = r * std::cos(q);
     const double sy = r * std::sin(q);
     // Raise the piece so the outer end of its upper radial edge lies near y = -500.
-    const int shift = T(sy - k);
+    const int shift = Trunc(sy - k);
     for (POINT& pt : p) {
         pt.y -= shift;
     }
     const double cy = p[0].y - 500.0 * e;
 
-    dc->Arc(T(500.0 + r), T(cy + 500.0 * id), T(500.0 + r + 1000.0 * id), T(cy - 500.0 * id),
-            p[3].x, p[3].y, p[2].x, p[2].y);
-    dc->Arc(500, T(cy + 500.0 * od), T(500.0 + 1000.0 * od), T(cy - 500.0 * od), p[3].x, p[3].y,
-            p[2].x, p[2].y);
-    const int yTop = T(p[3].y + sy);
-    const int yBottom = T(p[2].y - sy);
-    Line(dc, p[3].x, p[3].y, T(p[3].x - cx), yTop);
-    Line(dc, p[2].x, p[2].y, T(p[2].x - cx), yBottom);
+    dc->Arc(Trunc(500.0 + r), Trunc(cy + 500.0 * id), Trunc(500.0 + r + 1000.0 * id),
+            Trunc(cy - 500.0 * id), p[3].x, p[3].y, p[2].x, p[2].y);
+    dc->Arc(500, Trunc(cy + 500.0 * od), Trunc(500.0 + 1000.0 * od), Trunc(cy - 500.0 * od), p[3].x,
+            p[3].y, p[2].x, p[2].y);
+    const int yTop = Trunc(p[3].y + sy);
+    const int yBottom = Trunc(p[2].y - sy);
+    Line(dc, p[3].x, p[3].y, Trunc(p[3].x - cx), yTop);
+    Line(dc, p[2].x, p[2].y, Trunc(p[2].x - cx), yBottom);
 
     const double chord = ((p[3].y + sy) - (p[2].y - sy)) / 1000.0;
     const std::string length = "Length: " + Formatted(chord, res::IDS_SEGMENT_EDGE_LENGTH);
@@ -324,7 +316,7 @@ Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     Label(dc, length, Box(300, -250, 6000, -499), DT_LEFT, labels);
 
     dc->SelectObject(pens.dotted);
-    const int yLeader = -500 - T(1000.0 * chord / 2.0);
+    const int yLeader = -500 - Trunc(1000.0 * chord / 2.0);
     dc->MoveTo(250, -250 - lh / 2);
     dc->LineTo(250, yLeader);
     dc->LineTo(300, yLeader);

@@ -38,18 +38,6 @@ constexpr double kMinDrawnWidth = 8.0;
 constexpr int kMargin = 5;
 constexpr int kFrameStrip = 10;
 
-// No screen or page comes near this; it keeps every sum of coordinates inside an int.
-constexpr int kMaxCoordinate = 1 << 26;
-
-// (int)(value) for pixel positions, held within reach of any device.
-int Px(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(value, -static_cast<double>(kMaxCoordinate),
-                                       static_cast<double>(kMaxCoordinate)));
-}
-
 int Clamp(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, -kMaxCoordinate, kMaxCoordinate));
 }
@@ -107,9 +95,9 @@ RowBand LayOutRow(const CSegment& segment, const RECT& rect, int centre, int bot
 
     RowBand band;
     band.bottomY = bottomY;
-    band.topY = Clamp(std::int64_t{bottomY} - Px(std::ceil(segment.GetHeight() * scale)));
+    band.topY = Clamp(std::int64_t{bottomY} - Trunc(std::ceil(segment.GetHeight() * scale)));
     const auto at = [centre](double diameter, double half, int side) {
-        return Clamp(std::int64_t{centre} + std::int64_t{side} * Px(diameter * half));
+        return Clamp(std::int64_t{centre} + std::int64_t{side} * Trunc(diameter * half));
     };
     const int top = band.topY;
     const int bottom = band.bottomY;
@@ -259,13 +247,13 @@ void DrawGridLines(CDC* pDC, double spacing, const RECT& r) {
         const double height = std::fabs(static_cast<double>(r.top) - r.bottom);
         for (double o = 0.0; r.right >= c + o || height >= o + std::abs(d); o += spacing) {
             pDC->SelectObject(&finePen);
-            const int f = Px(spacing * 0.5 + o);
+            const int f = Trunc(spacing * 0.5 + o);
             vertical(std::int64_t{c} + f);
             vertical(std::int64_t{c} - f);
             horizontal(std::int64_t{d} + f);
             horizontal(std::int64_t{d} - f);
             pDC->SelectObject(&mainPen);
-            const int m = Px(o + spacing);
+            const int m = Trunc(o + spacing);
             vertical(std::int64_t{c} + m);
             vertical(std::int64_t{c} - m);
             horizontal(std::int64_t{d} + m);
@@ -359,7 +347,7 @@ void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, boo
             continue;
         }
         ++rowNumber;
-        const int bottomY = Clamp(std::int64_t{baseY} - Px(stacked * scale));
+        const int bottomY = Clamp(std::int64_t{baseY} - Trunc(stacked * scale));
         const RowBand band = LayOutRow(*segment, rect, centre, bottomY, scale);
 
         // Every ring shows the project's current spacer wood.

@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/frame/toolbar_icons.h"
-#include "app/startup/ostrand_app.h"
-#include "app/startup/splash_window.h"
+#include "app/shared/splash_picture.h"
+#include "app/shared/toolbar_icons.h"
+#include "app/shared/version_text.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
 
@@ -61,8 +61,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_strVersion(ProgramVer
     picture->setFrameShape(QFrame::Box);
     picture->setAlignment(Qt::AlignCenter);
     // The start-up picture, fitted to the box.
-    QImage splash;
-    if (CSplashScreen::LoadBitmapAndPalette(CSplashScreen::kSplashBitmapId, splash)) {
+    const QImage splash = SplashPicture();
+    if (!splash.isNull()) {
         picture->setPixmap(
             QPixmap::fromImage(splash.scaledToHeight(230, Qt::SmoothTransformation)));
     }

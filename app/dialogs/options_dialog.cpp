@@ -19,7 +19,7 @@
 
 #include "app/commands/options_command.h"
 #include "app/dialogs/species_dialog.h"
-#include "app/frame/control_id.h"
+#include "app/shared/control_id.h"
 #include "model/dimension.h"
 #include "model/settings.h"
 #include "model/species.h"

@@ -13,7 +13,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "app/frame/control_id.h"
+#include "app/shared/control_id.h"
 #include "model/species.h"
 #include "platform/ui.h"
 

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/frame/control_id.h"
+#include "app/shared/control_id.h"
 #include "model/texture_bitmap.h"
 #include "platform/ui.h"
 #include "view/file_dialog.h"

@@ -28,12 +28,12 @@
 #include "app/dialogs/project_properties_dialog.h"
 #include "app/dialogs/sponsor_dialog.h"
 #include "app/frame/command_table.h"
-#include "app/frame/toolbar_icons.h"
 #include "app/frame/zoom_bar.h"
 #include "app/panels/dimensions_controller.h"
 #include "app/panels/dimensions_panel.h"
 #include "app/panels/help_pane.h"
 #include "app/panels/project_panel.h"
+#include "app/shared/toolbar_icons.h"
 #include "app/sibling/sibling_messages.h"
 #include "app/startup/ostrand_app.h"
 #include "document/ostrand_doc.h"
@@ -909,6 +909,10 @@ bool CMainFrame::OnCopyData(const sibling::CopyData& record) {
 
 void CMainFrame::OnLaminationInstructions() {
     m_pSiblingMessages->OnLaminationInstructions();
+}
+
+bool CMainFrame::OpenDocumentFile(const std::string& path) {
+    return m_app.OpenDocumentFile(path);
 }
 
 // ---- ProjectPanelHost

@@ -12,6 +12,7 @@
 #include "app/panels/panel_host.h"
 #include "app/panels/project_panel_host.h"
 #include "app/panels/resize_mode.h"
+#include "app/sibling/sibling_host.h"
 #include "document/document_frame.h"
 #include "view/ostrand_view.h"
 #include "view/view_frame.h"
@@ -50,6 +51,7 @@ class CMainFrame : public QMainWindow,
                    public DocumentFrame,
                    public PanelHost,
                    public ProjectPanelHost,
+                   public SiblingHost,
                    public ViewFrame {
     Q_OBJECT
 public:
@@ -63,7 +65,7 @@ public:
     CMainFrame& operator=(const CMainFrame&) = delete;
 
     // ---- Parts of the window ----
-    COstrandView* GetActiveView() const { return m_pView; }
+    COstrandView* GetActiveView() const override { return m_pView; }
     CosDialogBar* DimensionsBar() const { return m_pDimensionsBar; }
     DimensionsController* Dimensions() const { return m_pDimensions.get(); }
     dlgZoomBar* ZoomBar() const { return m_pZoomBar; }
@@ -159,8 +161,9 @@ public:
     void OnAddPlan();
     void OnAddSupportingFile();
     void OnAddPhoto();
-    void AddSupportingFileEntry(const std::string& name, const std::string& path, COstrandDoc* doc);
-    bool RemoveAttachment(const std::string& name, COstrandDoc* doc);
+    void AddSupportingFileEntry(const std::string& name, const std::string& path,
+                                COstrandDoc* doc) override;
+    bool RemoveAttachment(const std::string& name, COstrandDoc* doc) override;
 
     // ---- Records from the sibling programs ----
     // Starts receiving them at that socket name; false when another instance receives there.
@@ -169,6 +172,9 @@ public:
     COstrandApp& App() const { return m_app; }
     bool OnCopyData(const sibling::CopyData& record);
     void OnLaminationInstructions();
+    // ---- SiblingHost ----
+    QWidget& Window() override { return *this; }
+    bool OpenDocumentFile(const std::string& path) override;
 
     // ---- ProjectPanelHost ----
     bool LoadPhoto(const std::string& path) override;

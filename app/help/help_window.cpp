@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/frame/toolbar_icons.h"
+#include "app/shared/toolbar_icons.h"
 #include "platform/qt/qpainter_dc.h"
 #include "platform/shell.h"
 

@@ -153,7 +153,7 @@ DimensionsController::DimensionsController(PanelHost& host, CosDialogBar& bar, Q
     : QObject(parent), m_host(host), m_bar(bar) {
     m_bar.SetOwnerFrame(this);
 
-    // Only the user's choices count as selection changes, as with the original controls:
+    // Only the user's choices count as selection changes:
     // a selection set by the program notifies nobody.
     connect(m_bar.RingTypeCombo(), &QComboBox::activated, this,
             [this](int) { OnCbnSelchangeRingType(); });

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/frame/control_id.h"
 #include "app/panels/dimensions_controller.h"
+#include "app/shared/control_id.h"
 #include "model/number_text.h"
 #include "model/settings.h"
 #include "model/texture_bitmap.h"

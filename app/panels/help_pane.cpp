@@ -10,7 +10,7 @@
 
 namespace {
 
-// Texts as the program has always shown them, spelling included.
+// The pane's own texts, kept letter for letter, spelling included.
 const char* const kStaveHints =
     "Click\t\tSelect Segment\nShift-Click\tSelect Segments\nDbl Click\tSelect Row\nRight "
     "Click\tPaint Segments\nLeft, Right\tLower Diameter\nCtrl-Left, Right\tUpper "

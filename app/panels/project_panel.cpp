@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/frame/control_id.h"
-#include "app/frame/toolbar_icons.h"
 #include "app/panels/project_panel_host.h"
+#include "app/shared/control_id.h"
+#include "app/shared/toolbar_icons.h"
 #include "document/ostrand_doc.h"
 #include "model/species.h"
 #include "platform/qt/attachment_check.h"

@@ -1,13 +1,11 @@
 #include "app/sibling/shell_open.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
-#include "app/frame/main_frame.h"
-#include "app/sibling/sibling_link.h"
-#include "app/startup/ostrand_app.h"
+#include "app/sibling/sibling_host.h"
 
 namespace {
 
@@ -15,46 +13,36 @@ namespace {
 constexpr int kModalPollMs = 100;
 
 // A dialog that is open holds on to the project it was opened for: the new one waits until
-// the user has closed it.
-void OpenWhenNoModalWindow(QPointer<CMainFrame> frame, const std::string& path) {
-    if (frame.isNull()) {
+// the user has closed it. The frame lives as long as its window, which the pointer guards.
+void OpenWhenNoModalWindow(QPointer<QWidget> window, SiblingHost* frame, const std::string& path) {
+    if (window.isNull()) {
         return;
     }
     if (QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(kModalPollMs, frame.data(),
-                           [frame, path] { OpenWhenNoModalWindow(frame, path); });
+        QTimer::singleShot(kModalPollMs, window.data(),
+                           [window, frame, path] { OpenWhenNoModalWindow(window, frame, path); });
         return;
     }
     // Open has its own messages for a file it cannot read.
-    frame->App().OpenDocumentFile(path);
+    frame->OpenDocumentFile(path);
 }
 
 }  // namespace
 
-bool HandOffToRunningProgram(const CCommandLineInfo& info, const std::string& serverName,
-                             int timeoutMs) {
-    if (info.m_nShellCommand != CCommandLineInfo::FileOpen || info.m_strFileName.empty()) {
-        return false;
-    }
-    // The running program has a working folder of its own.
-    const std::string path =
-        QFileInfo(QString::fromStdString(info.m_strFileName)).absoluteFilePath().toStdString();
-    const std::optional<std::int32_t> answer = sibling::SendCopyData(
-        serverName, sibling::kOpenFileCode, sibling::JoinStrings({path}), timeoutMs);
-    return answer.has_value() && *answer != 0;
-}
-
-bool ReceiveOpenRequest(CMainFrame& frame, const std::string& path) {
+bool ReceiveOpenRequest(SiblingHost& frame, const std::string& path) {
     if (path.empty() || path.front() != '/') {
         return false;
     }
-    if (frame.isMinimized()) {
-        frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
+    QWidget& window = frame.Window();
+    if (window.isMinimized()) {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     }
-    frame.raise();
-    frame.activateWindow();
+    window.raise();
+    window.activateWindow();
     // The sender has its answer before any question is asked.
-    QPointer<CMainFrame> guarded(&frame);
-    QTimer::singleShot(0, &frame, [guarded, path] { OpenWhenNoModalWindow(guarded, path); });
+    QPointer<QWidget> guarded(&window);
+    SiblingHost* host = &frame;
+    QTimer::singleShot(0, &window,
+                       [guarded, host, path] { OpenWhenNoModalWindow(guarded, host, path); });
     return true;
 }

@@ -1,11 +1,11 @@
 #include "app/sibling/sibling_messages.h"
 
 #include <QMetaObject>
+#include <QWidget>
 #include <cerrno>
 #include <cstdio>
 
 #include "app/dialogs/species_dialog.h"
-#include "app/frame/main_frame.h"
 #include "app/sibling/shell_open.h"
 #include "app/sibling/sibling_server.h"
 #include "document/ostrand_doc.h"
@@ -20,6 +20,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
+#include "view/ostrand_view.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool WriteAll(platform::File& file, const std::string& text) {
 
 }  // namespace
 
-SiblingMessages::SiblingMessages(CMainFrame& frame)
+SiblingMessages::SiblingMessages(SiblingHost& frame)
     : m_frame(frame),
       m_pServer(std::make_unique<SiblingServer>(
           [this](const sibling::CopyData& record) { return OnCopyData(record) ? 1 : 0; })) {}
@@ -131,14 +132,14 @@ bool SiblingMessages::ImportProfile(const std::string& path) {
 }
 
 void SiblingMessages::BringToFront() {
-    m_frame.raise();
-    m_frame.activateWindow();
+    m_frame.Window().raise();
+    m_frame.Window().activateWindow();
 }
 
 void SiblingMessages::PostCommand(unsigned id) {
-    CMainFrame* frame = &m_frame;
+    SiblingHost* frame = &m_frame;
     QMetaObject::invokeMethod(
-        frame, [frame, id] { frame->SendCommand(id); }, Qt::QueuedConnection);
+        &m_frame.Window(), [frame, id] { frame->SendCommand(id); }, Qt::QueuedConnection);
 }
 
 void SiblingMessages::OnLaminationInstructions() {
@@ -161,7 +162,7 @@ void SiblingMessages::OnLaminationInstructions() {
         }
     }
 
-    CDlgSpecies dialog(&m_frame);
+    CDlgSpecies dialog(&m_frame.Window());
     dialog.m_strPath = texture;
     dialog.SelectBitmap();
     dialog.m_bPathEditable = false;

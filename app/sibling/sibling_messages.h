@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "app/sibling/sibling_host.h"
 #include "app/sibling/sibling_link.h"
 
 class CDlgSpecies;
-class CMainFrame;
 class SiblingServer;
 
 // What the sibling programs send to the main frame: an exchange file whose profile becomes the
@@ -19,7 +19,7 @@ class SiblingServer;
 // loop reaches that command, after the sender has its answer.
 class SiblingMessages {
 public:
-    explicit SiblingMessages(CMainFrame& frame);
+    explicit SiblingMessages(SiblingHost& frame);
     ~SiblingMessages();
 
     SiblingMessages(const SiblingMessages&) = delete;
@@ -53,6 +53,6 @@ private:
     // Queued, as a posted command: it runs once the event loop has it.
     void PostCommand(unsigned id);
 
-    CMainFrame& m_frame;
+    SiblingHost& m_frame;
     std::unique_ptr<SiblingServer> m_pServer;
 };

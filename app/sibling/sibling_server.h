@@ -14,7 +14,7 @@ class QLocalSocket;
 class QTimer;
 
 // Receives the sibling programs' records on the user's local socket and hands each complete
-// one to the handler, on the user-interface thread, as the window message used to arrive. The
+// one to the handler, on the user-interface thread, one record at a time. The
 // handler's result goes back to the sender.
 //
 // Every byte comes from outside: a count above sibling::kMaxBlockBytes, a record that is not

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "app/shared/version_text.h"
 #include "app/startup/desktop_integration.h"
 #include "app/startup/ostrand_app.h"
 #include "app/startup/termination_signals.h"

@@ -14,20 +14,15 @@
 #include "app/dialogs/about_dialog.h"
 #include "app/frame/command_table.h"
 #include "app/frame/main_frame.h"
-#include "app/sibling/shell_open.h"
 #include "app/sibling/sibling_link.h"
+#include "app/startup/second_start.h"
 #include "app/startup/splash_window.h"
-#include "app/startup/version_text.h"
 #include "document/ostrand_doc.h"
 #include "model/species.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 #include "view/file_dialog.h"
 #include "view/ostrand_view.h"
-
-std::string ProgramVersionText() {
-    return GetFileVersionString().value_or(std::string());
-}
 
 COstrandApp::COstrandApp(platform::Registry& store)
     : m_store(store), m_recentFiles(store, kRecentFileCount) {}

@@ -19,9 +19,6 @@ namespace platform {
 class Registry;
 }
 
-// The running program's version, "major.minor.patch.build".
-std::string ProgramVersionText();
-
 // The application: brings the program up (settings store, recent files, the document with its
 // frame and view, the command line), and carries out the commands that belong to no window:
 // New, Open, the recent files, About, Exit, and asking to save before a project is dropped.

@@ -15,8 +15,6 @@ class CSplashScreen : public QWidget {
 public:
     static constexpr unsigned kSplashBitmapId = 135;
     static constexpr unsigned kStartupDuration = 5000;  // ms
-    static constexpr int kBitmapWidth = 462;
-    static constexpr int kBitmapHeight = 419;
 
     CSplashScreen(unsigned bitmapId, unsigned durationMs);
 

@@ -148,7 +148,7 @@ public:
     void FillRect(const RECT* rect, CBrush* brush);
     // A border one logical unit (at least one pixel) wide inside the rectangle.
     void FrameRect(const RECT* rect, CBrush* brush);
-    // Also makes color the background colour, as it always has.
+    // Also makes color the background colour, which text drawn next then sits on.
     void FillSolidRect(const RECT* rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
     // PATCOPY (the selected brush), WHITENESS or BLACKNESS.

@@ -140,4 +140,24 @@ public:
     virtual void Record(RecordedCall call) { (void)call; }
 };
 
+// A device that paints nothing: the recorder and the printer's measuring context, which only
+// need the layout the surface works out.
+class PaintlessBackend : public DcBackend {
+public:
+    void SelectBitmap(std::shared_ptr<DibPixels>) override {}
+    void SetClip(std::shared_ptr<const RegionShape>) override {}
+    void Polyline(const POINT*, int, const DeviceState&) override {}
+    void Polygon(const POINT*, int, const DeviceState&) override {}
+    void Ellipse(const RECT&, const DeviceState&) override {}
+    void Arc(const RECT&, double, double, const DeviceState&) override {}
+    void RoundRect(const RECT&, int, int, const DeviceState&) override {}
+    void FillRect(const RECT&, const BrushSpec&, const DeviceState&) override {}
+    void GradientRect(const RECT&, POINT, COLORREF, POINT, COLORREF, bool) override {}
+    void Text(POINT, std::string_view, const DeviceFont&, const RECT*,
+              const DeviceState&) override {}
+    bool StretchBlt(const BltRect&, const DibPixels&, const BltRect&, std::uint32_t, int) override {
+        return true;
+    }
+};
+
 }  // namespace platform

@@ -41,7 +41,7 @@ CGdiObject* GetStockObject(int index) {
             pens[0].CreatePen(PS_SOLID, 0, RGB(255, 255, 255));
             pens[1].CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
             pens[2].CreatePen(PS_NULL, 0, RGB(0, 0, 0));
-            // A 16-pixel cell at 96 dpi, the size text has always had on a plain context.
+            // A 16-pixel cell at 96 dpi, the system font's size on a plain context.
             LOGFONT system;
             system.lfHeight = 16;
             system.lfWeight = FW_NORMAL;

@@ -8,7 +8,7 @@
 #include "platform/gdi/gdi_types.h"
 
 // The drawing objects a device context selects: plain descriptions that each backend turns into
-// its own resources. Like the originals they are neither copied nor moved: the device context
+// its own resources. They are neither copied nor moved: the device context
 // hands back pointers to them, and a selected object must outlive its selection (the context
 // keeps its own copy of the description, so a mistake there draws stale, never crashes).
 
@@ -77,7 +77,7 @@ public:
 
     // OBJ_PEN, OBJ_BRUSH, ... for a created object; 0 while empty.
     int GetObjectType() const { return m_created ? m_type : 0; }
-    // Identifies a created object; null while empty, so callers can test it as before.
+    // Identifies a created object; null while empty, so callers can test it.
     const void* GetSafeHandle() const { return m_created ? this : nullptr; }
     // The stock index (WHITE_BRUSH, NULL_PEN, ...) of a stock object, else -1.
     int GetStockIndex() const { return m_stockIndex; }
@@ -134,7 +134,8 @@ public:
     // with a tile size, one copy of them covers that many device pixels.
     bool CreatePatternBrush(std::shared_ptr<const DibPixels> pixels, int tileWidth = 0,
                             int tileHeight = 0);
-    // Kept for callers written against the original: brush origins here always take effect.
+    // Brush origins here always take effect: there is nothing to undo, so it only reports
+    // whether the brush exists.
     bool UnrealizeObject() { return GetSafeHandle() != nullptr; }
 
     const platform::BrushSpec& Spec() const { return m_spec; }
@@ -234,8 +235,7 @@ private:
 
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-// Regions are in device pixels, as on the original platform: convert logical outlines with
-// CDC::LPtoDP first.
+// Regions are in device pixels: convert logical outlines with CDC::LPtoDP first.
 class CRgn : public CGdiObject {
 public:
     CRgn() : CGdiObject(OBJ_REGION) {}

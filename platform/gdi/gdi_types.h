@@ -1,12 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 // The plain value types of the drawing surface, shared by the model (outlines, colours) and
-// the drawing code. Same meaning and units as the program has always used.
+// the drawing code, in the units the drawing that makes them uses.
 
 // Integer points and rectangles in the units of whatever drawing produced them, so shapes pass
 // between the model and the drawing surface unchanged.
@@ -55,6 +56,21 @@ inline RECT IntersectRects(const RECT& a, const RECT& b) {
     return IsRectEmpty(r) ? RECT{} : r;
 }
 
+// Drawn coordinates stay within this many units either side of 0. No screen, page or bitmap
+// comes near it (in thousandths of an inch it is over a kilometre), and it keeps the sum or
+// difference of any two coordinates inside an int.
+inline constexpr int kMaxCoordinate = 1 << 26;
+
+// (int)value for the drawing code: truncated toward zero as a cast would, without the cast's
+// undefined cases. Not a number gives 0; beyond kMaxCoordinate either way, the value stops there.
+inline int Trunc(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double kLimit = kMaxCoordinate;
+    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
 
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
@@ -71,7 +87,7 @@ constexpr unsigned GetBValue(COLORREF c) {
 }
 
 // a × b / c rounded to the nearest integer, halves away from zero, without intermediate
-// overflow; -1 when c is 0 or the result does not fit, as the original platform answers.
+// overflow; -1 when c is 0 or the result does not fit.
 constexpr int MulDiv(int a, int b, int c) {
     if (c == 0) {
         return -1;

@@ -12,7 +12,7 @@ struct RecordingJournal {
 
 namespace {
 
-class RecordingBackend : public DcBackend {
+class RecordingBackend : public PaintlessBackend {
 public:
     RecordingBackend(std::shared_ptr<RecordingJournal> journal, int id, DeviceCaps caps,
                      std::shared_ptr<const TextMeasurer> measurer)
@@ -29,17 +29,7 @@ public:
 
     const TextMeasurer& Measurer() const override { return *m_measurer; }
 
-    void SelectBitmap(std::shared_ptr<DibPixels>) override {}
-    void SetClip(std::shared_ptr<const RegionShape>) override {}
-    void Polyline(const POINT*, int, const DeviceState&) override {}
-    void Polygon(const POINT*, int, const DeviceState&) override {}
-    void Ellipse(const RECT&, const DeviceState&) override {}
-    void Arc(const RECT&, double, double, const DeviceState&) override {}
-    void RoundRect(const RECT&, int, int, const DeviceState&) override {}
-    void FillRect(const RECT&, const BrushSpec&, const DeviceState&) override {}
-    void GradientRect(const RECT&, POINT, COLORREF, POINT, COLORREF, bool) override {}
-    void Text(POINT, std::string_view, const DeviceFont&, const RECT*,
-              const DeviceState&) override {}
+    // Like the painting backend, it does no raster operation but a plain copy.
     bool StretchBlt(const BltRect&, const DibPixels&, const BltRect&, std::uint32_t rop,
                     int) override {
         return rop == SRCCOPY;

@@ -186,7 +186,7 @@ QPainterPath PathOf(const RegionShape& region) {
 }
 
 // Shrinks by combining every source pixel that falls on a target pixel, bitwise AND (dark
-// lines survive) or OR (light ones do), as stretching has always done in those modes.
+// lines survive) or OR (light ones do), which is what those stretch modes mean.
 QImage Reduce(const QImage& image, int width, int height, bool keepDark) {
     const int sw = image.width();
     const int sh = image.height();
@@ -469,7 +469,7 @@ private:
             // Thin lines leave out their last pixel, as they always have.
             pen.setCapStyle(Qt::FlatCap);
             pen.setJoinStyle(Qt::MiterJoin);
-            // Dash lengths in pixels, as thin styled lines have always been drawn.
+            // Dash lengths in device pixels, whatever the mapping.
             switch (state.penStyle) {
                 case PS_DASH:
                     pen.setDashPattern({18, 6});
@@ -566,7 +566,7 @@ private:
 
 // Measures text as a printer's own context does and paints nothing, so a job's pages can be
 // counted before the job starts.
-class MeasuringBackend : public DcBackend {
+class MeasuringBackend : public PaintlessBackend {
 public:
     MeasuringBackend(const QPaintDevice* device, DeviceCaps caps)
         : m_device(device), m_caps(caps), m_measurer(device) {}
@@ -578,20 +578,6 @@ public:
         return std::make_unique<MeasuringBackend>(m_device, caps);
     }
     const TextMeasurer& Measurer() const override { return m_measurer; }
-    void SelectBitmap(std::shared_ptr<DibPixels>) override {}
-    void SetClip(std::shared_ptr<const RegionShape>) override {}
-    void Polyline(const POINT*, int, const DeviceState&) override {}
-    void Polygon(const POINT*, int, const DeviceState&) override {}
-    void Ellipse(const RECT&, const DeviceState&) override {}
-    void Arc(const RECT&, double, double, const DeviceState&) override {}
-    void RoundRect(const RECT&, int, int, const DeviceState&) override {}
-    void FillRect(const RECT&, const BrushSpec&, const DeviceState&) override {}
-    void GradientRect(const RECT&, POINT, COLORREF, POINT, COLORREF, bool) override {}
-    void Text(POINT, std::string_view, const DeviceFont&, const RECT*,
-              const DeviceState&) override {}
-    bool StretchBlt(const BltRect&, const DibPixels&, const BltRect&, std::uint32_t, int) override {
-        return true;
-    }
 
 private:
     const QPaintDevice* m_device;

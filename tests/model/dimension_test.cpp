@@ -410,7 +410,6 @@ TEST_F(DimensionText, FormattedFractionsParseBackToTheirValue) {
 }
 
 TEST(MillimetreConversion, UsesTwentyFivePointFourPerInch) {
-    EXPECT_DOUBLE_EQ(CDimension::InchesToMillimetres(2.0), 50.8);
     EXPECT_DOUBLE_EQ(CDimension::MillimetresToInches(50.8), 2.0);
 }
 

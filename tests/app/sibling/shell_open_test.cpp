@@ -20,6 +20,7 @@
 #include "app/sibling/sibling_link.h"
 #include "app/sibling/sibling_messages.h"
 #include "app/sibling/sibling_server.h"
+#include "app/startup/second_start.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/program_process.h"
 #include "tests/support/foreign_listener.h"

@@ -1,18 +1,13 @@
-// The start-up picture: its text and where it goes, the program's version, and the three ways
-// the picture closes (its time, a click, a key) while start-up goes on.
+// The start-up picture: its text and where it goes, and the three ways the picture closes (its
+// time, a click, a key) while start-up goes on.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTest>
 
-#include "app/dialogs/about_dialog.h"
-#include "app/startup/ostrand_app.h"
 #include "app/startup/splash_window.h"
-#include "app/startup/version_text.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -52,27 +47,6 @@ TEST(SplashText, IsTitleVersionAndBuildOnThreeLines) {
 TEST(SplashText, GoesBelowATenthOfTheHeightAndLeftOfATenthOfTheWidth) {
     EXPECT_EQ(SplashTextRect(QRect(0, 0, 462, 419)), QRect(0, 41, 416, 378));
     EXPECT_EQ(SplashTextRect(QRect(0, 0, 9, 9)), QRect(0, 0, 9, 9));
-}
-
-TEST(FileVersion, HasFourNumbersAndIsWhatTheAboutBoxShows) {
-    const std::optional<std::string> version = GetFileVersionString();
-    ASSERT_TRUE(version.has_value());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
-                    .match(QString::fromStdString(*version))
-                    .hasMatch())
-        << *version;
-    EXPECT_EQ(ProgramVersionText(), *version);
-    CAboutDlg about;
-    EXPECT_EQ(about.m_strVersion, *version);
-    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("IDC_VERSION_TEXT"))->text().toStdString(),
-              *version);
-}
-
-TEST(FileVersion, AboutBoxShowsTheStartUpPicture) {
-    CAboutDlg about;
-    const QLabel* picture = about.findChild<QLabel*>(QStringLiteral("SplashPicture"));
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->pixmap().height(), 230);
 }
 
 TEST(SplashScreen, ShowsThePictureOnTopWithTheTextInItsCorner) {

@@ -1,4 +1,4 @@
-#include "app/startup/version_text.h"
+#include "app/shared/version_text.h"
 
 #include <array>
 
@@ -19,4 +19,8 @@ std::optional<std::string> GetFileVersionString() {
 #else
     return std::nullopt;
 #endif
+}
+
+std::string ProgramVersionText() {
+    return GetFileVersionString().value_or(std::string());
 }

@@ -1,4 +1,4 @@
-#include "app/frame/toolbar_icons.h"
+#include "app/shared/toolbar_icons.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,0 +1,21 @@
+# Fails when a folder of app/ reaches up: the commands, dialogs, panels, help and sibling rooms
+# include nothing of frame/ or startup/ (they reach the frame through its host interfaces), and
+# shared/ includes no other folder of app/.
+set(offenders "")
+foreach(room commands dialogs panels help sibling shared)
+  if(room STREQUAL "shared")
+    set(above "(startup|frame|commands|panels|dialogs|help|sibling)")
+  else()
+    set(above "(frame|startup)")
+  endif()
+  file(GLOB files ${ROOT}/app/${room}/*.h ${ROOT}/app/${room}/*.cpp)
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/${above}/")
+    if(lines)
+      list(APPEND offenders "${f}: ${lines}")
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "A folder of app/ includes one above it:\n${offenders}")
+endif()
