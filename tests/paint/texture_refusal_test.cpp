@@ -7,7 +7,6 @@
 
 #include <sys/resource.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <cstdint>
 #include <fstream>
@@ -49,6 +48,13 @@ std::string WriteCraftedBitmap(const ScratchFolder& folder) {
     return path;
 }
 
+// The peak memory of this process so far, in MiB.
+long PeakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 TEST(TextureRefusal, CraftedPictureIsRefusedAndReportedOnceAfterThePaint) {
     platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH);
     platform::InstallQtImageFileLoader();
@@ -73,10 +79,10 @@ TEST(TextureRefusal, CraftedPictureIsRefusedAndReportedOnceAfterThePaint) {
     view.resize(800, 500);
     view.show();
 
-    QElapsedTimer timer;
-    timer.start();
+    // Refused before decoding: the paint takes none of the 196 MB its pixels would fill.
+    const long peakBefore = PeakMiB();
     view.viewport()->grab();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(PeakMiB() - peakBefore, 50) << "the picture was decoded";
     EXPECT_TRUE(ui.Messages().empty()) << "no message box from inside a paint";
     QCoreApplication::processEvents();
     ASSERT_EQ(ui.Messages().size(), 1u);
@@ -91,13 +97,6 @@ TEST(TextureRefusal, CraftedPictureIsRefusedAndReportedOnceAfterThePaint) {
 
     view.hide();
     g_species.DeleteSpecies(g_species.Find(kSpecies));
-}
-
-// The peak memory of this process so far, in MiB.
-long PeakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }
 
 void PaintEveryRingWith(COstrandDoc& doc, const char* species) {

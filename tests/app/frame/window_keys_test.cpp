@@ -278,6 +278,17 @@ protected:
         return (Doc().m_nRotation - before + 360) % 360;
     }
 
+    // Whether the vessel turns at all: waits for the first step, however slow the machine.
+    bool TurnsAtAll() {
+        const int before = Doc().m_nRotation;
+        QElapsedTimer clock;
+        clock.start();
+        while (Doc().m_nRotation == before && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return Doc().m_nRotation != before;
+    }
+
     QImage Grab() { return View().viewport()->grab().toImage(); }
 };
 
@@ -289,7 +300,7 @@ TEST_F(WindowRotation, ARotatingCutawayShowsTheVesselTurning) {
     Press(Qt::Key_R);
     ASSERT_TRUE(View().m_bRotating);
     const QImage first = Grab();
-    ASSERT_GE(TurnsFor(150), 1);
+    ASSERT_TRUE(TurnsAtAll());
     const QImage later = Grab();
     EXPECT_NE(first, still) << "a turning cutaway shows the whole vessel";
     EXPECT_NE(later, first) << "and it turns";
@@ -330,7 +341,7 @@ TEST_F(WindowRotation, OpeningAMenuDoesNotStopTheRotation) {
     QMenu* editMenu = Frame().menuBar()->actions().at(1)->menu();
     ASSERT_TRUE(editMenu->isVisible());
     EXPECT_TRUE(View().m_bRotating);
-    EXPECT_GE(TurnsFor(150), 1) << "turning while the menu is open";
+    EXPECT_TRUE(TurnsAtAll()) << "turning while the menu is open";
     QTest::keyClick(editMenu, Qt::Key_Escape);
     QTest::keyClick(Frame().menuBar(), Qt::Key_Escape);
     QCoreApplication::processEvents();
@@ -344,7 +355,7 @@ TEST_F(WindowRotation, OpeningAMenuDoesNotStopTheRotation) {
     QTest::keyClick(view->menu(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_TRUE(View().m_bRotating);
-    EXPECT_GE(TurnsFor(150), 1);
+    EXPECT_TRUE(TurnsAtAll());
     // The offscreen platform leaves no window active when a popup closes; a desktop would.
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));

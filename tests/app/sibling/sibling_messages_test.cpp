@@ -677,7 +677,8 @@ TEST_F(SiblingMessagesTest, MalformedRecordsAreRefusedAndTheReceiverCarriesOn) {
     EXPECT_FALSE(Doc().HasProfile());
     EXPECT_TRUE(m_ui.Texts().empty());
 
-    // A record at the limit is still taken.
+    // A record at the limit is still taken, given the time a whole record may take to arrive.
+    Frame().Siblings()->Server()->SetRecordTimeout(SiblingServer::kRecordTimeoutMs);
     std::vector<std::uint8_t> atLimit(sibling::kMaxBlockBytes, 'x');
     atLimit.back() = 0;
     EXPECT_EQ(RunBeside([&] { return sibling::SendCopyData(server, 1, atLimit, 10000); }), 1);
