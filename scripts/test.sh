@@ -11,14 +11,13 @@ cd "$root"
 scripts/deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-preset=${TORNIVO_TEST_PRESET:-debug}
 
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs"
-if [[ "$preset" != default ]]; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j "$jobs"
-fi
+# The debug preset builds the program, the tools and the tests; the optimised one builds the
+# program, the tools and the benchmarks (its tests are the debug build's).
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$jobs"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tornivo-test.XXXXXX")
 trap 'rm -rf "$sandbox"' EXIT
@@ -37,8 +36,6 @@ if command -v clang++ >/dev/null 2>&1; then
   scripts/fuzz.sh 30 > "$sandbox/fuzz.log" 2>&1 || { cat "$sandbox/fuzz.log"; exit 1; }
   grep -E '^Done [0-9]+ runs' "$sandbox/fuzz.log" || true
 fi
-if [[ "$preset" != default ]]; then
-  ctest --preset default -L '^bench$' -j "$jobs"
-fi
+ctest --preset default -L '^bench$' -j "$jobs"
 
-ctest --preset "$preset" -j "$jobs"
+ctest --preset debug -j "$jobs"

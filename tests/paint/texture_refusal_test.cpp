@@ -55,50 +55,6 @@ long PeakMiB() {
     return usage.ru_maxrss / 1024;
 }
 
-TEST(TextureRefusal, CraftedPictureIsRefusedAndReportedOnceAfterThePaint) {
-    platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH);
-    platform::InstallQtImageFileLoader();
-    ScratchFolder folder;
-    g_species.AddSpecies(cSpecies::CSPECIESNODE(kSpecies, RGB(200, 10, 10),
-                                                cSpecies::SPECIES_CUSTOM,
-                                                WriteCraftedBitmap(folder).c_str(), 1.0, 1.0));
-    platform::ScriptedUi ui;
-    platform::ScopedUi scopedUi(ui);
-
-    COstrandDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(TORNIVO_TEST_DATA "/projects/vessel_40x48.tvo"));
-    for (CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        CSegment* segment = row->m_pSegment.get();
-        segment->SetSpecies(kSpecies);
-        for (int n = 1; n <= segment->GetSegmentCount(); ++n) {
-            segment->SetSegmentSpecies(n, kSpecies);
-        }
-    }
-    COstrandView view;
-    view.SetDocument(&doc);
-    view.resize(800, 500);
-    view.show();
-
-    // Refused before decoding: the paint takes none of the 196 MB its pixels would fill.
-    const long peakBefore = PeakMiB();
-    view.viewport()->grab();
-    EXPECT_LT(PeakMiB() - peakBefore, 50) << "the picture was decoded";
-    EXPECT_TRUE(ui.Messages().empty()) << "no message box from inside a paint";
-    QCoreApplication::processEvents();
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_NE(ui.Messages()[0].text.find("cannot be used as a wood texture"), std::string::npos)
-        << ui.Messages()[0].text;
-    EXPECT_NE(ui.Messages()[0].text.find("9 x 5439488"), std::string::npos);
-
-    // Painting again tells nothing new.
-    view.viewport()->grab();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ui.Messages().size(), 1u);
-
-    view.hide();
-    g_species.DeleteSpecies(g_species.Find(kSpecies));
-}
-
 void PaintEveryRingWith(COstrandDoc& doc, const char* species) {
     for (CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
         CSegment* segment = row->m_pSegment.get();
@@ -127,6 +83,28 @@ std::vector<std::string> PaintAndCollectMessages(COstrandDoc& doc, platform::Scr
     EXPECT_LT(PeakMiB() - peakBefore, 50) << "the picture was decoded";
     view.hide();
     return ui.Texts();
+}
+
+TEST(TextureRefusal, CraftedPictureIsRefusedAndReportedOnceAfterThePaint) {
+    platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH);
+    platform::InstallQtImageFileLoader();
+    ScratchFolder folder;
+    g_species.AddSpecies(cSpecies::CSPECIESNODE(kSpecies, RGB(200, 10, 10),
+                                                cSpecies::SPECIES_CUSTOM,
+                                                WriteCraftedBitmap(folder).c_str(), 1.0, 1.0));
+    platform::ScriptedUi ui;
+    platform::ScopedUi scopedUi(ui);
+
+    COstrandDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(TORNIVO_TEST_DATA "/projects/vessel_40x48.tvo"));
+    PaintEveryRingWith(doc, kSpecies);
+    // Two paints, one message, and none of the 196 MB the picture's pixels would fill.
+    const std::vector<std::string> told = PaintAndCollectMessages(doc, ui);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("cannot be used as a wood texture"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("9 x 5439488"), std::string::npos);
+
+    g_species.DeleteSpecies(g_species.Find(kSpecies));
 }
 
 // A 70-byte bitmap announcing 3 × 17,825,794 pixels was refused when stored bottom up, but the
