@@ -30,79 +30,11 @@ std::int64_t TruncToInt64(double x) {
     return static_cast<std::int64_t>(x);
 }
 
-std::int64_t SaturatingMulAdd(std::int64_t a, std::int64_t b, std::int64_t c) {
-    std::int64_t product = 0;
-    std::int64_t sum = 0;
-    if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &sum)) {
-        return kInt64Max;
-    }
-    return sum;
-}
-
 struct Fraction {
     std::int64_t whole = 0;  // of the magnitude
     std::int64_t numerator = 0;
     std::int64_t denominator = 0;
 };
-
-// Continued-fraction search on a non-negative finite value below 2^63.
-Fraction ApproximateMagnitude(double magnitude, int maxDenominator) {
-    Fraction result;
-    result.whole = TruncToInt64(magnitude + kTolerance);
-    const double f = std::fabs(magnitude - static_cast<double>(result.whole));
-    std::int64_t n = 1;
-    std::int64_t d = 0;
-    if (f > kTolerance) {
-        double y = f;
-        double r = kTolerance;
-        std::int64_t previous = 0;        // the numerator before this one
-        std::int64_t beforePrevious = 0;  // and the one before that
-        for (;;) {
-            const double u = 1.0 / y;
-            const std::int64_t a = TruncToInt64(u + r);
-            y = u - static_cast<double>(a);
-            if (previous != 0) {
-                n = SaturatingMulAdd(n, a, beforePrevious);
-            }
-            d = TruncToInt64(static_cast<double>(n) / f + 0.5);
-            if (d > maxDenominator) {
-                if (previous != 0) {
-                    n = previous;
-                    d = TruncToInt64(static_cast<double>(previous) / f + 0.5);
-                } else {
-                    // Not even 1/D fits: 1/D, or nothing when 0 is nearer.
-                    n = 1;
-                    d = maxDenominator;
-                    if (maxDenominator <= 0 || std::fabs(1.0 / maxDenominator - f) > f) {
-                        n = 0;
-                        d = 1;
-                    }
-                }
-                break;
-            }
-            const double e = std::fabs(static_cast<double>(n) / static_cast<double>(d) - f);
-            if (e <= kTolerance || y < r) {
-                break;
-            }
-            r = kTolerance / e;
-            beforePrevious = previous;
-            previous = n;
-        }
-    }
-    if (n == d) {
-        // The fraction rounded up to a whole.
-        if (result.whole < kInt64Max) {
-            ++result.whole;
-        }
-        n = 0;
-        d = 0;
-    } else if (d == 0) {
-        n = 0;
-    }
-    result.numerator = n;
-    result.denominator = d;
-    return result;
-}
 
 // The nearest multiple of 1/D, halves rounded up, in lowest terms; a fraction that rounds to a
 // whole carries into the whole part. A value within the tolerance of a half-step counts as the
@@ -207,13 +139,6 @@ void TrimTrailingZeros(std::string& text) {
 }
 
 }  // namespace
-
-double ApproximateFraction(double value, std::int64_t& whole, std::int64_t& numerator,
-                           std::int64_t& denominator, int maxDenominator) {
-    return SignedFraction(value, whole, numerator, denominator, [&](double magnitude) {
-        return ApproximateMagnitude(magnitude, maxDenominator);
-    });
-}
 
 double NearestFraction(double value, std::int64_t& whole, std::int64_t& numerator,
                        std::int64_t& denominator, int maxDenominator) {

@@ -57,12 +57,6 @@ std::string FractionToText(double value, int maxDenominator);
 double NearestFraction(double value, std::int64_t& whole, std::int64_t& numerator,
                        std::int64_t& denominator, int maxDenominator);
 
-// A continued-fraction approximation: the last convergent whose denominator stays within
-// maxDenominator, each denominator found by rounding n / f. Not always the nearest fraction of
-// that size (0.95 within 1/16 gives 1). Same conventions and result as NearestFraction.
-double ApproximateFraction(double value, std::int64_t& whole, std::int64_t& numerator,
-                           std::int64_t& denominator, int maxDenominator);
-
 // Reads typed text: a decimal number ("12.5mm" gives 12.5) or a fraction ("3/4", "1 1/2",
 // "1-1/2"). Knows nothing of units. Unreadable text and a zero denominator give 0.
 double ParseDimension(std::string_view text);

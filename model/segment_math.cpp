@@ -132,10 +132,6 @@ double CalcCompoundCornerAngle(double count, double slope) {
     return AtanDeg(1.0 / p);
 }
 
-double CalcBoardRipSawAngle(double slope) {
-    return slope;
-}
-
 double CalcCompoundBoardWidth(double diameter1, double diameter2, double slope, double thickness) {
     const double r = CalcRadialDifference(diameter1, diameter2);
     const double q = Tan(slope);

@@ -24,7 +24,6 @@ double CalcSlope(double upperDiameter, double lowerDiameter, double height);
 double CalcSlopedInsideDiameter(double count, double outsideDiameter, double thickness,
                                 double slope, double gapWidth);
 double CalcCompoundCornerAngle(double count, double slope);
-double CalcBoardRipSawAngle(double slope);
 double CalcCompoundBoardWidth(double diameter1, double diameter2, double slope, double thickness);
 double CalcBladeTiltComplement(double upperDiameter, double lowerDiameter, double slope,
                                double count);

@@ -456,11 +456,6 @@ POINT CDC::SetWindowOrg(int x, int y) {
     return previous;
 }
 
-POINT CDC::OffsetWindowOrg(int dx, int dy) {
-    const POINT o = m_state.windowOrg;
-    return SetWindowOrg(Clamp32(std::int64_t{o.x} + dx), Clamp32(std::int64_t{o.y} + dy));
-}
-
 POINT CDC::SetViewportOrg(int x, int y) {
     const POINT previous = m_state.viewportOrg;
     m_state.viewportOrg = {x, y};
@@ -468,37 +463,6 @@ POINT CDC::SetViewportOrg(int x, int y) {
         CallText call("SetViewportOrg");
         call.Pt({x, y});
         Record(call);
-    }
-    return previous;
-}
-
-POINT CDC::OffsetViewportOrg(int dx, int dy) {
-    const POINT o = m_state.viewportOrg;
-    return SetViewportOrg(Clamp32(std::int64_t{o.x} + dx), Clamp32(std::int64_t{o.y} + dy));
-}
-
-SIZE CDC::SetWindowExt(int cx, int cy) {
-    const SIZE previous = m_state.windowExt;
-    if (m_state.mapMode == MM_ANISOTROPIC && cx != 0 && cy != 0) {
-        m_state.windowExt = {cx, cy};
-        if (Recording()) {
-            CallText call("SetWindowExt");
-            call.Num(cx).Num(cy);
-            Record(call);
-        }
-    }
-    return previous;
-}
-
-SIZE CDC::SetViewportExt(int cx, int cy) {
-    const SIZE previous = m_state.viewportExt;
-    if (m_state.mapMode == MM_ANISOTROPIC && cx != 0 && cy != 0) {
-        m_state.viewportExt = {cx, cy};
-        if (Recording()) {
-            CallText call("SetViewportExt");
-            call.Num(cx).Num(cy);
-            Record(call);
-        }
     }
     return previous;
 }
@@ -948,23 +912,6 @@ bool CDC::LineTo(int x, int y) {
     if (Recording()) {
         CallText call("LineTo");
         call.Pt({x, y});
-        Record(call);
-    }
-    return true;
-}
-
-bool CDC::Polyline(const POINT* points, int count) {
-    if (!m_backend || points == nullptr || count < 2) {
-        return false;
-    }
-    std::vector<POINT> device(points, points + count);
-    LPtoDP(device.data(), count);
-    m_backend->Polyline(device.data(), count, DrawState());
-    if (Recording()) {
-        CallText call("Polyline");
-        for (int i = 0; i < count; ++i) {
-            call.Pt(points[i]);
-        }
         Record(call);
     }
     return true;

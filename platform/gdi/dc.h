@@ -56,22 +56,12 @@ public:
 
     // ---- Mapping ----
     // MM_TEXT, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS or
-    // MM_ANISOTROPIC; returns the previous mode, 0 for one this platform lacks.
+    // MM_ANISOTROPIC (which keeps the scale the mode before it set); returns the previous mode,
+    // 0 for one this platform lacks.
     int SetMapMode(int mode);
     int GetMapMode() const { return m_state.mapMode; }
     POINT SetWindowOrg(int x, int y);
-    POINT SetWindowOrg(POINT pt) { return SetWindowOrg(pt.x, pt.y); }
-    POINT OffsetWindowOrg(int dx, int dy);
-    POINT GetWindowOrg() const { return m_state.windowOrg; }
     POINT SetViewportOrg(int x, int y);
-    POINT SetViewportOrg(POINT pt) { return SetViewportOrg(pt.x, pt.y); }
-    POINT OffsetViewportOrg(int dx, int dy);
-    POINT GetViewportOrg() const { return m_state.viewportOrg; }
-    // Extents change only in MM_ANISOTROPIC; 0 is refused.
-    SIZE SetWindowExt(int cx, int cy);
-    SIZE GetWindowExt() const { return m_state.windowExt; }
-    SIZE SetViewportExt(int cx, int cy);
-    SIZE GetViewportExt() const { return m_state.viewportExt; }
     void LPtoDP(POINT* points, int count = 1) const;
     void LPtoDP(RECT* rect) const;
     // Sizes scale by the extents' ratio without their signs.
@@ -133,7 +123,6 @@ public:
     bool LineTo(int x, int y);
     bool LineTo(POINT pt) { return LineTo(pt.x, pt.y); }
     POINT GetCurrentPosition() const { return m_state.position; }
-    bool Polyline(const POINT* points, int count);
     bool Polygon(const POINT* points, int count);
     bool Rectangle(int left, int top, int right, int bottom);
     bool Rectangle(const RECT* rect);

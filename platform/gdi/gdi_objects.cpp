@@ -260,27 +260,6 @@ COLORREF CBitmap::GetPixel(int x, int y) const {
     return ColorFromPixel(m_pixels->At(x, y));
 }
 
-bool CBitmap::SetPixel(int x, int y, COLORREF color) {
-    if (!m_pixels || x < 0 || y < 0 || x >= m_pixels->width || y >= m_pixels->height) {
-        return false;
-    }
-    m_pixels->At(x, y) = PixelFromColor(color);
-    return true;
-}
-
-bool CRgn::CreateRectRgn(int left, int top, int right, int bottom) {
-    if (!BeginCreate()) {
-        return false;
-    }
-    m_shape = platform::MakeRectRegion({left, top, right, bottom});
-    EndCreate();
-    return true;
-}
-
-bool CRgn::CreateRectRgnIndirect(const RECT* rect) {
-    return rect != nullptr && CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
-}
-
 bool CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     if (points == nullptr || count < 0 || !BeginCreate()) {
         return false;
@@ -301,42 +280,6 @@ bool CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     m_shape = std::move(shape);
     EndCreate();
     return true;
-}
-
-int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
-    if (a == nullptr || !a->m_shape || mode < RGN_AND || mode > RGN_COPY ||
-        (mode != RGN_COPY && (b == nullptr || !b->m_shape)) || IsStockObject()) {
-        return RGN_ERROR;
-    }
-    // Take the operands first: a or b may be this region.
-    auto shape =
-        platform::CombineRegions(a->m_shape, mode == RGN_COPY ? nullptr : b->m_shape, mode);
-    SetShape(std::move(shape));
-    return platform::RegionKind(m_shape);
-}
-
-int CRgn::GetRgnBox(RECT* rect) const {
-    if (!m_shape) {
-        return RGN_ERROR;
-    }
-    if (rect != nullptr) {
-        *rect = m_shape->IsEmpty() ? RECT{} : m_shape->box;
-    }
-    return platform::RegionKind(m_shape);
-}
-
-bool CRgn::PtInRegion(int x, int y) const {
-    return m_shape && m_shape->Contains(x, y);
-}
-
-void CRgn::SetShape(std::shared_ptr<const platform::RegionShape> shape) {
-    if (!BeginCreate()) {
-        return;
-    }
-    m_shape = std::move(shape);
-    if (m_shape) {
-        EndCreate();
-    }
 }
 
 namespace platform {

@@ -220,7 +220,6 @@ public:
     int GetBitmap(BITMAP* bitmap) const;
     SIZE GetSize() const;
     COLORREF GetPixel(int x, int y) const;  // CLR_INVALID outside
-    bool SetPixel(int x, int y, COLORREF color);
 
     const DibPixels* Pixels() const { return m_pixels.get(); }
     DibPixels* Pixels() { return m_pixels.get(); }
@@ -240,17 +239,9 @@ class CRgn : public CGdiObject {
 public:
     CRgn() : CGdiObject(OBJ_REGION) {}
 
-    bool CreateRectRgn(int left, int top, int right, int bottom);
-    bool CreateRectRgnIndirect(const RECT* rect);
     bool CreatePolygonRgn(const POINT* points, int count, int fillMode);
-    // This region becomes a op b (RGN_COPY: a). Returns NULLREGION, SIMPLEREGION,
-    // COMPLEXREGION or RGN_ERROR.
-    int CombineRgn(const CRgn* a, const CRgn* b, int mode);
-    int GetRgnBox(RECT* rect) const;
-    bool PtInRegion(int x, int y) const;
 
     const std::shared_ptr<const platform::RegionShape>& Shape() const { return m_shape; }
-    void SetShape(std::shared_ptr<const platform::RegionShape> shape);
 
 private:
     void Reset() override { m_shape.reset(); }

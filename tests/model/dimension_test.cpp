@@ -258,33 +258,14 @@ TEST(NearestFraction, NeverGoesBeyondOneTwoHundredFiftySixth) {
     NearestFraction(1.0 / 512.0, whole, numerator, denominator, 1024);
     EXPECT_EQ(denominator, 256);
     EXPECT_EQ(numerator, 1);
-    ApproximateFraction(1.0 / 512.0, whole, numerator, denominator, 1024);
-    EXPECT_EQ(denominator, 512);
-}
-
-TEST(ApproximateFraction, KeepsTheLastConvergentWithinTheDenominator) {
-    std::int64_t whole = 0, numerator = 0, denominator = 0;
-    ApproximateFraction(0.3, whole, numerator, denominator, 64);
-    EXPECT_EQ(numerator, 3);
-    EXPECT_EQ(denominator, 10);
-
-    ApproximateFraction(3.14159265358979, whole, numerator, denominator, 200);
-    EXPECT_EQ(whole, 3);
-    EXPECT_EQ(numerator, 16);
-    EXPECT_EQ(denominator, 113);
-
-    // Not even 1/D fits, and 0 is nearer.
-    ApproximateFraction(0.001, whole, numerator, denominator, 64);
-    EXPECT_EQ(numerator, 0);
-    EXPECT_EQ(denominator, 1);
 }
 
 // Any denominator bound, however large, must not overflow the integer search.
-TEST(ApproximateFraction, SurvivesExtremeBounds) {
+TEST(NearestFraction, SurvivesExtremeBounds) {
     std::int64_t whole = 0, numerator = 0, denominator = 0;
     for (double value : {0.1, 1.0 / 3.0, 0.7071067811865476, 1e-13, 0.9999999999999}) {
         for (int bound : {std::numeric_limits<int>::max(), 1, 0, -5}) {
-            const double error = ApproximateFraction(value, whole, numerator, denominator, bound);
+            const double error = NearestFraction(value, whole, numerator, denominator, bound);
             EXPECT_TRUE(std::isfinite(error)) << value << " " << bound;
             EXPECT_GE(numerator, 0);
         }

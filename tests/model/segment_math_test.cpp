@@ -75,7 +75,6 @@ const std::vector<FormulaCase> kStaves = {
      [] { return 90.0 - CalcBladeTiltComplement(4.625, 4.625, 90, 12); }, 15.0},
     {"StraightStaveLengthIsItsHeight", [] { return CalcStaveLength(4.625, 4.625, 1.5); }, 1.5},
     {"StaveBoardLength", [] { return CalcStaveBoardLength(12, 1.5, kKerf); }, 19.375},
-    {"RipSawAngleIsTheSlope", [] { return CalcBoardRipSawAngle(40); }, 40.0},
 };
 
 // Guards: degenerate input gives 0 (or the documented fallback), never a non-finite value.

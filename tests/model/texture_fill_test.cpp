@@ -19,6 +19,7 @@
 #include "platform/gdi/recording_dc.h"
 #include "resources/string_ids.h"
 #include "texture_test_support.h"
+#include "tests/support/drawing_objects.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST_F(TextureFill, TextureWithoutBitmapDrawsNothing) {
 
 TEST_F(TextureFill, ClipsToTheOutlineAndKeepsTheCallersClipRegion) {
     CRgn earlier;
-    ASSERT_TRUE(earlier.CreateRectRgn(100, 100, 900, 700));
+    ASSERT_TRUE(testsupport::CreateRectangleRegion(earlier, RECT{100, 100, 900, 700}));
     m_dc.SelectClipRgn(&earlier);
     CQuad quad;
     quad.m_pts = {POINT{0, 0}, POINT{1000, 0}, POINT{800, 800}, POINT{200, 800}};
@@ -316,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TexturePixels, PhotosAreTiledFromEveryFewPixelsTexturesAsTheyAre) {
     CTextureBitmap photo;
     ASSERT_TRUE(photo.CreateBitmap(4000, 3000));
-    photo.SetPixel(32, 64, RGB(1, 2, 3));
+    testsupport::PaintPixel(photo, 32, 64, RGB(1, 2, 3));
     photo.UpdatePixelSize();
     const std::shared_ptr<const DibPixels> reduced = photo.GetTilePixels(80, 60);
     ASSERT_NE(reduced, nullptr);
@@ -390,14 +391,15 @@ TEST_F(SpeciesFill, BrushOriginMovesBackByTheGrainShiftInDeviceUnits) {
         EXPECT_EQ(m_dc.Lines()[1], expected) << angle;
     }
 
-    // In a zoomed mapping the origin is in device pixels.
-    m_dc.Clear();
-    m_dc.SetMapMode(MM_ANISOTROPIC);
-    m_dc.SetWindowExt(1, 1);
-    m_dc.SetViewportExt(2, 2);
-    m_dc.Clear();
-    FillPolygonSpecies(&m_dc, nullptr, "Walnut", quad, 1.0, 1.0, 90);
-    EXPECT_EQ(m_dc.Lines()[1], "SetBrushOrg (-140,100)");
+    // In a zoomed mapping (two pixels a unit, y growing upwards from the surface's foot) the
+    // origin is in device pixels.
+    RecordingDC zoomed(platform::DeviceCaps{.width = 1920, .height = 1080, .dpiX = 200, .dpiY = 200});
+    zoomed.SetMapMode(MM_LOENGLISH);
+    zoomed.SetViewportOrg(0, 1000);
+    zoomed.Clear();
+    FillPolygonSpecies(&zoomed, nullptr, "Walnut", quad, 1.0, 1.0, 90);
+    ASSERT_GE(zoomed.Lines().size(), 2u);
+    EXPECT_EQ(zoomed.Lines()[1], "SetBrushOrg (-140,900)");
 }
 
 TEST_F(SpeciesFill, BuiltInTextureIsTiledAtDisplayQualityTwo) {

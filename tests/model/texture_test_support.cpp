@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/texture_library.h"
+#include "tests/support/drawing_objects.h"
 
 namespace texture_test {
 namespace {
@@ -28,7 +29,7 @@ bool LoadFakeImage(const std::string& path, CBitmap& out) {
     if (!out.CreateBitmap(width, height)) {
         return false;
     }
-    out.SetPixel(0, 0, RGB(255, 0, 0));
+    testsupport::PaintPixel(out, 0, 0, RGB(255, 0, 0));
     return true;
 }
 

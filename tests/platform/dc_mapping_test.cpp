@@ -95,7 +95,9 @@ TEST(DcMapping, ChangingTheModeKeepsTheOriginsAndResetsTheScale) {
     RecordingDC dc(Screen(96));
     dc.SetViewportOrg(5, 6);
     EXPECT_EQ(dc.SetMapMode(MM_HIENGLISH), MM_TEXT);
-    EXPECT_EQ(dc.GetViewportOrg(), (POINT{5, 6}));
+    POINT origin{0, 0};
+    dc.LPtoDP(&origin);
+    EXPECT_EQ(origin, (POINT{5, 6}));
     EXPECT_EQ(dc.SetMapMode(MM_TEXT), MM_HIENGLISH);
     POINT p{10, 10};
     dc.LPtoDP(&p);
@@ -114,20 +116,6 @@ TEST(DcMapping, SizesScaleWithoutTheAxisSign) {
     SIZE pen{2, 2};
     dc.DPtoLP(&pen);
     EXPECT_EQ(pen, (SIZE{21, 21}));
-}
-
-TEST(DcMapping, AnisotropicExtentsScaleEachAxis) {
-    RecordingDC dc(Screen(96));
-    dc.SetWindowExt(200, 100);  // ignored outside the anisotropic mode
-    EXPECT_EQ(dc.GetWindowExt(), (SIZE{1, 1}));
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(200, 100);
-    dc.SetViewportExt(400, -300);
-    POINT p{50, 50};
-    dc.LPtoDP(&p);
-    EXPECT_EQ(p, (POINT{100, -150}));
-    EXPECT_EQ(dc.SetViewportExt(0, 5), (SIZE{400, -300}));  // refused
-    EXPECT_EQ(dc.GetViewportExt(), (SIZE{400, -300}));
 }
 
 TEST(DcMapping, ExtremeCoordinatesClampInsteadOfOverflowing) {

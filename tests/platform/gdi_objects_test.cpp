@@ -5,6 +5,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/recording_dc.h"
+#include "tests/support/drawing_objects.h"
 
 namespace {
 
@@ -112,10 +113,10 @@ TEST(StockObjects, CannotBeChangedOrDeleted) {
 TEST(PatternBrush, KeepsItsOwnCopyOfThePixels) {
     CBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateBitmap(2, 2));
-    bitmap.SetPixel(0, 0, RGB(10, 20, 30));
+    testsupport::PaintPixel(bitmap, 0, 0, RGB(10, 20, 30));
     CBrush brush;
     ASSERT_TRUE(brush.CreatePatternBrush(&bitmap));
-    bitmap.SetPixel(0, 0, RGB(0, 0, 0));
+    testsupport::PaintPixel(bitmap, 0, 0, RGB(0, 0, 0));
     bitmap.DeleteObject();
     ASSERT_NE(brush.Spec().pattern, nullptr);
     EXPECT_EQ(ColorFromPixel(brush.Spec().pattern->At(0, 0)), RGB(10, 20, 30));
@@ -140,34 +141,30 @@ TEST(Region, PolygonsHoldThePixelsWhoseCentresLieInside) {
     CRgn triangle;
     const POINT points[] = {{0, 0}, {10, 0}, {0, 10}};
     ASSERT_TRUE(triangle.CreatePolygonRgn(points, 3, ALTERNATE));
-    EXPECT_TRUE(triangle.PtInRegion(0, 0));
-    EXPECT_TRUE(triangle.PtInRegion(8, 0));
-    EXPECT_FALSE(triangle.PtInRegion(5, 5));  // centre (5.5, 5.5) is past the diagonal
-    EXPECT_FALSE(triangle.PtInRegion(10, 0));
-    RECT box;
-    EXPECT_EQ(triangle.GetRgnBox(&box), COMPLEXREGION);
-    EXPECT_EQ(box, (RECT{0, 0, 10, 10}));
+    const platform::RegionShape& shape = *triangle.Shape();
+    EXPECT_TRUE(shape.Contains(0, 0));
+    EXPECT_TRUE(shape.Contains(8, 0));
+    EXPECT_FALSE(shape.Contains(5, 5));  // centre (5.5, 5.5) is past the diagonal
+    EXPECT_FALSE(shape.Contains(10, 0));
+    EXPECT_EQ(platform::RegionKind(triangle.Shape()), COMPLEXREGION);
+    EXPECT_EQ(shape.box, (RECT{0, 0, 10, 10}));
 }
 
 TEST(Region, CombiningGivesTheKindOfTheResult) {
-    CRgn a;
-    CRgn b;
-    CRgn result;
-    a.CreateRectRgn(0, 0, 10, 10);
-    b.CreateRectRgn(5, 5, 20, 20);
-    EXPECT_EQ(result.CombineRgn(&a, &b, RGN_AND), SIMPLEREGION);
-    RECT box;
-    result.GetRgnBox(&box);
-    EXPECT_EQ(box, (RECT{5, 5, 10, 10}));
-    EXPECT_EQ(result.CombineRgn(&a, &b, RGN_DIFF), COMPLEXREGION);
-    EXPECT_TRUE(result.PtInRegion(2, 2));
-    EXPECT_FALSE(result.PtInRegion(7, 7));
-    EXPECT_EQ(result.CombineRgn(&result, &b, RGN_OR), COMPLEXREGION);  // itself as operand
-    EXPECT_TRUE(result.PtInRegion(7, 7));
-    CRgn far;
-    far.CreateRectRgn(50, 50, 60, 60);
-    EXPECT_EQ(result.CombineRgn(&a, &far, RGN_AND), NULLREGION);
-    EXPECT_EQ(result.CombineRgn(&a, nullptr, RGN_OR), RGN_ERROR);
+    const auto a = platform::MakeRectRegion({0, 0, 10, 10});
+    const auto b = platform::MakeRectRegion({5, 5, 20, 20});
+    const auto both = platform::CombineRegions(a, b, RGN_AND);
+    EXPECT_EQ(platform::RegionKind(both), SIMPLEREGION);
+    EXPECT_EQ(both->box, (RECT{5, 5, 10, 10}));
+    const auto difference = platform::CombineRegions(a, b, RGN_DIFF);
+    EXPECT_EQ(platform::RegionKind(difference), COMPLEXREGION);
+    EXPECT_TRUE(difference->Contains(2, 2));
+    EXPECT_FALSE(difference->Contains(7, 7));
+    const auto either = platform::CombineRegions(difference, b, RGN_OR);
+    EXPECT_EQ(platform::RegionKind(either), COMPLEXREGION);
+    EXPECT_TRUE(either->Contains(7, 7));
+    const auto far = platform::MakeRectRegion({50, 50, 60, 60});
+    EXPECT_EQ(platform::RegionKind(platform::CombineRegions(a, far, RGN_AND)), NULLREGION);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/qt/qpainter_dc.h"
+#include "tests/support/drawing_objects.h"
 
 namespace {
 
@@ -163,7 +164,8 @@ TEST_F(PrinterDC, NothingIsPrintedInTheMargins) {
         const int width = dc->GetDeviceCaps(HORZRES);
         const int height = dc->GetDeviceCaps(VERTRES);
         CRgn beyond;
-        ASSERT_TRUE(beyond.CreateRectRgn(-width, -height, 2 * width, 2 * height));
+        ASSERT_TRUE(
+            testsupport::CreateRectangleRegion(beyond, RECT{-width, -height, 2 * width, 2 * height}));
         for (int page = 1; page <= 3; ++page) {
             if (page > 1) {
                 dc->EndPage();

@@ -13,6 +13,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/recording_dc.h"
 #include "platform/qt/qpainter_dc.h"
+#include "tests/support/drawing_objects.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST(QPainterDC, PatternBrushesTileFromTheBrushOriginInDevicePixels) {
     auto colourAt = [](int x, int y) { return RGB(40 + x * 50, 40 + y * 50, 100); };
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            tile.SetPixel(x, y, colourAt(x, y));
+            testsupport::PaintPixel(tile, x, y, colourAt(x, y));
         }
     }
     CBrush pattern(&tile);
@@ -333,8 +334,8 @@ TEST(QPainterDC, ClipRegionsKeepDrawingInside) {
         auto dc = platform::CreateImageDC(image);
         CRgn outer;
         CRgn hole;
-        outer.CreateRectRgn(10, 10, 20, 20);
-        hole.CreateRectRgn(12, 12, 14, 14);
+        testsupport::CreateRectangleRegion(outer, RECT{10, 10, 20, 20});
+        testsupport::CreateRectangleRegion(hole, RECT{12, 12, 14, 14});
         dc->SelectClipRgn(&outer);
         dc->SelectClipRgn(&hole, RGN_DIFF);
         dc->FillSolidRect(0, 0, 40, 40, RGB(255, 0, 0));

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/recording_dc.h"
+#include "tests/support/drawing_objects.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(RecordingDC, ClipBoxIsInLogicalUnitsAndFollowsTheClipRegion) {
     EXPECT_FALSE(dc.RectVisible(&outside));
 
     CRgn band;
-    band.CreateRectRgn(0, 0, 960, 120);
+    testsupport::CreateRectangleRegion(band, RECT{0, 0, 960, 120});
     dc.SelectClipRgn(&band, RGN_AND);
     dc.GetClipBox(&box);
     EXPECT_EQ(box, (RECT{1000, -1000, 2000, -1250}));

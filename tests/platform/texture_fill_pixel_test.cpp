@@ -11,6 +11,7 @@
 #include "model/texture_fill.h"
 #include "platform/gdi/dc.h"
 #include "platform/qt/qpainter_dc.h"
+#include "tests/support/drawing_objects.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         ASSERT_TRUE(m_texture.CreateBitmap(20, 10));
         for (int y = 0; y < 10; ++y) {
             for (int x = 0; x < 20; ++x) {
-                m_texture.SetPixel(x, y, x < 10 ? kRed : kBlue);
+                testsupport::PaintPixel(m_texture, x, y, x < 10 ? kRed : kBlue);
             }
         }
         m_texture.UpdatePixelSize();
@@ -63,7 +64,7 @@ TEST_F(TexturePixels, TilesRepeatAtTrueSizeInsideTheOutlineOnly) {
 
 TEST_F(TexturePixels, CallersClipRegionStillHoldsAfterTheFill) {
     CRgn leftHalf;
-    ASSERT_TRUE(leftHalf.CreateRectRgn(0, 0, 100, 100));
+    ASSERT_TRUE(testsupport::CreateRectangleRegion(leftHalf, RECT{0, 0, 100, 100}));
     m_dc->SelectClipRgn(&leftHalf);
     FillPolygonTexture(m_dc.get(), &m_texture, CQuad().SetFromRect(RECT{50, 0, 150, 100}), 1.0, 1.0,
                        0);

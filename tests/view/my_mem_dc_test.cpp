@@ -10,6 +10,7 @@
 
 #include "platform/gdi/recording_dc.h"
 #include "platform/qt/qpainter_dc.h"
+#include "tests/support/drawing_objects.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(ImageTarget, FillCodeTwoKeepsWhatTheCachedBitmapHeld) {
     ASSERT_TRUE(cached.CreateCompatibleBitmap(m_dc.get(), 40, 30));
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
-            cached.SetPixel(x, y, RGB(0, 200, 0));
+            testsupport::PaintPixel(cached, x, y, RGB(0, 200, 0));
         }
     }
     {

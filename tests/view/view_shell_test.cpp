@@ -188,11 +188,15 @@ TEST_F(ViewShell, TrueSizeViewsAreShiftedByTheScrollPositions) {
     m_doc.m_nViewMode = VIEW_SEGMENT;
     m_view.OnPrepareDC(&dc);
     EXPECT_EQ(dc.GetMapMode(), MM_HIENGLISH);
-    EXPECT_EQ(dc.GetViewportOrg(), (POINT{-50, -100}));
+    POINT origin{0, 0};
+    dc.LPtoDP(&origin);
+    EXPECT_EQ(origin, (POINT{-50, -100}));
 
     m_doc.m_nViewMode = VIEW_VESSEL;
     m_view.OnPrepareDC(&dc);
-    EXPECT_EQ(dc.GetViewportOrg(), (POINT{0, 0}));
+    origin = {0, 0};
+    dc.LPtoDP(&origin);
+    EXPECT_EQ(origin, (POINT{0, 0}));
 }
 
 TEST_F(ViewShell, TheSummarySetsTheScrollRangesFromItsDepth) {
