@@ -87,16 +87,17 @@ int Clamp32(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// v × num / den rounded to the nearest integer, halves away from zero. The product is exact in
-// a long double, and so is any quotient that ends in a half, so rounding never errs.
+// A product of a 64-bit coordinate and a 32-bit factor always fits.
+__extension__ using Int128 = __int128;
+
 // v × num / den rounded to the nearest integer, halves away from zero, in exact integers: this
 // runs for every point of every call.
 int Scale(std::int64_t v, int num, int den) {
     if (den == 0) {
         return 0;
     }
-    __int128 p = static_cast<__int128>(v) * num;
-    __int128 d = den;
+    Int128 p = static_cast<Int128>(v) * num;
+    Int128 d = den;
     if (num != den) {
         if (d < 0) {
             p = -p;
@@ -106,7 +107,7 @@ int Scale(std::int64_t v, int num, int den) {
     } else {
         p = v;
     }
-    return static_cast<int>(std::clamp<__int128>(p, INT32_MIN, INT32_MAX));
+    return static_cast<int>(std::clamp<Int128>(p, INT32_MIN, INT32_MAX));
 }
 
 int Magnitude(int v) {
