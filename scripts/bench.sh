@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised preset and runs the benchmarks: the project file's reading and writing
-# beside their limits, then the peak memory of saving and opening a 200 MB project, then the
-# program's start-up beside a bare Qt window, then one paint of each display mode beside the same
-# drawing replayed straight to QPainter. Extra arguments go to the project-file benchmark
-# program (e.g. --benchmark_filter=Read).
+# Installs what is missing, builds the optimised preset and runs the benchmarks: the project
+# file's reading and writing beside their limits, then the peak memory of saving and opening a
+# 200 MB project, then the program's start-up beside a bare Qt window, then one paint of each
+# display mode beside the same drawing replayed straight to QPainter. Extra arguments go to the
+# project-file benchmark program (e.g. --benchmark_filter=Read). The last line is the verdict: it
+# names every measure over its limit, and the status is then 1.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -25,14 +26,28 @@ export XDG_RUNTIME_DIR="$sandbox/runtime"
 # Tornivo the user has open; the figures are the real ones, not a smoke run's.
 export TORNIVO_SIBLING_SOCKET="$sandbox/sibling.sock"
 unset TORNIVO_BENCH_SMOKE
+export QT_QPA_PLATFORM=offscreen
 
-status=0
-build/default/bench/tornivo_project_io_bench --benchmark_min_time=1 "$@" || status=$?
-echo
-build/default/bench/tornivo_project_read_memory || status=$?
-echo
-QT_QPA_PLATFORM=offscreen build/default/bench/tornivo_startup_bench --benchmark_min_time=2 || status=$?
-echo
-QT_QPA_PLATFORM=offscreen build/default/bench/tornivo_paint_bench --benchmark_repetitions=5 \
-  --crafted || status=$?
-exit "$status"
+# Each program's report also goes to a log, from which the closing verdict names every measure
+# over its limit; a program that does not run to its end is named too.
+log="$sandbox/report.txt"
+: >"$log"
+broken=()
+run() {
+  local program=$1
+  shift
+  local rc=0
+  "build/default/bench/$program" "$@" | tee -a "$log" || rc=$?
+  # 2 is a program's own "a figure is over its limit", which the log already shows.
+  if [[ $rc -ne 0 && $rc -ne 2 ]]; then
+    broken+=("$program (status $rc)")
+  fi
+  echo
+}
+
+run tornivo_project_io_bench --benchmark_min_time=1 "$@"
+run tornivo_project_read_memory
+run tornivo_startup_bench --benchmark_min_time=2
+run tornivo_paint_bench --benchmark_repetitions=5 --crafted
+
+scripts/bench_verdict.sh "$log" "${broken[@]}"
