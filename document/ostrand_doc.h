@@ -73,9 +73,9 @@ public:
     bool OnNewDocument() override;
     void DeleteContents() override;
     void Serialize(platform::Archive& ar) override;
-    // A compressed project is inflated whole first: a damaged one is refused before the open
-    // project is given up.
-    std::string FindDamage(platform::Archive& ar) override;
+    // A file that is no project, and a compressed project that is damaged or unpacks to more
+    // than a project can be, are refused before the open project is given up.
+    std::string CheckBeforeOpen(platform::Archive& ar) override;
 
     // Project items.
     static int GetCategoryKind(const char* caption);
@@ -153,14 +153,16 @@ public:
     void ApplyNeighbourDefaults(CRowCollection* row);
     bool DeleteCurrentRow();
 
-    // Overlay profile.
+    // Overlay profile. No more nodes than the overlay drawing can draw are ever held.
+    static constexpr int kMaxProfileNodes = 100000;
     bool HasProfile() const { return !m_profile.empty(); }
     void FreeProfile();
     void AddProfileNode(int x, int y, int extra, int anchor);
     void NormalizeProfile();
     // Replaces the overlay with the profile of an exchange file. A file of another kind is said
     // so in a posted message: the import runs while a sibling program waits for its answer.
-    // Throws platform::FileException when the file ends early.
+    // Throws platform::FileException, the profile left empty, when the file ends early or
+    // announces more nodes than it holds or than an overlay can have.
     void ImportProfileFile(platform::Archive& ar);
 
     // Credits.

@@ -34,6 +34,8 @@ namespace project_file {
 
 // The bytes in front of a compressed project.
 inline constexpr std::uint8_t kCompressMarker[2] = {0xB5, 0x01};
+// The element a project's text begins with.
+inline constexpr std::string_view kRootElement = "TornivoProject";
 
 // Writes the project to a storing archive. Throws platform::FileException when the archive
 // fails or the compressor does, or an attached file cannot be read, so that the save is
@@ -46,10 +48,85 @@ void WriteProject(COstrandDoc& doc, platform::Archive& ar);
 // then keeps what was read.
 bool ReadProject(COstrandDoc& doc, platform::Archive& ar);
 
-// For a compressed project: inflates all of it, without reading the text, and says what is
-// wrong when the stream breaks, fails its check sum or ends early. Empty for a sound stream and
-// for a plain project. Throws platform::FileException when the archive fails.
-std::string FindDamage(platform::Archive& ar);
+// What a compressed project may unpack to: what a real project can be, a multiple of its
+// file's size above a floor, and never more than a ceiling. Attached pictures and documents
+// hardly compress, and the text around them compresses well but is small; a stream that
+// unpacks to more is a bomb, not a project.
+inline constexpr std::uint64_t kUnpackFloor = 64ull * 1024 * 1024;
+inline constexpr std::uint64_t kUnpackRatio = 64;
+inline constexpr std::uint64_t kUnpackCeiling = 4ull * 1024 * 1024 * 1024;
+// The limit for a compressed file of fileSize bytes (the floor when the size is not known).
+std::uint64_t UnpackLimit(std::optional<std::uint64_t> fileSize);
+
+// What a look through a file before it is opened found.
+struct FileCheck {
+    enum Verdict {
+        kSound,
+        kNotAProject,  // its text is not XML, or its first element is not the project's
+        kDamaged,      // its compressed stream breaks, fails its check sum or ends early
+        kTooLarge,     // its compressed stream unpacks to more than UnpackLimit
+    };
+    Verdict verdict = kSound;
+    std::string detail;           // kDamaged: what is wrong with the stream; kTooLarge: the limit
+    std::uint64_t nInflated = 0;  // bytes the compressed stream was inflated to
+};
+
+// Reads a file through before the document is emptied for it: whether its text begins with
+// the project's element, and, for a compressed project, whether all of its stream inflates,
+// within UnpackLimit, without the text being read. Throws platform::FileException when the
+// archive fails.
+FileCheck CheckFile(platform::Archive& ar);
+
+// The text as the parser is given it: a whole markup construct at a time (a tag with its
+// attribute values, a comment, a processing instruction, a declaration, a reference). The
+// parser reads an unfinished construct again from its start with every piece it is given, so
+// one of megabytes fed in pieces costs its length squared; held back until its end has come,
+// each is read once. A construct longer than kMaxConstruct is not handed on at all.
+class MarkupFeeder {
+public:
+    static constexpr std::size_t kMaxConstruct = 16 * 1024 * 1024;
+    using Sink = void (*)(const char* text, std::size_t count, void* context);
+
+    // Hands on what of text is not part of a construct still open. False once that construct
+    // has passed kMaxConstruct: nothing more is handed on.
+    bool Feed(const char* text, std::size_t count, Sink sink, void* context);
+    // At the end of the text: hands on what is held, so that the parser can say what is
+    // unfinished.
+    void Finish(Sink sink, void* context);
+
+    // Every byte handed on, for tests of the work done: each byte of the text once at most.
+    std::uint64_t BytesHandedOn() const { return m_nHandedOn; }
+
+private:
+    enum class State : std::uint8_t {
+        kContent,
+        kReference,      // after '&'
+        kOpen,           // after '<'
+        kTag,            // in a tag, outside its attribute values
+        kQuoted,         // in an attribute value
+        kBang,           // after "<!"
+        kBangDash,       // after "<!-"
+        kCdataOpen,      // after "<![" and some of "CDATA["
+        kComment,        // in a comment
+        kCommentDash,    // after one '-' in a comment
+        kCommentDashes,  // after two
+        kInstruction,    // in a processing instruction
+        kQuestion,       // after '?' in one
+        kDeclaration,    // in another "<!" construct
+        kCdata,          // in a CDATA section: its text the parser takes piece by piece
+        kCdataBracket,
+        kCdataBrackets,
+    };
+    bool Holding() const;
+    void HandOn(const char* text, std::size_t count, Sink sink, void* context);
+
+    State m_state = State::kContent;
+    char m_quote = 0;
+    int m_nMatched = 0;
+    bool m_bTooLong = false;
+    std::string m_held;
+    std::uint64_t m_nHandedOn = 0;
+};
 
 // The text with every byte that is not part of valid UTF-8 read as Windows-1252, and without
 // the characters XML cannot carry at all (control characters other than TAB, LF and CR, and
@@ -178,8 +255,8 @@ public:
     XML_Parser m_parser = nullptr;  // stopped on hostile input
     CBase64Decoder m_decoder;
     int m_nDepth = 0;
-    bool m_bEmbedded = false;    // character data goes to the decoder (or is dropped)
-    std::string m_text;          // the character data of the element being read
+    bool m_bEmbedded = false;         // character data goes to the decoder (or is dropped)
+    std::string m_text;               // the character data of the element being read
     std::string m_strTextElement;     // the name of the element whose text that is
     bool m_bTextCut = false;          // the element's text went over kMaxText
     bool m_bTextWarned = false;       // the user was told once
@@ -206,7 +283,8 @@ public:
     std::uint64_t m_nExtractBudget = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t m_nFreeSpace = 0;
 
-    bool m_bDiscarding = false;  // the image of a species already known is being skipped
+    bool m_bDiscarding = false;      // the image of a species already known is being skipped
+    bool m_bProfileDropped = false;  // the overlay had more nodes than are drawn
 
     bool m_bStopped = false;      // the parser was stopped; nothing more is handled
     bool m_bOutOfMemory = false;  // why it was stopped, when so

@@ -26,9 +26,6 @@
 namespace project_file {
 namespace {
 
-// The longest tag read: no tag of a project comes near it, as no text does.
-constexpr std::size_t kMaxTag = CXMLReadContext::kMaxText;
-
 // Pieces of the archive and the inflated blocks handed on. Larger than the file format needs,
 // for fewer calls; memory stays small either way.
 constexpr std::size_t kReadPiece = 64 * 1024;
@@ -175,7 +172,8 @@ using Kind = CXMLReadContext::ElementKind;
 // What the reader knows about an element name.
 struct NameInfo {
     Kind kind = CXMLReadContext::kOther;
-    int ringType = -1;  // index in kRingTypes of a ring-type element
+    int ringType = -1;   // index in kRingTypes of a ring-type element
+    bool known = false;  // the reader does something with the element
 };
 
 const std::unordered_map<std::string_view, NameInfo>& KnownNames() {
@@ -206,6 +204,16 @@ const std::unordered_map<std::string_view, NameInfo>& KnownNames() {
             if (info.ringType < 0) {
                 info.ringType = t;
             }
+        }
+        // Elements handled by their name alone.
+        for (const std::string_view name :
+             {std::string_view("Plan"), std::string_view("Point"), std::string_view("Instruction"),
+              std::string_view("Photo"), res::LoadString(res::IDS_XML_PICTURE),
+              res::LoadString(res::IDS_XML_SPECIES), res::LoadString(res::IDS_XML_SEGMENT)}) {
+            map[name];
+        }
+        for (auto& entry : map) {
+            entry.second.known = true;
         }
         return map;
     }();
@@ -419,17 +427,20 @@ void StartElement(CXMLReadContext& ctx, const char* name, const char** parsedAtt
     ++ctx.m_nDepth;
     const std::string_view n = name;
     const NameInfo info = LookUp(n);
+    if (!info.known || ctx.m_nDepth > CXMLReadContext::kMaxDepth) {
+        // Nothing of an unknown element is used: no more work than keeping count of it.
+        ctx.m_elements.push_back(CXMLReadContext::kOther);
+        ++ctx.m_open[CXMLReadContext::kOther];
+        if (ctx.m_nDepth > CXMLReadContext::kMaxDepth) {
+            Stop(ctx);
+        }
+        return;
+    }
     std::vector<std::string> cutValues;
     std::vector<const char*> cutList;
     const char** attributes = CapAttributes(ctx, name, parsedAttributes, cutValues, cutList);
     if (info.kind == CXMLReadContext::kText) {
         ctx.m_strTextElement = n;
-    }
-    if (ctx.m_nDepth > CXMLReadContext::kMaxDepth) {
-        ctx.m_elements.push_back(CXMLReadContext::kOther);
-        ++ctx.m_open[CXMLReadContext::kOther];
-        Stop(ctx);
-        return;
     }
     COstrandDoc& doc = *ctx.m_pDoc;
     auto attribute = [attributes](const char* wanted) {
@@ -482,8 +493,20 @@ void StartElement(CXMLReadContext& ctx, const char* name, const char** parsedAtt
         doc.m_dProfileDiameter = ToDouble(attribute("diameter"));
         doc.m_dProfileScale = ToDouble(attribute("dpi"));
     } else if (n == "Point" && ctx.IsInside(CXMLReadContext::kSpline)) {
-        doc.AddProfileNode(ToInt(attribute("x")), ToInt(attribute("y")), 0,
-                           ToInt(attribute("anchor")) != 0 ? 1 : 0);
+        if (ctx.m_bProfileDropped) {
+            // The rest of an overlay too large to draw.
+        } else if (doc.m_profile.size() >=
+                   static_cast<std::size_t>(COstrandDoc::kMaxProfileNodes)) {
+            // More nodes than the drawing draws: none of them would ever be seen.
+            doc.FreeProfile();
+            ctx.m_bProfileDropped = true;
+            ctx.m_bDataLost = true;
+            Tell("The overlay of this project has more than %s points; it was left out.",
+                 {Number(COstrandDoc::kMaxProfileNodes)});
+        } else {
+            doc.AddProfileNode(ToInt(attribute("x")), ToInt(attribute("y")), 0,
+                               ToInt(attribute("anchor")) != 0 ? 1 : 0);
+        }
     } else if (ctx.IsInside(CXMLReadContext::kRow)) {
         if (info.ringType >= 0) {
             ctx.m_nRingType = info.ringType;
@@ -578,9 +601,25 @@ void ApplyText(CXMLReadContext& ctx, std::string_view n) {
     }
 }
 
+// The element's end once it has been handled.
+void CloseElement(CXMLReadContext& ctx) {
+    if (ctx.m_nDepth > 0 && !ctx.m_elements.empty()) {
+        --ctx.m_open[ctx.m_elements.back()];
+        ctx.m_elements.pop_back();
+        --ctx.m_nDepth;
+    }
+    ctx.m_text.clear();
+    ctx.m_bTextCut = false;
+    ctx.m_strRGB.clear();
+}
+
 void EndElement(CXMLReadContext& ctx, const char* name) {
     const std::string_view n = name;
     const NameInfo info = LookUp(n);
+    if (!info.known) {
+        CloseElement(ctx);
+        return;
+    }
     if (info.ringType >= 0 && ctx.m_nRingType != CXMLReadContext::kNoRingType) {
         FinishRow(ctx);
     }
@@ -602,15 +641,7 @@ void EndElement(CXMLReadContext& ctx, const char* name) {
     } else if (!ctx.m_text.empty()) {
         ApplyText(ctx, n);
     }
-
-    if (ctx.m_nDepth > 0 && !ctx.m_elements.empty()) {
-        --ctx.m_open[ctx.m_elements.back()];
-        ctx.m_elements.pop_back();
-        --ctx.m_nDepth;
-    }
-    ctx.m_text.clear();
-    ctx.m_bTextCut = false;
-    ctx.m_strRGB.clear();
+    CloseElement(ctx);
 }
 
 bool IsBlank(char c) {
@@ -698,17 +729,18 @@ private:
 
 // How an inflated stream ended.
 enum class Inflated {
-    kEnded,    // at its end mark, its check sum right
-    kBroken,   // at damage: a bad block or a wrong check sum
-    kCut,      // the file ended before the stream did
-    kStopped,  // the sink asked to stop
+    kEnded,     // at its end mark, its check sum right
+    kBroken,    // at damage: a bad block or a wrong check sum
+    kCut,       // the file ended before the stream did
+    kStopped,   // the sink asked to stop
+    kTooLarge,  // it unpacked to more than its limit
 };
 
 // Inflates what follows the marker on an initialised stream, handing each block it produces to
-// sink, which returns false to stop. For a broken stream, damage gets zlib's word for what is
-// wrong.
+// sink, which returns false to stop, and stops before more than limit bytes came out. For a
+// broken stream, damage gets zlib's word for what is wrong.
 template <typename Sink>
-Inflated InflateAll(platform::Archive& ar, InflateStream& stream, Sink&& sink,
+Inflated InflateAll(platform::Archive& ar, InflateStream& stream, std::uint64_t limit, Sink&& sink,
                     std::string& damage) {
     std::vector<std::uint8_t> piece(kReadPiece);
     std::vector<std::uint8_t> block(kInflateBlock);
@@ -725,6 +757,9 @@ Inflated InflateAll(platform::Archive& ar, InflateStream& stream, Sink&& sink,
             z.avail_out = static_cast<uInt>(block.size());
             const int result = inflate(&z, Z_NO_FLUSH);
             const std::size_t produced = block.size() - z.avail_out;
+            if (z.total_out > limit) {
+                return Inflated::kTooLarge;
+            }
             if (produced > 0 && !sink(block.data(), produced)) {
                 return Inflated::kStopped;
             }
@@ -743,6 +778,10 @@ Inflated InflateAll(platform::Archive& ar, InflateStream& stream, Sink&& sink,
 }
 
 constexpr std::string_view kCutShort = "its compressed data end early";
+
+std::string UnpackLimitText(std::optional<std::uint64_t> fileSize) {
+    return SizeText(UnpackLimit(fileSize));
+}
 
 class ProjectReader {
 public:
@@ -788,7 +827,10 @@ public:
 
         // After damage the user has been told; the text's missing end needs no second message.
         if (!m_bDamaged) {
-            m_mender.Finish(&ProjectReader::ToParser, this);
+            m_mender.Finish(&ProjectReader::ToFeeder, this);
+            if (!m_bParserFailed) {
+                m_feeder.Finish(&ProjectReader::ToParser, this);
+            }
             if (!m_bParserFailed &&
                 XML_Parse(m_parser.get(), "", 0, XML_TRUE) == XML_STATUS_ERROR) {
                 ParserFailed();
@@ -851,14 +893,21 @@ private:
         }
         m_bInflating = true;
         std::string damage;
+        const std::optional<std::uint64_t> size = m_ar.Size();
         const Inflated end = InflateAll(
-            m_ar, m_inflate,
+            m_ar, m_inflate, UnpackLimit(size),
             [this](const std::uint8_t* bytes, std::size_t count) {
                 Feed(bytes, count);
                 return !m_bParserFailed;
             },
             damage);
-        if (end == Inflated::kBroken || end == Inflated::kCut) {
+        if (end == Inflated::kTooLarge) {
+            m_bDamaged = true;
+            Tell(
+                "The project file unpacks to more than %s, more than any project holds; only "
+                "what comes before that was read.",
+                {UnpackLimitText(size)});
+        } else if (end == Inflated::kBroken || end == Inflated::kCut) {
             // The text ends where the stream broke: what came before it is kept.
             m_bDamaged = true;
             Tell("The project file is damaged (%s); only what comes before the damage was read.",
@@ -879,17 +928,21 @@ private:
     }
 
     void Feed(const std::uint8_t* bytes, std::size_t count) {
-        m_mender.Mend(reinterpret_cast<const char*>(bytes), count, &ProjectReader::ToParser, this);
+        m_mender.Mend(reinterpret_cast<const char*>(bytes), count, &ProjectReader::ToFeeder, this);
+    }
+
+    static void ToFeeder(const char* text, std::size_t count, void* context) {
+        auto* self = static_cast<ProjectReader*>(context);
+        if (!self->m_bParserFailed &&
+            !self->m_feeder.Feed(text, count, &ProjectReader::ToParser, self)) {
+            self->m_bParserFailed = true;
+            Tell("A tag of the file is longer than %s; reading stopped there.",
+                 {Megabytes(MarkupFeeder::kMaxConstruct)});
+        }
     }
 
     static void ToParser(const char* text, std::size_t count, void* context) {
         auto* self = static_cast<ProjectReader*>(context);
-        if (!self->m_bParserFailed && self->TagTooLong(text, count)) {
-            self->m_bParserFailed = true;
-            Tell("A tag of the file is longer than %s; reading stopped there.",
-                 {Megabytes(kMaxTag)});
-            return;
-        }
         while (count > 0 && !self->m_bParserFailed) {
             const int piece = static_cast<int>(std::min<std::size_t>(count, INT_MAX / 2));
             if (XML_Parse(self->m_parser.get(), text, piece, XML_FALSE) == XML_STATUS_ERROR) {
@@ -898,24 +951,6 @@ private:
             text += piece;
             count -= static_cast<std::size_t>(piece);
         }
-    }
-
-    // The parser reads an unfinished tag again from its start with every piece, so a tag of
-    // tens of megabytes (an absurd attribute) would take minutes before any cap could apply.
-    // Counts the bytes since the last '<' not yet closed by a '>': true once they pass kMaxTag.
-    bool TagTooLong(const char* text, std::size_t count) {
-        const void* open = ::memrchr(text, '<', count);
-        const void* close = ::memrchr(text, '>', count);
-        if (open == nullptr && close == nullptr) {
-            if (m_nInTag > 0) {
-                m_nInTag += count;
-            }
-        } else if (open != nullptr && (close == nullptr || open > close)) {
-            m_nInTag = count - static_cast<std::size_t>(static_cast<const char*>(open) - text);
-        } else {
-            m_nInTag = 0;
-        }
-        return m_nInTag > kMaxTag;
     }
 
     void ParserFailed() {
@@ -960,12 +995,12 @@ private:
     CXMLReadContext m_context;
     std::unique_ptr<XML_ParserStruct, ParserFree> m_parser;
     Utf8Mender m_mender;
+    MarkupFeeder m_feeder;
     InflateStream m_inflate;
     bool m_bInflating = false;
     bool m_bNoInflate = false;
     bool m_bParserFailed = false;
     bool m_bDamaged = false;  // the compressed stream broke or ended early
-    std::size_t m_nInTag = 0;  // bytes of the tag still open at the end of the text so far
 };
 
 }  // namespace
@@ -1073,6 +1108,238 @@ void Utf8Mender::AppendWindows1252(unsigned char byte) {
     }
 }
 
+// --- MarkupFeeder ---
+
+bool MarkupFeeder::Holding() const {
+    switch (m_state) {
+        case State::kContent:
+        case State::kCdata:
+        case State::kCdataBracket:
+        case State::kCdataBrackets:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void MarkupFeeder::HandOn(const char* text, std::size_t count, Sink sink, void* context) {
+    if (count > 0) {
+        m_nHandedOn += count;
+        sink(text, count, context);
+    }
+}
+
+bool MarkupFeeder::Feed(const char* text, std::size_t count, Sink sink, void* context) {
+    if (m_bTooLong) {
+        return false;
+    }
+    constexpr std::size_t kNone = SIZE_MAX;         // no construct open
+    constexpr std::size_t kEarlier = SIZE_MAX - 1;  // the one open began in an earlier piece
+    std::size_t openAt = Holding() ? kEarlier : kNone;
+    std::size_t closedAt = 0;  // where the construct held from earlier pieces ended
+    const char* const end = text + count;
+    const char* p = text;
+    auto endEarlier = [&] {
+        if (openAt == kEarlier) {
+            closedAt = static_cast<std::size_t>(p - text);
+        }
+    };
+    auto open = [&](State state) {
+        endEarlier();
+        openAt = static_cast<std::size_t>(p - text);
+        m_state = state;
+        ++p;
+    };
+    auto close = [&](State state) {
+        ++p;
+        endEarlier();
+        openAt = kNone;
+        m_state = state;
+    };
+    // Skips to the next c, or to the end.
+    auto skipTo = [&](char c) {
+        const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
+        p = found != nullptr ? static_cast<const char*>(found) : end;
+    };
+    while (p < end) {
+        const char c = *p;
+        switch (m_state) {
+            case State::kContent:
+                while (p < end && *p != '<' && *p != '&') {
+                    ++p;
+                }
+                if (p < end) {
+                    open(*p == '<' ? State::kOpen : State::kReference);
+                }
+                break;
+            case State::kReference:
+                if (c == ';' || IsBlank(c)) {
+                    close(State::kContent);
+                } else if (c == '<' || c == '&') {
+                    open(c == '<' ? State::kOpen : State::kReference);
+                } else {
+                    ++p;
+                }
+                break;
+            case State::kOpen:
+                if (c == '?') {
+                    m_state = State::kInstruction;
+                    ++p;
+                } else if (c == '!') {
+                    m_state = State::kBang;
+                    ++p;
+                } else {
+                    m_state = State::kTag;  // this byte is the tag's
+                }
+                break;
+            case State::kTag:
+                while (p < end && *p != '>' && *p != '"' && *p != '\'') {
+                    ++p;
+                }
+                if (p < end) {
+                    if (*p == '>') {
+                        close(State::kContent);
+                    } else {
+                        m_quote = *p;
+                        m_state = State::kQuoted;
+                        ++p;
+                    }
+                }
+                break;
+            case State::kQuoted:
+                skipTo(m_quote);
+                if (p < end) {
+                    m_state = State::kTag;
+                    ++p;
+                }
+                break;
+            case State::kBang:
+                if (c == '-') {
+                    m_state = State::kBangDash;
+                    ++p;
+                } else if (c == '[') {
+                    m_state = State::kCdataOpen;
+                    m_nMatched = 0;
+                    ++p;
+                } else {
+                    m_state = State::kDeclaration;
+                }
+                break;
+            case State::kBangDash:
+                if (c == '-') {
+                    m_state = State::kComment;
+                    ++p;
+                } else {
+                    m_state = State::kDeclaration;
+                }
+                break;
+            case State::kCdataOpen:
+                if (c == "CDATA["[m_nMatched]) {
+                    if (++m_nMatched == 6) {
+                        close(State::kCdata);
+                    } else {
+                        ++p;
+                    }
+                } else {
+                    m_state = State::kDeclaration;
+                }
+                break;
+            case State::kComment:
+                skipTo('-');
+                if (p < end) {
+                    m_state = State::kCommentDash;
+                    ++p;
+                }
+                break;
+            case State::kCommentDash:
+                m_state = c == '-' ? State::kCommentDashes : State::kComment;
+                ++p;
+                break;
+            case State::kCommentDashes:
+                if (c == '>') {
+                    close(State::kContent);
+                } else {
+                    m_state = c == '-' ? State::kCommentDashes : State::kComment;
+                    ++p;
+                }
+                break;
+            case State::kInstruction:
+                skipTo('?');
+                if (p < end) {
+                    m_state = State::kQuestion;
+                    ++p;
+                }
+                break;
+            case State::kQuestion:
+                if (c == '>') {
+                    close(State::kContent);
+                } else {
+                    m_state = c == '?' ? State::kQuestion : State::kInstruction;
+                    ++p;
+                }
+                break;
+            case State::kDeclaration:
+                skipTo('>');
+                if (p < end) {
+                    close(State::kContent);
+                }
+                break;
+            case State::kCdata:
+                skipTo(']');
+                if (p < end) {
+                    m_state = State::kCdataBracket;
+                    ++p;
+                }
+                break;
+            case State::kCdataBracket:
+                m_state = c == ']' ? State::kCdataBrackets : State::kCdata;
+                ++p;
+                break;
+            case State::kCdataBrackets:
+                m_state = c == '>'   ? State::kContent
+                          : c == ']' ? State::kCdataBrackets
+                                     : State::kCdata;
+                ++p;
+                break;
+        }
+    }
+
+    if (openAt == kEarlier) {
+        m_held.append(text, count);
+    } else {
+        // The held construct is completed and handed on first, then the rest up to the
+        // construct still open, when there is one.
+        const std::size_t handOn = openAt == kNone ? count : openAt;
+        std::size_t from = 0;
+        if (!m_held.empty()) {
+            m_held.append(text, closedAt);
+            HandOn(m_held.data(), m_held.size(), sink, context);
+            m_held.clear();
+            from = closedAt;
+        }
+        HandOn(text + from, handOn - from, sink, context);
+        if (openAt != kNone) {
+            m_held.assign(text + openAt, count - openAt);
+        }
+    }
+    if (m_held.size() > kMaxConstruct) {
+        m_bTooLong = true;
+        std::string().swap(m_held);
+        return false;
+    }
+    if (m_held.empty() && m_held.capacity() > kReadPiece * 4) {
+        std::string().swap(m_held);  // what one long construct needed is not kept
+    }
+    return true;
+}
+
+void MarkupFeeder::Finish(Sink sink, void* context) {
+    if (!m_bTooLong) {
+        HandOn(m_held.data(), m_held.size(), sink, context);
+    }
+    std::string().swap(m_held);
+}
+
 // --- ExtractFile ---
 
 bool ExtractFile::Create(const std::string& path) {
@@ -1136,26 +1403,162 @@ void SetExtractRetryPause(base64::RetryPause pause) {
     g_extractRetryPause = pause;
 }
 
-std::string FindDamage(platform::Archive& ar) {
+std::uint64_t UnpackLimit(std::optional<std::uint64_t> fileSize) {
+    if (!fileSize) {
+        return kUnpackFloor;
+    }
+    const std::uint64_t scaled =
+        *fileSize > kUnpackCeiling / kUnpackRatio ? kUnpackCeiling : *fileSize * kUnpackRatio;
+    return std::min(kUnpackCeiling, std::max(kUnpackFloor, scaled));
+}
+
+namespace {
+
+// Watches the beginning of a text for its first element: a project's text holds the project's
+// element first, and anything else (a table of values, a picture, another program's XML) is
+// no project, whatever it would do to the reader.
+class FirstElement {
+public:
+    FirstElement() : m_parser(XML_ParserCreate("UTF-8")) {
+        if (!m_parser) {
+            Decide(true);  // no memory for a look: the read itself will say so
+            return;
+        }
+        XML_SetUserData(m_parser.get(), this);
+        XML_SetStartElementHandler(m_parser.get(), &FirstElement::OnStart);
+        XML_SetStartDoctypeDeclHandler(m_parser.get(), &FirstElement::OnDoctype);
+    }
+
+    bool Decided() const { return m_bDecided; }
+
+    void Feed(const std::uint8_t* bytes, std::size_t count) {
+        if (!m_bDecided) {
+            m_mender.Mend(reinterpret_cast<const char*>(bytes), count, &FirstElement::ToFeeder,
+                          this);
+        }
+    }
+
+    // At the end of the text: a text that ended before any element holds no project.
+    bool IsProject() {
+        if (!m_bDecided) {
+            m_mender.Finish(&FirstElement::ToFeeder, this);
+        }
+        if (!m_bDecided) {
+            m_feeder.Finish(&FirstElement::ToParser, this);
+        }
+        if (!m_bDecided) {
+            XML_Parse(m_parser.get(), "", 0, XML_TRUE);
+            Decide(false);
+        }
+        return m_bProject;
+    }
+
+private:
+    void Decide(bool project) {
+        if (!m_bDecided) {
+            m_bDecided = true;
+            m_bProject = project;
+        }
+    }
+
+    static void ToFeeder(const char* text, std::size_t count, void* context) {
+        auto* self = static_cast<FirstElement*>(context);
+        if (!self->m_bDecided && !self->m_feeder.Feed(text, count, &FirstElement::ToParser, self)) {
+            self->Decide(false);
+        }
+    }
+
+    static void ToParser(const char* text, std::size_t count, void* context) {
+        auto* self = static_cast<FirstElement*>(context);
+        while (count > 0 && !self->m_bDecided) {
+            const int piece = static_cast<int>(std::min<std::size_t>(count, INT_MAX / 2));
+            if (XML_Parse(self->m_parser.get(), text, piece, XML_FALSE) == XML_STATUS_ERROR) {
+                self->Decide(false);  // not XML before its first element
+            }
+            text += piece;
+            count -= static_cast<std::size_t>(piece);
+        }
+    }
+
+    static void XMLCALL OnStart(void* context, const XML_Char* name, const XML_Char** /*atts*/) {
+        auto* self = static_cast<FirstElement*>(context);
+        self->Decide(name == kRootElement);
+        XML_StopParser(self->m_parser.get(), XML_FALSE);
+    }
+
+    static void XMLCALL OnDoctype(void* context, const XML_Char* /*name*/,
+                                  const XML_Char* /*sysid*/, const XML_Char* /*pubid*/,
+                                  int /*hasInternalSubset*/) {
+        auto* self = static_cast<FirstElement*>(context);
+        self->Decide(false);  // a project has no document type
+        XML_StopParser(self->m_parser.get(), XML_FALSE);
+    }
+
+    std::unique_ptr<XML_ParserStruct, ParserFree> m_parser;
+    Utf8Mender m_mender;
+    MarkupFeeder m_feeder;
+    bool m_bDecided = false;
+    bool m_bProject = false;
+};
+
+}  // namespace
+
+FileCheck CheckFile(platform::Archive& ar) {
+    FileCheck check;
+    FirstElement first;
     std::uint8_t head[2];
-    if (ar.Read(head, sizeof head) != 2 || head[0] != kCompressMarker[0] ||
-        head[1] != kCompressMarker[1]) {
-        return {};  // plain text: the parser names its faults as it reads
+    const std::size_t got = ar.Read(head, sizeof head);
+    if (got != 2 || head[0] != kCompressMarker[0] || head[1] != kCompressMarker[1]) {
+        // Plain text: only its beginning is looked at; the parser names later faults as it
+        // reads.
+        first.Feed(head, got);
+        std::vector<std::uint8_t> piece(kReadPiece);
+        while (!first.Decided()) {
+            const std::size_t n = ar.Read(piece.data(), piece.size());
+            if (n == 0) {
+                break;
+            }
+            first.Feed(piece.data(), n);
+        }
+        if (!first.IsProject()) {
+            check.verdict = FileCheck::kNotAProject;
+        }
+        return check;
     }
     InflateStream stream;
     if (stream.Init() != Z_OK) {
-        return {};  // the reader says so
+        return check;  // the reader says so
     }
+    const std::optional<std::uint64_t> size = ar.Size();
     std::string damage;
-    switch (InflateAll(
-        ar, stream, [](const std::uint8_t*, std::size_t) { return true; }, damage)) {
+    const Inflated end = InflateAll(
+        ar, stream, UnpackLimit(size),
+        [&first](const std::uint8_t* bytes, std::size_t count) {
+            first.Feed(bytes, count);
+            return true;
+        },
+        damage);
+    check.nInflated = stream.Stream().total_out;
+    switch (end) {
+        case Inflated::kTooLarge:
+            check.verdict = FileCheck::kTooLarge;
+            check.detail = UnpackLimitText(size);
+            break;
         case Inflated::kCut:
-            return std::string(kCutShort);
+            check.verdict = FileCheck::kDamaged;
+            check.detail = std::string(kCutShort);
+            break;
         case Inflated::kBroken:
-            return damage;
+            check.verdict = FileCheck::kDamaged;
+            check.detail = damage;
+            break;
         default:
-            return {};
+            if (!first.IsProject()) {
+                check.verdict = FileCheck::kNotAProject;
+            }
+            break;
     }
+    return check;
 }
 
 void SetFreeSpaceProbe(FreeSpaceProbe probe) {
@@ -1216,8 +1619,19 @@ void XMLCALL OnXmlCharacterData(void* context, const XML_Char* text, int count) 
         ctx, [&] { project_file::CharacterData(ctx, text, static_cast<std::size_t>(count)); });
 }
 
-std::string COstrandDoc::FindDamage(platform::Archive& ar) {
-    return project_file::FindDamage(ar);
+std::string COstrandDoc::CheckBeforeOpen(platform::Archive& ar) {
+    const project_file::FileCheck check = project_file::CheckFile(ar);
+    switch (check.verdict) {
+        case project_file::FileCheck::kNotAProject:
+            return "it is not a Tornivo project";
+        case project_file::FileCheck::kDamaged:
+            return platform::FormatMessage("the file is damaged (%s)", {check.detail});
+        case project_file::FileCheck::kTooLarge:
+            return platform::FormatMessage(
+                "it unpacks to more than %s, more than any project holds", {check.detail});
+        default:
+            return {};
+    }
 }
 
 void COstrandDoc::Serialize(platform::Archive& ar) {

@@ -1,5 +1,7 @@
 #include "platform/archive.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -74,6 +76,10 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 }  // namespace
 
 std::string Archive::ReadString() {
+    return *ReadString(UINT32_MAX);
+}
+
+std::optional<std::string> Archive::ReadString(std::uint32_t maxLength) {
     bool wide = false;
     std::uint32_t length = ReadByte();
     if (length == 0xFF) {
@@ -91,6 +97,9 @@ std::string Archive::ReadString() {
         } else if (length == 0xFFFF) {
             length = ReadUInt32();
         }
+    }
+    if (length > maxLength) {
+        return std::nullopt;
     }
     std::string text;
     if (!wide) {

@@ -54,6 +54,9 @@ public:
     // and a 16-bit length, else 0xFF 0xFFFF and a 32-bit length; 0xFF 0xFFFE first marks
     // 16-bit characters, returned as UTF-8).
     std::string ReadString();
+    // As ReadString, but a string announced longer than maxLength characters is left unread:
+    // nullopt, only its length taken from the archive.
+    std::optional<std::string> ReadString(std::uint32_t maxLength);
     void WriteString(const std::string& text);
 };
 

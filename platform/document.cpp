@@ -22,7 +22,7 @@ std::string Document::GetTitle() const {
     return slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1);
 }
 
-std::string Document::FindDamage(Archive& /*ar*/) {
+std::string Document::CheckBeforeOpen(Archive& /*ar*/) {
     return {};
 }
 
@@ -42,14 +42,13 @@ bool Document::OnOpenDocument(const std::string& path) {
         return false;
     }
     WaitCursor wait;
-    // A file known to be damaged before a byte of it is read costs the open project nothing.
+    // A file refused before a byte of it is read costs the open project nothing.
     try {
         FileLoadArchive check(file, path);
-        const std::string damage = FindDamage(check);
-        if (!damage.empty()) {
-            CurrentUi().MessageBox(
-                FormatMessage("Cannot open %s: the file is damaged (%s).", {path, damage}),
-                MB_OK | MB_ICONERROR);
+        const std::string refusal = CheckBeforeOpen(check);
+        if (!refusal.empty()) {
+            CurrentUi().MessageBox(FormatMessage("Cannot open %s: %s.", {path, refusal}),
+                                   MB_OK | MB_ICONERROR);
             return false;
         }
     } catch (const FileException& e) {

@@ -31,7 +31,7 @@ public:
     // Empties the document for a new project; false stops the New.
     virtual bool OnNewDocument();
     // Reads the file into the emptied document. False, with the user told why, when the file
-    // cannot be opened or is found damaged before reading (the document is then as it was),
+    // cannot be opened or is refused before reading (the document is then as it was),
     // or when reading failed (the document is then empty and belongs to no file).
     virtual bool OnOpenDocument(const std::string& path);
     // Writes the document to a new file beside path and renames it over path only when all of
@@ -44,10 +44,10 @@ public:
     // Writes the document to a storing archive or reads it from a loading one. Throws
     // FileException when the archive fails; reports its own problems with the content.
     virtual void Serialize(Archive& ar) = 0;
-    // Reads a file through before the document is emptied for it: what is wrong with it, or
-    // empty when nothing is found. Throws FileException when the archive fails. The default
-    // finds nothing.
-    virtual std::string FindDamage(Archive& ar);
+    // Reads a file through before the document is emptied for it: why it cannot be opened, in
+    // words that follow "Cannot open <file>: ", or empty when nothing is found. Throws
+    // FileException when the archive fails. The default finds nothing.
+    virtual std::string CheckBeforeOpen(Archive& ar);
 
 protected:
     // Set by Serialize when reading stopped early on a damaged file: the document keeps what

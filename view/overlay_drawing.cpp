@@ -47,6 +47,9 @@ struct Stepper {
 
 namespace overlay {
 
+// The document holds no more nodes than are drawn.
+static_assert(kMaxCurvePoints == COstrandDoc::kMaxProfileNodes);
+
 int DrawnProfileSteps(int steps, std::size_t nodeCount) {
     if (nodeCount == 0 || nodeCount > static_cast<std::size_t>(kMaxCurvePoints)) {
         return 0;

@@ -913,7 +913,9 @@ TEST_F(ProjectFile, ADamagedCompressedStreamIsNamedAsDamage) {
     for (const Case& c : cases) {
         m_ui.Clear();
         platform::MemoryArchive in(ToBytes(c.bytes));
-        EXPECT_EQ(project_file::FindDamage(in), c.damage) << c.name;
+        const project_file::FileCheck check = project_file::CheckFile(in);
+        EXPECT_EQ(check.verdict, project_file::FileCheck::kDamaged) << c.name;
+        EXPECT_EQ(check.detail, c.damage) << c.name;
 
         COstrandDoc doc;
         EXPECT_FALSE(Load(doc, c.bytes)) << c.name;
@@ -925,7 +927,7 @@ TEST_F(ProjectFile, ADamagedCompressedStreamIsNamedAsDamage) {
     }
     for (const std::string* sound : {&plain, &packed, &stored}) {
         platform::MemoryArchive in(ToBytes(*sound));
-        EXPECT_EQ(project_file::FindDamage(in), "");
+        EXPECT_EQ(project_file::CheckFile(in).verdict, project_file::FileCheck::kSound);
     }
 }
 
