@@ -349,7 +349,7 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
 
 void BeginProjectSpecies(CXMLReadContext& ctx, const char** attributes) {
     const char* nameValue = GetXmlAttribute("name", attributes);
-    const std::string name = nameValue != nullptr ? nameValue : "UNKNOWN";
+    const std::string name = LimitSpeciesName(nameValue != nullptr ? nameValue : "UNKNOWN");
     const char* rgb = GetXmlAttribute("RGB", attributes);
     const COLORREF color = rgb != nullptr ? ToColor(rgb) : kDefaultSpeciesColor;
     const double width = ToDouble(GetXmlAttribute("cx", attributes));
@@ -518,7 +518,7 @@ void StartElement(CXMLReadContext& ctx, const char* name, const char** parsedAtt
             const char* number = attribute("num");
             const char* species = attribute("species");
             if (number != nullptr && species != nullptr) {
-                ctx.m_pendingSegments.push_back({species, ToInt(number)});
+                ctx.m_pendingSegments.push_back({LimitSpeciesName(species), ToInt(number)});
             }
         }
     }
@@ -557,7 +557,7 @@ void ApplyText(CXMLReadContext& ctx, std::string_view n) {
             } else if (n == res::LoadString(res::IDS_XML_AUTHOR)) {
                 doc.SetAuthor(text.c_str(), false);
             } else if (n == res::LoadString(res::IDS_XML_VERT_SPECIES)) {
-                doc.SetVertSpecies(text.c_str(), false);
+                doc.SetVertSpecies(LimitSpeciesName(text).c_str(), false);
             } else if (n == res::LoadString(res::IDS_XML_AUTO_CALC_OPEN_SEG)) {
                 doc.SetAutoCalcOpenSeg(text[0] == '1');
             } else if (n == res::LoadString(res::IDS_XML_AUTO_REPEAT)) {
@@ -592,7 +592,8 @@ void ApplyText(CXMLReadContext& ctx, std::string_view n) {
         return;
     }
     const char* renamed = LookupSpeciesAlias(text.c_str());
-    ctx.m_strSpecies = renamed != nullptr ? renamed : text;
+    // Cut as every other species name of the file, so that the rows and the catalogue agree.
+    ctx.m_strSpecies = LimitSpeciesName(renamed != nullptr ? renamed : text);
     if (!ctx.m_strRGB.empty() &&
         g_species.Find(ctx.m_strSpecies.c_str()) == g_species.m_species.end()) {
         g_species.AddSpecies(cSpecies::CSPECIESNODE(

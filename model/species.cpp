@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -178,6 +179,29 @@ const char* LookupSpeciesAlias(const char* name) {
     return nullptr;
 }
 
+std::string LimitSpeciesName(std::string_view name) {
+    std::size_t units = 0;
+    std::size_t end = 0;
+    while (end < name.size()) {
+        const auto lead = static_cast<unsigned char>(name[end]);
+        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (end + k >= name.size() ||
+                (static_cast<unsigned char>(name[end + k]) & 0xC0) != 0x80) {
+                length = 1;  // not UTF-8: a byte is a character
+                break;
+            }
+        }
+        const std::size_t weight = length == 4 ? 2 : 1;
+        if (units + weight > static_cast<std::size_t>(cSpecies::kMaxNameLength)) {
+            break;
+        }
+        units += weight;
+        end += length;
+    }
+    return std::string(name.substr(0, end));
+}
+
 cSpecies::CSPECIESNODE::CSPECIESNODE() {
     Init(nullptr, 0, SPECIES_CUSTOM, 0);
 }
@@ -217,8 +241,7 @@ cSpecies::cSpecies(platform::Registry& store) : m_store(store) {
     for (const SpeciesRow& row : kBuiltInSpecies) {
         m_species.emplace_back(row.pszName, row.crColor, std::uint8_t{0}, row.nBitmapId);
     }
-    LoadCustomSpecies();
-    m_bDirty = false;
+    m_bDirty = LoadCustomSpecies();
 }
 
 cSpecies::~cSpecies() {
@@ -408,6 +431,22 @@ std::optional<cSpecies::CSPECIESNODE> ParseCustomSpecies(const std::string& text
         numtext::ParseLeadingDouble(rest.substr(heightTab + 1)));
 }
 
+// A name the species dialog would refuse is cut to its limit, and an image path longer than the
+// system takes, which can name no file, is dropped (the species keeps its colour). True when the
+// species changed.
+bool KeepToLimits(cSpecies::CSPECIESNODE& node) {
+    bool changed = false;
+    if (std::string name = LimitSpeciesName(node.strName); name.size() != node.strName.size()) {
+        node.strName = std::move(name);
+        changed = true;
+    }
+    if (node.bTextured && node.strTexturePath.size() >= static_cast<std::size_t>(PATH_MAX)) {
+        node.Init(node.strName.c_str(), node.crColor, node.nFlags, 0);
+        changed = true;
+    }
+    return changed;
+}
+
 bool SameSpecies(const cSpecies::CSPECIESNODE& a, const cSpecies::CSPECIESNODE& b) {
     return a.nFlags == b.nFlags && a.bTextured == b.bTextured && a.strName == b.strName &&
            a.nBitmapId == b.nBitmapId && a.crColor == b.crColor &&
@@ -431,18 +470,25 @@ std::string cSpecies::StoredString(const CSPECIESNODE& node) {
 // Malformed data never stops the start-up: it ends the reading, keeping what was read before it.
 // A species whose image cannot be read now (a drive not mounted, a folder moved) is kept: it is
 // drawn in its colour until the image is back, and saved as it was.
-void cSpecies::LoadCustomSpecies() {
+bool cSpecies::LoadCustomSpecies() {
     std::optional<platform::RegistryValue> value =
         m_store.QueryValue(platform::kProgramKey, kCustomSpeciesValue);
     if (!value) {
-        return;
+        return false;
     }
+    bool cut = false;
     for (const std::string& text : StoredStrings(*value)) {
         std::optional<CSPECIESNODE> node = ParseCustomSpecies(text);
         if (!node) {
             break;
         }
-        node->strStored = text;
+        // A cut species is written anew; its old string would bring the length back.
+        if (KeepToLimits(*node)) {
+            cut = true;
+        } else {
+            node->strStored = text;
+        }
         m_species.push_back(std::move(*node));
     }
+    return cut;
 }

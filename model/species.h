@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/texture_bitmap.h"
 #include "platform/gdi/gdi_objects.h"
@@ -32,6 +33,13 @@ extern const std::array<SpeciesAlias, 4> kSpeciesAliases;
 // The new name for an old species name (compared exactly), or nullptr when it has none.
 const char* LookupSpeciesAlias(const char* name);
 
+// A species name as long as the species dialog lets one be typed: its first
+// cSpecies::kMaxNameLength characters (counted as the dialog counts them, a character beyond the
+// Basic Multilingual Plane as two), never cut inside a character. Names read from a file go
+// through it wherever they stand, so that every row naming a long species still names the one
+// the catalogue holds.
+std::string LimitSpeciesName(std::string_view name);
+
 // The catalogue of wood species: the built-in ones, the user's own (kept in the store's
 // "CustomSpecies" value) and those that belong to the open project only.
 //
@@ -42,6 +50,8 @@ class cSpecies {
 public:
     static constexpr std::uint8_t SPECIES_CUSTOM = 1;   // the user's own, saved in the store
     static constexpr std::uint8_t SPECIES_PROJECT = 2;  // the open project's only, never saved
+    // The longest name the species dialog takes.
+    static constexpr int kMaxNameLength = 40;
 
     struct CSPECIESNODE {
         // An untextured user species with no name and colour 0.
@@ -140,8 +150,9 @@ private:
         bool bTextured = false;
     };
 
-    // Appends the user's species held in the store.
-    void LoadCustomSpecies();
+    // Appends the user's species held in the store. True when one of them was longer than a
+    // species may be and was cut, so that the store is written again without it.
+    bool LoadCustomSpecies();
     // The string that stands for a user species in the store.
     static std::string StoredString(const CSPECIESNODE& node);
 

@@ -83,20 +83,24 @@ bool WriteAll(File& file, const std::uint8_t* bytes, std::size_t count) {
 }
 
 // A folder of the user's own that nobody else may enter: made when missing (mode 0700), and
-// refused when it is a link, another user's, or not a folder.
+// refused when it is a link, another user's, or not a folder. It is looked at and made private
+// through one descriptor, so what is checked is what is changed.
 bool EnsurePrivateFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid()) {
-        return false;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    if (ok && (info.st_mode & 077) != 0) {
+        ok = ::fchmod(fd, 0700) == 0;
     }
-    if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) {
-        return false;
-    }
-    return true;
+    ErrnoKeeper keep;
+    ::close(fd);
+    return ok;
 }
 
 // Makes every missing folder of an absolute path, each new one private (as the desktop's base

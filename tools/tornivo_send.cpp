@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
         std::fputs("tornivo_send: the record is too large\n", stderr);
         return kUsageStatus;
     }
+    if (server.empty()) {
+        std::fprintf(stderr,
+                     "tornivo_send: the socket's usual folder is not private; nothing was sent\n");
+        return kUsageStatus;
+    }
     sibling::SendFailure failure = sibling::SendFailure::kNone;
     const std::optional<std::int32_t> answer =
         sibling::SendCopyData(server, code, block, 30000, &failure);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "model/species.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +28,8 @@ public:
     static constexpr int kPathId = 1078;        // IDC_TEXTURE_PATH
     static constexpr int kBrowseId = 1079;      // IDC_BROWSE
     static constexpr int kStretchId = 1084;     // IDC_STRETCH_TO_FIT
-    static constexpr int kMaxNameLength = 40;
+    // The limit a name read from a file is cut to as well.
+    static constexpr int kMaxNameLength = cSpecies::kMaxNameLength;
 
     explicit CDlgSpecies(QWidget* parent = nullptr);
 

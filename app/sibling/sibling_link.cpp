@@ -1,5 +1,6 @@
 #include "app/sibling/sibling_link.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <algorithm>
@@ -31,26 +33,69 @@ std::uint32_t GetUInt32(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+namespace {
+
+// The folder itself, opened without following a link in its place; -1 when it cannot be.
+int OpenFolder(const QString& folder) {
+    return ::open(QFile::encodeName(folder).constData(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A real folder of this user's that nobody else may enter.
+bool IsPrivateFolder(const QString& folder) {
+    const int fd = OpenFolder(folder);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool isPrivate = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+                           info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+    ::close(fd);
+    return isPrivate;
+}
+
+}  // namespace
+
 std::string DefaultServerName() {
     const QByteArray chosen = qgetenv("TORNIVO_SIBLING_SOCKET");
     if (!chosen.isEmpty()) {
         return chosen.toStdString();
     }
-    // The runtime folder belongs to the user alone (mode 0700), so no one else reaches the
-    // socket. Qt gives none when another user made the folder of its choice first; then a
-    // folder of this user's own in the shared temporary folder holds it, never the shared folder
-    // itself, where anyone could make the socket's name first.
+    // In a folder of the user's alone no one else reaches the socket, nor puts one of their own
+    // in its place. Qt gives no runtime folder when another user made the one of its choice
+    // first; then a folder of this user's own in the shared temporary folder holds it, never the
+    // shared folder itself, where anyone could make the socket's name first. A link planted in
+    // that folder's place would lead there, or wherever its maker turns it.
+    const auto uid = static_cast<qulonglong>(::getuid());
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder =
-            QDir(QDir::tempPath())
-                .filePath(QStringLiteral("tornivo-%1").arg(static_cast<qulonglong>(::getuid())));
-        // Fails harmlessly when the folder exists; the listener checks whose it is.
+    if (folder.isEmpty() || !IsPrivateFolder(folder)) {
+        folder = QDir(QDir::tempPath()).filePath(QStringLiteral("tornivo-%1").arg(uid));
+        // Fails harmlessly when something of that name exists; it is looked at below.
         ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        if (!IsPrivateFolder(folder)) {
+            return {};
+        }
     }
-    return QDir(folder)
-        .filePath(QStringLiteral("tornivo-%1.sock").arg(static_cast<qulonglong>(::getuid())))
+    return QDir(folder).filePath(QStringLiteral("tornivo-%1.sock").arg(uid)).toStdString();
+}
+
+std::string SocketPath(const std::string& serverName) {
+    const QString name = QString::fromStdString(serverName);
+    return (name.startsWith(QLatin1Char('/')) ? name : QDir(QDir::tempPath()).filePath(name))
         .toStdString();
+}
+
+bool SocketFolderIsSafe(const std::string& serverName) {
+    const int fd = OpenFolder(QFileInfo(QString::fromStdString(SocketPath(serverName))).path());
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool safe = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+                      (info.st_uid == ::geteuid() || info.st_uid == 0) &&
+                      ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0);
+    ::close(fd);
+    return safe;
 }
 
 bool PeerIsThisUser(int descriptor) {
@@ -120,9 +165,22 @@ std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uin
     if (block.size() > kMaxBlockBytes) {
         return std::nullopt;
     }
+    why = SendFailure::kNoListener;
+    if (serverName.empty()) {
+        return std::nullopt;
+    }
+    // Not even a connection through a folder someone else could have set up.
+    if (!SocketFolderIsSafe(serverName)) {
+        struct stat info {};
+        const QByteArray folder =
+            QFile::encodeName(QFileInfo(QString::fromStdString(SocketPath(serverName))).path());
+        if (::lstat(folder.constData(), &info) == 0) {
+            why = SendFailure::kOtherUser;
+        }
+        return std::nullopt;
+    }
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    why = SendFailure::kNoListener;
     socket.connectToServer(QString::fromStdString(serverName));
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
         return std::nullopt;

@@ -37,9 +37,19 @@ struct CopyData {
 
 // Where this user's running program listens: $TORNIVO_SIBLING_SOCKET when set, else a socket
 // named after the user id in the user's private runtime folder. Without a runtime folder it is
-// in a folder of the user's own inside the temporary folder, made here (mode 0700) when missing;
-// a folder of that name that someone else made first is never trusted (see SiblingServer).
+// in the folder "tornivo-<uid>" of the temporary folder, made here when missing. Either folder is
+// taken only when it is a real folder (a link there is never followed), the user's own and
+// mode 0700. Empty when neither is: whatever holds that name is someone else's, and no program
+// of this user's can be found by it.
 std::string DefaultServerName();
+
+// The socket's full path: a name without a folder is in the temporary folder, as Qt puts it.
+std::string SocketPath(const std::string& serverName);
+
+// True when nobody but this user (and the system) can remove or replace what is in the folder
+// of the socket: a real folder (a link in its place is never followed), this user's or root's,
+// and writable by others only with the sticky bit, as the temporary folder is.
+bool SocketFolderIsSafe(const std::string& serverName);
 
 // True when the process at the other end of a connected local socket runs as this user. The
 // path of a socket says nothing about who listens there: anyone may have made it first.
@@ -61,13 +71,15 @@ std::optional<std::vector<std::string>> SplitStrings(std::span<const std::uint8_
 enum class SendFailure {
     kNone,
     kNoListener,  // nobody listens there
-    kOtherUser,   // another user's program listens there: it was sent nothing
+    kOtherUser,   // another user's program listens there, or another user could have made the
+                  // socket there: it was sent nothing
     kTooLarge,
     kNoAnswer,  // the record could not be written or no answer came in time
 };
 
 // Sends one record to the program listening at serverName and waits for its answer. Nothing
-// when nobody listens there, when the listener is not this user's (then not a byte is written),
+// when nobody listens there, when the listener is not this user's or its folder is not safe
+// (then not a byte is written),
 // when the record is too large or no answer came within timeoutMs; failure, when given, says
 // which. Blocks the calling thread: it needs no event loop, and must not be called on the
 // receiver's.

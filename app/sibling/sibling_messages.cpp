@@ -1,6 +1,7 @@
 #include "app/sibling/sibling_messages.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 #include <cerrno>
 #include <cstdio>
@@ -56,21 +57,25 @@ SiblingMessages::SiblingMessages(SiblingHost& frame)
 SiblingMessages::~SiblingMessages() = default;
 
 bool SiblingMessages::Listen(const std::string& name) {
-    if (m_pServer->Listen(name)) {
-        return true;
+    if (!name.empty()) {
+        if (m_pServer->Listen(name)) {
+            return true;
+        }
+        if (!m_pServer->HeldByOtherUser()) {
+            return false;
+        }
     }
-    if (!m_pServer->HeldByOtherUser()) {
-        return false;
-    }
-    // Someone else holds this user's name: this program is the first of this user's, and
-    // listens where only it can, though the user's other programs will not find it there.
+    // Someone else holds this user's name, or the folder it would be in: this program is the
+    // first of this user's, and listens where only it can, though the user's other programs
+    // will not find it there.
+    const std::string why = name.empty() ? std::string("the socket's usual folder is not private")
+                                         : name + " belongs to another user";
     if (!m_pServer->ListenInOwnFolder()) {
-        std::fprintf(stderr, "tornivo: %s belongs to another user; not listening for siblings\n",
-                     name.c_str());
+        std::fprintf(stderr, "tornivo: %s; not listening for siblings\n", why.c_str());
         return false;
     }
-    std::fprintf(stderr, "tornivo: %s belongs to another user; listening at %s instead\n",
-                 name.c_str(), m_pServer->FullServerName().c_str());
+    std::fprintf(stderr, "tornivo: %s; listening at %s instead\n", why.c_str(),
+                 m_pServer->FullServerName().c_str());
     return true;
 }
 
@@ -84,7 +89,18 @@ bool SiblingMessages::OnCopyData(const sibling::CopyData& record) {
             if (!strings) {
                 return false;
             }
-            return ImportProfile(strings->front());
+            // Read once the sender has its answer: a large or slow file must not keep it
+            // waiting.
+            QPointer<QWidget> window(&m_frame.Window());
+            QMetaObject::invokeMethod(
+                window.data(),
+                [this, window, path = strings->front()] {
+                    if (!window.isNull()) {
+                        ImportProfile(path);
+                    }
+                },
+                Qt::QueuedConnection);
+            return true;
         }
         case sibling::kLaminationCode: {
             const auto strings = sibling::SplitStrings(record.block, 4);
@@ -108,27 +124,28 @@ bool SiblingMessages::OnCopyData(const sibling::CopyData& record) {
     }
 }
 
-bool SiblingMessages::ImportProfile(const std::string& path) {
+void SiblingMessages::ImportProfile(const std::string& path) {
+    COstrandDoc* doc = m_frame.GetActiveDocument();
+    if (doc == nullptr || m_frame.GetActiveView() == nullptr) {
+        return;
+    }
     // Only a plain file is read: a fifo or a device named here would hold the program.
     platform::File file;
     if (!file.OpenForReading(path)) {
-        return true;
+        return;
     }
-    COstrandDoc* doc = m_frame.GetActiveDocument();
     try {
         platform::FileLoadArchive archive(file, path);
         doc->ImportProfileFile(archive);
     } catch (const platform::FileException& e) {
-        // A file that ends early: the profile is gone and nothing follows. The sender has its
-        // answer before the message opens.
+        // A file that ends early: the profile is gone and nothing follows.
         platform::CurrentUi().PostMessageBox(e.what(), platform::MB_OK | platform::MB_ICONERROR);
-        return false;
+        return;
     }
     file.Close();
     BringToFront();
     m_frame.GetActiveView()->m_bShowOverlay = true;
     PostCommand(res::ID_PROJECT_VOLUTEFORM_PROPERTIES);
-    return true;
 }
 
 void SiblingMessages::BringToFront() {

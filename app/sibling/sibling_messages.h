@@ -15,8 +15,9 @@ class SiblingServer;
 // the project and, if the user agrees, a supporting file. A second start of this program sends
 // the project it was asked to open.
 //
-// A record is only stored and a command posted to the frame; the dialogs run when the event
-// loop reaches that command, after the sender has its answer.
+// A record is only checked, stored and its work posted to the frame: the exchange file is read,
+// the project opened and the dialogs run when the event loop reaches them, after the sender has
+// its answer.
 class SiblingMessages {
 public:
     explicit SiblingMessages(SiblingHost& frame);
@@ -26,13 +27,15 @@ public:
     SiblingMessages& operator=(const SiblingMessages&) = delete;
 
     // Starts receiving at name; false when another instance receives there already. When name
-    // is another user's, receives at a path of its own instead and says so on standard error.
+    // is another user's, or empty (no private folder for it), receives at a path of its own
+    // instead and says so on standard error.
     bool Listen(const std::string& name);
     SiblingServer* Server() const { return m_pServer.get(); }
 
-    // The handler of one record; its result goes back to the sender. True for the two codes the
-    // program knows (also when there was nothing to do with them), false for a code it does not
-    // know and for a block whose strings do not end inside it.
+    // The handler of one record; its result goes back to the sender. True for the codes the
+    // program knows (also when there was nothing to do with them, or the file they name turns
+    // out to be unreadable), false for a code it does not know, for a block whose strings do not
+    // end inside it and for a project to open that is named by no absolute path.
     bool OnCopyData(const sibling::CopyData& record);
     // The posted command after a lamination: the species dialog until a free name is chosen or
     // the user cancels, then the species and, on request, the instructions as a supporting file.
@@ -48,7 +51,7 @@ public:
     std::function<int(CDlgSpecies&)> m_runSpeciesDialog;
 
 private:
-    bool ImportProfile(const std::string& path);
+    void ImportProfile(const std::string& path);
     void BringToFront();
     // Queued, as a posted command: it runs once the event loop has it.
     void PostCommand(unsigned id);

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -17,24 +16,6 @@
 namespace {
 
 constexpr int kProbeTimeoutMs = 1000;
-
-// Where Qt puts a socket of that name.
-QString FullPath(const QString& name) {
-    return name.startsWith(QLatin1Char('/')) ? name : QDir(QDir::tempPath()).filePath(name);
-}
-
-// A folder in which nobody but this user (and the system) can remove or replace a socket: this
-// user's or root's, and writable by others only with the sticky bit, as the temporary folder is.
-bool FolderIsSafe(const QString& folder) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return false;
-    }
-    if (info.st_uid != ::geteuid() && info.st_uid != 0) {
-        return false;
-    }
-    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0;
-}
 
 }  // namespace
 
@@ -51,7 +32,17 @@ SiblingServer::~SiblingServer() {
 bool SiblingServer::Listen(const std::string& name) {
     Close();
     m_bHeldByOtherUser = false;
+    if (name.empty()) {
+        return false;
+    }
     const QString serverName = QString::fromStdString(name);
+    // Where someone else could swap the socket for one of their own, this user's senders
+    // would find that one. Nothing is looked at through a folder like that, not even who
+    // listens there.
+    if (!sibling::SocketFolderIsSafe(name)) {
+        m_bHeldByOtherUser = true;
+        return false;
+    }
     // A running program keeps the name; this one goes without.
     {
         QLocalSocket probe;
@@ -63,16 +54,9 @@ bool SiblingServer::Listen(const std::string& name) {
             return false;
         }
     }
-    const QString fullPath = FullPath(serverName);
-    // Where someone else could swap the socket for one of their own, this user's senders
-    // would find that one.
-    if (!FolderIsSafe(QFileInfo(fullPath).absolutePath())) {
-        m_bHeldByOtherUser = true;
-        return false;
-    }
     // What a program of this user's that ended without closing left behind may go; any other
     // file stays.
-    const QByteArray path = QFile::encodeName(fullPath);
+    const QByteArray path = QFile::encodeName(QString::fromStdString(sibling::SocketPath(name)));
     struct stat info {};
     if (::lstat(path.constData(), &info) == 0) {
         if (info.st_uid != ::geteuid()) {
@@ -200,6 +184,10 @@ void SiblingServer::Deliver(QLocalSocket* socket) {
     const char answer[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
                             static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
     socket->write(answer, sizeof answer);
+    // Out now, before the event loop runs any work the record asked for: an open that takes
+    // longer than the sender waits would otherwise hold the answer back until the sender gave
+    // up.
+    socket->flush();
     socket->disconnectFromServer();
 }
 

@@ -14,8 +14,9 @@ class QLocalSocket;
 class QTimer;
 
 // Receives the sibling programs' records on the user's local socket and hands each complete
-// one to the handler, on the user-interface thread, one record at a time. The
-// handler's result goes back to the sender.
+// one to the handler, on the user-interface thread, one record at a time. The handler's result
+// is written out to the sender before control returns to the event loop, so work the handler
+// leaves to the loop (an open, a dialog) never holds the answer back.
 //
 // Every byte comes from outside: a count above sibling::kMaxBlockBytes, a record that is not
 // complete within the record timeout, a connection from another user and connections beyond
@@ -34,13 +35,14 @@ public:
     SiblingServer(const SiblingServer&) = delete;
     SiblingServer& operator=(const SiblingServer&) = delete;
 
-    // Listens at name (a path, or a name in the temporary folder). False when another program
-    // already answers there, when something other than a stale socket of this user's holds the
-    // path, when the folder lets other users replace what is in it, or when the socket cannot
-    // be made.
+    // Listens at name (a path, or a name in the temporary folder). False when name is empty,
+    // when another program already answers there, when something other than a stale socket of
+    // this user's holds the path, when the folder lets other users replace what is in it (or a
+    // link stands in its place), or when the socket cannot be made.
     bool Listen(const std::string& name);
     // After a false Listen: the name is another user's (their program answers there, their file
-    // holds the path, or their folder holds it), so no program of this user's can be there.
+    // holds the path, or their folder or link holds it), so no program of this user's can be
+    // there.
     bool HeldByOtherUser() const { return m_bHeldByOtherUser; }
     // Listens in a new folder of this user's own in the temporary folder, which Close removes
     // again. For a program whose usual name is another user's.

@@ -598,6 +598,45 @@ TEST_F(ProjectFile, UnknownRowSpeciesJoinsTheUserSpeciesOnlyWithAColour) {
     EXPECT_EQ(doc.GetFirstPlan()->m_strName, "P");
 }
 
+// Fault guarded here: a row species of a megabyte's name joined the user's species whole, and so
+// the settings file. Names longer than the species dialog takes are cut to its limit wherever
+// the file names a species, so the rows, their segments, the spacers and the catalogue still
+// agree on one species; a name that is the same as another up to the limit is that species.
+TEST_F(ProjectFile, LongSpeciesNamesAreCutAlikeWhereverTheFileNamesThem) {
+    const std::string huge(1 << 20, 'R');
+    const std::string cut(40, 'R');
+    const std::string picture(100, 'P');
+    COstrandDoc doc;
+    ASSERT_TRUE(Load(
+        doc,
+        ProjectText("<ProjectProperties>\n\t<VertSpecies>" + huge +
+                    "</VertSpecies>\n</ProjectProperties>\n<CustomSpecies>\n\t<Species name=\"" +
+                    picture +
+                    "\" RGB=\"1\" cx=\"1\" cy=\"1\">AAAA</Species>\n</CustomSpecies>\n"
+                    "<Plan name=\"P\">\n<Row><Flat><Segment num=\"2\" species=\"" +
+                    picture + "\"/><Segments>12</Segments><Species RGB=\"255\">" + huge +
+                    "</Species></Flat></Row>\n<Row><Disk><Species RGB=\"99\">" + cut +
+                    "and more</Species></Disk></Row>\n</Plan>\n")));
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Adding new species \"" + cut +
+                                                      "\" to custom species list."}));
+    const auto user = g_species.Find(cut.c_str());
+    ASSERT_NE(user, g_species.m_species.end());
+    EXPECT_EQ(user->strName, cut);
+    EXPECT_EQ(user->crColor, 255u);
+    EXPECT_EQ(user->nFlags, cSpecies::SPECIES_CUSTOM);
+    const auto project = g_species.Find(std::string(40, 'P').c_str());
+    ASSERT_NE(project, g_species.m_species.end());
+    EXPECT_EQ(project->nFlags, cSpecies::SPECIES_PROJECT);
+
+    const CRowCollection* flat = doc.GetFirstRow();
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->m_pSegment->GetSpecies(), cut);
+    EXPECT_EQ(flat->m_pSegment->GetSegmentSpecies(2), std::string(40, 'P'));
+    ASSERT_NE(flat->GetNext(), nullptr);
+    EXPECT_EQ(flat->GetNext()->m_pSegment->GetSpecies(), cut);
+    EXPECT_EQ(doc.GetVertSpecies(), cut);
+}
+
 TEST_F(ProjectFile, MissingAttributesTakeTheirDefaults) {
     COstrandDoc doc;
     ASSERT_TRUE(
@@ -726,9 +765,9 @@ TEST_F(ProjectFile, AttachmentsNamedWithoutAnExtensionComeBackNamedByTheirBytes)
         ASSERT_TRUE(Load(doc, text));
         ASSERT_EQ(doc.m_supportingFiles.size(), 1u);
         ASSERT_EQ(doc.m_photos.size(), 1u);
-        for (const std::string& path : {doc.m_supportingFiles.front().m_strPath,
-                                        doc.m_photos.front().m_strPath,
-                                        doc.m_strSponsorPicturePath}) {
+        for (const std::string& path :
+             {doc.m_supportingFiles.front().m_strPath, doc.m_photos.front().m_strPath,
+              doc.m_strSponsorPicturePath}) {
             EXPECT_EQ(std::filesystem::path(path).parent_path(), doc.m_szTempDir);
             EXPECT_TRUE(path.ends_with(c.ending)) << path;
             EXPECT_EQ(ReadWholeFile(path), c.bytes);
@@ -762,10 +801,9 @@ TEST_F(ProjectFile, AProjectWhoseAttachedFilesWouldFillTheDiskIsRefusedWithAMess
 
     struct ProbeScope {
         ProbeScope() {
-            project_file::SetFreeSpaceProbe(
-                [](const std::string&) -> std::optional<std::uint64_t> {
-                    return g_reportedFreeSpace;
-                });
+            project_file::SetFreeSpaceProbe([](const std::string&) -> std::optional<std::uint64_t> {
+                return g_reportedFreeSpace;
+            });
         }
         ~ProbeScope() { project_file::SetFreeSpaceProbe(nullptr); }
     } probe;

@@ -320,7 +320,7 @@ TEST_F(SpeciesStore, EveryUserSpeciesIsKeptHoweverLongTheValueGrows) {
     {
         cSpecies first(m_store);
         for (int i = 0; i < kCount; ++i) {
-            const std::string name = "Species " + std::to_string(i) + std::string(80, 'x');
+            const std::string name = "Species " + std::to_string(i) + std::string(25, 'x');
             first.AddSpecies(
                 Node(name.c_str(), static_cast<COLORREF>(i), cSpecies::SPECIES_CUSTOM, 0));
         }
@@ -328,8 +328,63 @@ TEST_F(SpeciesStore, EveryUserSpeciesIsKeptHoweverLongTheValueGrows) {
     cSpecies second(m_store);
     auto user = UserSpecies(second);
     ASSERT_EQ(user.size(), static_cast<size_t>(kCount));
-    EXPECT_EQ(user.back()->strName, "Species " + std::to_string(kCount - 1) + std::string(80, 'x'));
+    EXPECT_EQ(user.back()->strName, "Species " + std::to_string(kCount - 1) + std::string(25, 'x'));
     EXPECT_EQ(user.back()->crColor, static_cast<COLORREF>(kCount - 1));
+}
+
+// Fault guarded here: a species named in a project joined the user's species under its whole
+// name, so a 1 MB name made a 1 MB settings file that every later start read.
+TEST(SpeciesNames, AreCutToTheDialogsLimitNeverInsideACharacter) {
+    const std::string smile = "\xF0\x9F\x98\x80";  // beyond the BMP: two of the dialog's characters
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) {
+            out += text;
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"at the limit", std::string(40, 'a'), std::string(40, 'a')},
+        {"one over", std::string(41, 'a'), std::string(40, 'a')},
+        {"a megabyte", std::string(1 << 20, 'a'), std::string(40, 'a')},
+        {"two-byte characters", repeat("\xC3\xA9", 50), repeat("\xC3\xA9", 40)},
+        {"a wide character that fits", std::string(38, 'a') + smile, std::string(38, 'a') + smile},
+        {"a wide character that does not", std::string(39, 'a') + smile + "b",
+         std::string(39, 'a')},
+        {"bytes that are no UTF-8 count one each", std::string(50, '\xFF'),
+         std::string(40, '\xFF')},
+        {"a sequence cut short", std::string(39, 'a') + "\xC3", std::string(39, 'a') + "\xC3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LimitSpeciesName(c.name), c.expected) << c.what;
+    }
+}
+
+// A settings file that an older version let grow: the long name is cut, an image path no system
+// takes is dropped, and the value is written again without them at the next save.
+TEST_F(SpeciesStore, AStoredSpeciesBeyondTheLimitsIsCutAndTheValueWrittenShort) {
+    Store({std::string(1 << 20, 'L') + "\t255", "Pic\tD99\t/" + std::string(5000, 'p') + "\t2\t1",
+           "Kept\tD7\t/no/such/picture.png\t2\t1"});
+    cSpecies species(m_store);
+    auto user = UserSpecies(species);
+    ASSERT_EQ(user.size(), 3u);
+    EXPECT_EQ(user[0]->strName, std::string(40, 'L'));
+    EXPECT_EQ(user[0]->crColor, 255u);
+    EXPECT_EQ(user[1]->strName, "Pic");
+    EXPECT_FALSE(user[1]->bTextured);
+    EXPECT_EQ(user[1]->crColor, 99u);
+    EXPECT_TRUE(user[2]->bTextured);
+    EXPECT_TRUE(species.IsDirty());
+    species.SaveCustomSpecies();
+    EXPECT_EQ(Stored(),
+              platform::RegistryValue::MakeMultiText({std::string(40, 'L') + "\t255", "Pic\t99",
+                                                      "Kept\tD7\t/no/such/picture.png\t2\t1"}));
 }
 
 TEST_F(SpeciesStore, NoUserSpeciesWritesAnEmptyList) {

@@ -195,8 +195,8 @@ public:
     EnvironmentOverride(std::initializer_list<std::pair<const char*, const char*>> values) {
         for (const auto& [name, value] : values) {
             const char* old = std::getenv(name);
-            m_saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old)
-                                                      : std::nullopt);
+            m_saved.emplace_back(name,
+                                 old != nullptr ? std::optional<std::string>(old) : std::nullopt);
             if (value != nullptr) {
                 ::setenv(name, value, 1);
             } else {
@@ -269,9 +269,23 @@ TEST(TempFiles, ProgramFolderIsPrivateInTheCacheElseTheRuntimeFolderElseTheTempo
     }
     // A folder of that name that others could enter is made private again.
     ASSERT_EQ(::chmod((cache + "/Tornivo").c_str(), 0755), 0);
-    const EnvironmentOverride environment{{"XDG_CACHE_HOME", cache.c_str()}};
-    EXPECT_EQ(platform::ProgramTempParent(), cache + "/Tornivo/");
-    EXPECT_EQ(PermissionBits(cache + "/Tornivo"), 0700u);
+    {
+        const EnvironmentOverride environment{{"XDG_CACHE_HOME", cache.c_str()}};
+        EXPECT_EQ(platform::ProgramTempParent(), cache + "/Tornivo/");
+        EXPECT_EQ(PermissionBits(cache + "/Tornivo"), 0700u);
+    }
+    // A link planted in the shared temporary folder in place of the user's own folder is not
+    // taken, and what it leads to is left as it is.
+    const std::string open = scratch / "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+    ASSERT_EQ(::symlink(open.c_str(), (open + "/tornivo-" + uid).c_str()), 0);
+    const EnvironmentOverride environment{{"XDG_CACHE_HOME", file.c_str()},
+                                          {"HOME", file.c_str()},
+                                          {"XDG_RUNTIME_DIR", nullptr},
+                                          {"TMPDIR", open.c_str()}};
+    EXPECT_EQ(platform::ProgramTempParent(), "");
+    EXPECT_EQ(PermissionBits(open), 01777u);
 }
 
 // Fault guarded here: a program that was killed left its folder, with copies of every attached
@@ -281,7 +295,8 @@ TEST(TempFiles, FoldersNoProgramHoldsGoWithEverythingInThemAndHeldOnesStay) {
     ScratchFolder outside;
     WriteWholeFile(outside / "precious", "stays");
 
-    std::optional<platform::OwnedTempFolder> held = platform::MakeOwnedTempFolder(parent.Path(), "TVO");
+    std::optional<platform::OwnedTempFolder> held =
+        platform::MakeOwnedTempFolder(parent.Path(), "TVO");
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(FolderOf(held->Path()), parent.Path());
     EXPECT_EQ(PermissionBits(held->Path()), 0700u);

@@ -2,19 +2,27 @@
 // over the sibling socket and ends; the running program raises its window, asks to save its
 // changes as Open does, and opens the file.
 //
-// Fault guarded here: opening a project from the file manager, or a second start with a file,
-// brought up a second window.
+// Faults guarded here: opening a project from the file manager, or a second start with a file,
+// brought up a second window; the running program began opening a handed-over file before its
+// answer had left, so an open longer than the second start's patience brought one up as well.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include "app/sibling/shell_open.h"
 #include "app/sibling/sibling_link.h"
@@ -43,6 +51,20 @@ auto RunBeside(Function function) {
 void Settle(int milliseconds = 300) {
     testsupport::WaitUntil([] { return false; }, milliseconds);
 }
+
+// Message boxes as scripted; the first open that puts up the wait cursor is held there by
+// whileOpening, as a long read would hold it.
+class BusyOpeningUi : public platform::ScriptedUi {
+public:
+    void BeginWaitCursor() override {
+        platform::ScriptedUi::BeginWaitCursor();
+        if (std::function<void()> busy = std::exchange(whileOpening, nullptr)) {
+            busy();
+        }
+    }
+
+    std::function<void()> whileOpening;
+};
 
 class ShellOpenTest : public AppFixture {
 protected:
@@ -125,6 +147,30 @@ TEST_F(ShellOpenTest, AnOpenDialogIsClosedBeforeTheFileIsOpened) {
     EXPECT_TRUE(Doc().GetPathName().empty());
     dialog.reject();
     EXPECT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; }, 5000));
+}
+
+// The real second start against a running program that takes longer to open its file than the
+// second start waits for an answer: it is answered before the open begins and ends, and the
+// running program opens the file.
+TEST_F(ShellOpenTest, ASecondStartIsAnsweredBeforeTheRunningProgramStartsOpening) {
+    BusyOpeningUi ui;
+    platform::ScopedUi busy(ui);
+    testsupport::ProgramSandbox sandbox;
+    sandbox.Environment().insert(QStringLiteral("TORNIVO_SIBLING_SOCKET"),
+                                 QString::fromStdString(m_socket));
+    QProcess& second =
+        sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {QString::fromStdString(m_project)});
+    bool endedWhileOpening = false;
+    ui.whileOpening = [&] {
+        endedWhileOpening = second.waitForFinished(kShellOpenTimeoutMs + 20000);
+    };
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; }, 90000))
+        << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(endedWhileOpening);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(m_ui.Texts().empty());
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 TEST_F(ShellOpenTest, RecordsThatNameNoAbsolutePathAreRefused) {
@@ -244,6 +290,75 @@ TEST(ShellOpenProgramTest, ASecondStartSendsNothingToAnotherUsersSocketAndRunsOn
     EXPECT_TRUE(testsupport::WaitUntil([&] { return foreign.Connections() >= 2; }, 5000));
     Settle(300);
     EXPECT_EQ(foreign.BytesReceived(), 0u);
+}
+
+// No runtime folder and a shared temporary folder in which another user has planted a link,
+// named as this user's socket folder, to the shared folder itself: the program listened through
+// it, where that user could turn it elsewhere. Now neither the program nor a sender goes
+// through the link; the program listens in a fresh folder of its own.
+TEST(ShellOpenProgramTest, ALinkPlantedInPlaceOfTheSocketFolderIsNeverUsed) {
+    char made[] = "/tmp/tornivo-shared.XXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const std::string shared = made;
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string uid = std::to_string(::getuid());
+    const std::string link = shared + "/tornivo-" + uid;
+    ASSERT_EQ(::symlink(shared.c_str(), link.c_str()), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    }
+    // Qt's own fallback for a runtime folder is taken too: there is none.
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    std::ofstream(shared + "/runtime-" + user->pw_name) << "taken";
+    const std::string throughLink = shared + "/tornivo-" + uid + ".sock";
+
+    testsupport::ProgramSandbox sandbox;
+    QProcessEnvironment& environment = sandbox.Environment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("TORNIVO_SIBLING_SOCKET"));
+    environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(shared));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TORNIVO_SAMPLE_PROJECT), sandbox.Path("work/mine.tvo")));
+
+    QProcess& program = sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {"mine.tvo"});
+    QString errors;
+    const QRegularExpression instead(QStringLiteral("listening at (\\S+) instead"));
+    QRegularExpressionMatch found;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            errors += QString::fromUtf8(program.readAllStandardError());
+            found = instead.match(errors);
+            return found.hasMatch();
+        },
+        60000))
+        << errors.toStdString();
+    const std::string own = found.captured(1).toStdString();
+    const std::string ownFolder = QFileInfo(found.captured(1)).path().toStdString();
+    EXPECT_EQ(QFileInfo(QString::fromStdString(ownFolder)).path().toStdString(), shared);
+    struct stat info {};
+    ASSERT_EQ(::lstat(ownFolder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+
+    // A sender looking for this user's program does not go through the link either.
+    QProcess sender;
+    sender.setProcessEnvironment(environment);
+    sender.start(QStringLiteral(TORNIVO_SEND_PATH), {"profile", sandbox.Path("work/none.vlf")});
+    ASSERT_TRUE(sender.waitForFinished(30000));
+    EXPECT_EQ(sender.exitCode(), 2);
+    EXPECT_TRUE(sender.readAllStandardError().contains("nothing was sent"));
+
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_NE(::lstat(throughLink.c_str(), &info), 0);
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), shared);
+
+    program.kill();
+    program.waitForFinished(30000);
+    ::unlink(link.c_str());
+    QDir(QString::fromStdString(shared)).removeRecursively();
 }
 
 }  // namespace

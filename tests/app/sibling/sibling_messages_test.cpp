@@ -46,8 +46,8 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/app/app_fixture.h"
-#include "tests/support/foreign_listener.h"
 #include "tests/support/crafted_bitmap.h"
+#include "tests/support/foreign_listener.h"
 #include "tests/support/modal_closer.h"
 #include "view/exchange_export.h"
 #include "view/ostrand_view.h"
@@ -280,7 +280,8 @@ TEST_F(SiblingMessagesTest, AnExchangeFileBecomesTheOverlayAndItsSizeDialogFollo
 
     testsupport::ModalCloser closer(0);
     EXPECT_EQ(Send(sibling::kProfileFileCode, {path}), 1);
-    ASSERT_TRUE(Doc().HasProfile());
+    // Read once the sender has its answer.
+    ASSERT_TRUE(WaitFor([this] { return Doc().HasProfile(); }));
     std::vector<int> ys;
     for (const PROFILENODE& node : Doc().m_profile) {
         ys.push_back(node.y);
@@ -311,25 +312,25 @@ TEST_F(SiblingMessagesTest, PathsThatAreNoReadableFileAreIgnoredWithoutWaiting) 
 TEST_F(SiblingMessagesTest, AnExchangeFileThatIsNotOneLeavesNoOverlay) {
     const BrokenExchangeFiles broken = WriteBrokenExchangeFiles();
 
-    // A profile shown before is gone either way.
+    // A profile shown before is gone either way; the sender is told the file was taken.
     Doc().AddProfileNode(10, 10, 0, 0);
     EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.notOne}), 1);
+    ASSERT_TRUE(WaitFor([this] { return !Doc().HasProfile(); }));
     Settle();
-    EXPECT_FALSE(Doc().HasProfile());
     // The posted size command finds nothing to size and does not run.
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
 
     Doc().AddProfileNode(10, 10, 0, 0);
-    EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.cutShort}), 0);
+    EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.cutShort}), 1);
+    ASSERT_TRUE(WaitFor([this] { return !Doc().HasProfile(); }));
     Settle();
-    EXPECT_FALSE(Doc().HasProfile());
     EXPECT_EQ(Doc().m_nProfileNodes, 0);
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
     EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
 }
 
 // The message of a broken exchange file opened inside the receive handler: the sender had no
-// answer until the user closed it.
+// answer until the user closed it. Now the file is read only after the answer has gone.
 TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) {
     platform::QtUi boxes;
     platform::ScopedUi shown(boxes);
@@ -393,7 +394,7 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
     EXPECT_LT(first.second, 1000);
     ASSERT_TRUE(WaitFor(
         [&] { return texts.size() == 2 && QApplication::activeModalWidget() == nullptr; }, 15000));
-    EXPECT_EQ(whileShown.first, 0);
+    EXPECT_EQ(whileShown.first, 1);
     EXPECT_LT(whileShown.second, 1000);
     EXPECT_EQ(texts, (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
     EXPECT_FALSE(Doc().HasProfile());

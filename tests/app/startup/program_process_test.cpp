@@ -409,6 +409,37 @@ TEST_F(ProgramProcess, UserSpeciesSurviveTwoStartsAndASave) {
     EXPECT_EQ(StoredSpecies(), saved);
 }
 
+// Fault guarded here: a project's row species with a colour joined the user's species under
+// its whole name; a 1 MB name made a 1 MB settings file, and twenty such projects made every
+// later start slow. The name joins cut to what the species dialog takes, and a settings file
+// that an older version let grow is written short again.
+TEST_F(ProgramProcess, ALongSpeciesNameFromAProjectLeavesTheSettingsFileSmall) {
+    const std::string huge(1 << 20, 'L');
+    WriteSettings("CustomSpecies=multi_sz, \"" + std::string(1 << 20, 'S') + "\\t255\"\n");
+    std::string project = kProject;
+    project.replace(project.find("<Species>Ash"), 12, "<Species RGB=\"65280\">" + huge);
+    std::ofstream(m_scratch / "long.tvo") << project;
+
+    QProcess program;
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("TORNIVO_UNATTENDED"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TORNIVO_PROGRAM_PATH),
+                  {QString::fromStdString(m_scratch / "long.tvo")});
+    ASSERT_TRUE(program.waitForStarted(kRunMs));
+    // Listening: the project has been opened and its message answered.
+    ASSERT_TRUE(WaitFor([this] { return fs::exists(fs::symlink_status(Socket())); }, kRunMs));
+    EndWith(program, SIGTERM);
+    const std::string told = program.readAllStandardError().toStdString();
+    EXPECT_NE(told.find("Adding new species \"" + std::string(40, 'L') + "\" to custom"),
+              std::string::npos);
+    EXPECT_LT(told.size(), 64u * 1024u);
+
+    EXPECT_LT(fs::file_size(SettingsFile()), 64u * 1024u);
+    EXPECT_EQ(StoredSpecies(), (std::vector<std::string>{"multi_sz", std::string(40, 'S') + "\t255",
+                                                         std::string(40, 'L') + "\t65280"}));
+}
+
 // Ended by the session or `kill`, the program quits as closing its window would, asks nothing,
 // and leaves no temporary folder (whatever was put in it) and no socket; it writes nothing
 // else: the settings file keeps its values.
