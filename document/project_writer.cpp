@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,7 +26,9 @@ namespace project_file {
 namespace {
 
 // Pieces gathered before they go to the archive or the compressor, and the compressor's output
-// block. Neither changes a byte of the file; larger blocks only mean fewer calls.
+// block. Neither changes a byte of the file; larger blocks only mean fewer calls. The buffers are
+// left as they come: every byte is written before it is read, and clearing them cost more than
+// the rest of a small project's save.
 constexpr std::size_t kStageSize = 64 * 1024;
 constexpr std::size_t kOutputBlock = 64 * 1024;
 constexpr std::size_t kFilePiece = 256 * 1024;
@@ -105,7 +108,6 @@ std::string Attribute(const char* text) {
 class ProjectTextWriter {
 public:
     ProjectTextWriter(platform::Archive& ar, bool compress) : m_ar(ar), m_bCompress(compress) {
-        m_stage.resize(kStageSize);
         if (!m_bCompress) {
             return;
         }
@@ -117,7 +119,7 @@ public:
             ThrowZlibError("deflateInit", result);
         }
         m_bStreamOpen = true;
-        m_block.resize(kOutputBlock);
+        m_block = std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock);
         m_ar.Write(kCompressMarker, sizeof kCompressMarker);
     }
 
@@ -141,7 +143,7 @@ public:
         if (m_nStaged + text.size() > kStageSize) {
             FlushStage();
         }
-        std::memcpy(m_stage.data() + m_nStaged, text.data(), text.size());
+        std::memcpy(m_stage.get() + m_nStaged, text.data(), text.size());
         m_nStaged += text.size();
     }
 
@@ -168,7 +170,7 @@ private:
         if (m_nStaged > 0) {
             const std::size_t count = m_nStaged;
             m_nStaged = 0;
-            Emit(m_stage.data(), count);
+            Emit(m_stage.get(), count);
         }
     }
 
@@ -184,15 +186,15 @@ private:
         m_z.next_in = const_cast<Bytef*>(bytes);
         m_z.avail_in = static_cast<uInt>(count);
         for (;;) {
-            m_z.next_out = m_block.data();
-            m_z.avail_out = static_cast<uInt>(m_block.size());
+            m_z.next_out = m_block.get();
+            m_z.avail_out = static_cast<uInt>(kOutputBlock);
             const int result = deflate(&m_z, flush);
             if (result < 0 && result != Z_BUF_ERROR) {
                 ThrowZlibError("deflate", result);
             }
-            const std::size_t produced = m_block.size() - m_z.avail_out;
+            const std::size_t produced = kOutputBlock - m_z.avail_out;
             if (produced > 0) {
-                m_ar.Write(m_block.data(), produced);
+                m_ar.Write(m_block.get(), produced);
             }
             if (flush == Z_FINISH) {
                 if (result == Z_STREAM_END) {
@@ -211,9 +213,10 @@ private:
     bool m_bCompress;
     z_stream m_z{};
     bool m_bStreamOpen = false;
-    std::vector<std::uint8_t> m_stage;
+    std::unique_ptr<std::uint8_t[]> m_stage =
+        std::make_unique_for_overwrite<std::uint8_t[]>(kStageSize);
     std::size_t m_nStaged = 0;
-    std::vector<std::uint8_t> m_block;
+    std::unique_ptr<std::uint8_t[]> m_block;
 };
 
 // The segments 1 ... count of a row whose records hold a species of their own, in order.
@@ -341,11 +344,12 @@ std::set<std::string> AskAboutLostCopies(const COstrandDoc& doc) {
             list += platform::FormatMessage("    and %d more\n",
                                             {std::to_string(lost.size() - kListed)});
         }
-        question = "These attached files can no longer be read: their copies in the program's "
-                   "temporary folder are missing or unreadable.\n\n" +
-                   list +
-                   "\nSave the project without them?\nChoose No to leave the project file on "
-                   "disk as it is.";
+        question =
+            "These attached files can no longer be read: their copies in the program's "
+            "temporary folder are missing or unreadable.\n\n" +
+            list +
+            "\nSave the project without them?\nChoose No to leave the project file on "
+            "disk as it is.";
     }
     const int answer = platform::CurrentUi().MessageBox(
         question, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
@@ -362,10 +366,7 @@ std::set<std::string> AskAboutLostCopies(const COstrandDoc& doc) {
 class ProjectWriter {
 public:
     ProjectWriter(COstrandDoc& doc, platform::Archive& ar, std::set<std::string> leftOut)
-        : m_doc(doc),
-          m_out(ar, doc.m_bCompress != 0),
-          m_piece(kFilePiece),
-          m_leftOut(std::move(leftOut)) {}
+        : m_doc(doc), m_out(ar, doc.m_bCompress != 0), m_leftOut(std::move(leftOut)) {}
 
     void Write() {
         Put("<?xml version=\"1.0\"?>\n");
@@ -554,13 +555,16 @@ private:
             return false;
         }
         Put(start);
+        if (!m_piece) {
+            m_piece = std::make_unique_for_overwrite<std::uint8_t[]>(kFilePiece);
+        }
         m_encoder.Begin(&ProjectTextWriter::WriteEncodedText, &m_out);
         for (;;) {
-            const std::ptrdiff_t got = file.Read(m_piece.data(), m_piece.size());
+            const std::ptrdiff_t got = file.Read(m_piece.get(), kFilePiece);
             if (got <= 0) {
                 break;
             }
-            m_encoder.Encode(m_piece.data(), static_cast<std::size_t>(got));
+            m_encoder.Encode(m_piece.get(), static_cast<std::size_t>(got));
         }
         m_encoder.Finish();
         file.Close();
@@ -571,8 +575,8 @@ private:
     COstrandDoc& m_doc;
     ProjectTextWriter m_out;
     CBase64Encoder m_encoder;
-    std::vector<std::uint8_t> m_piece;
-    std::set<std::string> m_leftOut;  // paths of attached files the user agreed to lose
+    std::unique_ptr<std::uint8_t[]> m_piece;  // made at the first attached file
+    std::set<std::string> m_leftOut;          // paths of attached files the user agreed to lose
 };
 
 }  // namespace
@@ -625,17 +629,30 @@ std::string MakeXmlSafe(std::string_view text) {
 
 }  // namespace project_file
 
+// One pass: a value of megabytes of '&' costs what its length does.
 std::string EscapeXmlText(std::string text) {
-    static constexpr std::pair<char, std::string_view> kReplacements[] = {
-        {'&', "&amp;"}, {'<', "&lt;"}, {'"', "&quot;"}, {'>', "&gt;"}};
     if (text.find_first_of("&<\">") == std::string::npos) {
         return text;
     }
-    for (const auto& [from, to] : kReplacements) {
-        for (std::size_t at = text.find(from); at != std::string::npos;
-             at = text.find(from, at + to.size())) {
-            text.replace(at, 1, to);
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
-    return text;
+    return out;
 }

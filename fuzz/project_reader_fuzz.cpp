@@ -1,6 +1,11 @@
 // Feeds arbitrary bytes to the project reader. Whatever it makes of them must neither crash nor
-// leave the document's temporary folder, and must save into a file that reads back whole with
-// the same plans, rows and attachments.
+// leave the document's temporary folder, and must save into a file that reads back to the same
+// values: read, save, read, save gives the same bytes twice. The input's own form (plain or
+// compressed) decides how the saves are written, so both writers are tried.
+//
+// One difference is the format's own: a text holding a carriage return (from a "&#13;") is
+// written as it is, and the parser delivers a line feed for it. Where the two saves differ, the
+// plain first one must equal the second but for that, and a third save must equal the second.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,26 +31,36 @@ void ForgetUserSpecies() {
     }
 }
 
-struct Shape {
-    std::vector<std::string> plans;
-    std::vector<int> rows;
-    std::size_t supportingFiles = 0;
-    std::size_t photos = 0;
-    bool sponsorPicture = false;
+std::vector<std::uint8_t> Saved(COstrandDoc& doc) {
+    platform::MemoryArchive out;
+    doc.Serialize(out);
+    return out.Data();
+}
 
-    bool operator==(const Shape&) const = default;
-};
-
-Shape ShapeOf(const COstrandDoc& doc) {
-    Shape shape;
-    for (const CPlan* plan = doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
-        shape.plans.push_back(plan->m_strName);
-        shape.rows.push_back(plan->GetRowCount());
+// What saving again after reading saved gives: the same bytes, values and form.
+std::vector<std::uint8_t> SavedAgain(COstrandDoc& copy, const std::vector<std::uint8_t>& saved,
+                                     int compress) {
+    copy.DeleteContents();
+    platform::MemoryArchive in(saved);
+    if (!project_file::ReadProject(copy, in) || copy.m_bCompress != compress) {
+        std::abort();
     }
-    shape.supportingFiles = doc.m_supportingFiles.size();
-    shape.photos = doc.m_photos.size();
-    shape.sponsorPicture = !doc.m_strSponsorPicturePath.empty();
-    return shape;
+    return Saved(copy);
+}
+
+// Plain text as the parser delivers its line breaks: a carriage return and line feed, or a lone
+// carriage return, as one line feed.
+std::vector<std::uint8_t> WithLineFeeds(const std::vector<std::uint8_t>& text) {
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out.push_back(text[i]);
+        } else if (i + 1 == text.size() || text[i + 1] != '\n') {
+            out.push_back('\n');
+        }
+    }
+    return out;
 }
 
 void RequireInside(const std::string& path, const std::string& folder) {
@@ -72,15 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    for (int compress : {0, 1}) {
-        doc.m_bCompress = compress;
-        platform::MemoryArchive out;
-        doc.Serialize(out);
-        copy.DeleteContents();
-        platform::MemoryArchive again(out.Data());
-        if (!project_file::ReadProject(copy, again) || !(ShapeOf(copy) == ShapeOf(doc))) {
-            std::abort();
-        }
+    const std::vector<std::uint8_t> first = Saved(doc);
+    const std::vector<std::uint8_t> second = SavedAgain(copy, first, doc.m_bCompress);
+    if (second != first && ((doc.m_bCompress == 0 && WithLineFeeds(first) != second) ||
+                            SavedAgain(copy, second, doc.m_bCompress) != second)) {
+        std::abort();
     }
 
     ForgetUserSpecies();

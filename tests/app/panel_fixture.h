@@ -21,6 +21,7 @@
 #include "model/ring_types.h"
 #include "model/settings.h"
 #include "resources/string_ids.h"
+#include "tests/support/patience.h"
 
 // A main frame that records what the panel asked of it.
 class StubPanelHost : public PanelHost {
@@ -73,7 +74,7 @@ protected:
         m_controller.Initialize();
         m_bar.show();
         m_bar.activateWindow();
-        if (!QTest::qWaitForWindowActive(&m_bar)) {
+        if (!QTest::qWaitForWindowActive(&m_bar, testsupport::kPatienceMs)) {
             ADD_FAILURE() << "the panel's window did not become active";
         }
     }

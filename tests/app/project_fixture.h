@@ -22,6 +22,7 @@
 #include "platform/temp_files.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/patience.h"
 
 // Name prompts answered from a script (Cancel when it runs out), each one recorded.
 class ScriptedNamePrompt : public NamePrompt {
@@ -84,7 +85,7 @@ protected:
         });
         Frame().show();
         Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
         m_ui.Clear();
     }
 

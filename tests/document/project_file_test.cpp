@@ -351,6 +351,22 @@ TEST_F(ProjectFile, TextsThatAreNotValidUtf8OrNotXmlCharactersStillGiveAReadable
     EXPECT_TRUE(m_ui.Messages().empty());
 }
 
+// Fault guarded here: each '&', '<', '>' or '"' of a text was escaped by moving the rest of the
+// text along, so a comment of a megabyte of them took hours to save. It is one pass now.
+TEST_F(ProjectFile, ATextOfAMegabyteOfMarkupCharactersSavesAndComesBack) {
+    COstrandDoc doc;
+    doc.OnNewDocument();
+    std::string comment;
+    for (std::size_t i = 0; i < (std::size_t{1} << 20); ++i) {
+        comment += "&<>\""[i % 4];
+    }
+    doc.SetComment(comment.c_str(), false);
+    const std::string text = Save(doc);
+    EXPECT_NE(text.find("<Comment>&amp;&lt;&gt;&quot;&amp;"), std::string::npos);
+    ASSERT_TRUE(Load(doc, text));
+    EXPECT_EQ(doc.m_strComment, comment);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Round trips
 

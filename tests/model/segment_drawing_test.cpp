@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -385,9 +384,9 @@ TEST_F(VesselBand, HugeSegmentCountDrawsOneBandQuicklyWithoutMakingRecords) {
     CSegment& ring = *row->m_pSegment;
     ring.SetSegmentCount(1e9);
     RecordingDC dc;
-    const auto begin = std::chrono::steady_clock::now();
     ring.DrawProfile(&dc, Band(), 2, 0, true);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+    // The work done, not the clock: a handful of calls, whatever the count.
+    EXPECT_LT(dc.Lines().size(), 20u);
     EXPECT_TRUE(ring.GetIndividualSegments().empty());
     EXPECT_EQ(PolygonsWith(dc, "NULL_PEN", SolidBrushOf("Ash")).size(), 1u);
     const auto outlines = PolygonsWith(dc, kSegmentPen, "NULL_BRUSH");
@@ -812,9 +811,9 @@ TEST_F(RingView, HugeSegmentCountDrawsOneBandQuicklyWithoutRecords) {
 
     ring.SetSegmentCount(1e9);
     RingViewDC dc;
-    const auto begin = std::chrono::steady_clock::now();
     const int extent = ring.DrawRing(&dc, 2, 250, -500, true);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+    // The work done, not the clock: a few calls for each of the dozen records, whatever the count.
+    EXPECT_LT(dc.Lines().size(), 100u);
     // The corners of a segment this thin lie on the outside circle.
     EXPECT_EQ(extent, 4500);
     EXPECT_EQ(ring.GetIndividualSegments().size(), 12u);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <limits>
 #include <string>
@@ -203,9 +202,7 @@ TEST_F(OverlayDrawing, AHostileProfileIsDrawnWithinBounds) {
                INT_MAX);
     m_doc.m_nProfileNodes = INT_MAX;
     m_doc.m_dProfileScale = 1e300;
-    const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string> lines = Draw();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // Four intervals of at most kMaxProfileSteps steps, twice, plus a few moves and markers.
     EXPECT_LE(lines.size(), 2u * (4 * overlay::kMaxProfileSteps + 4 + 4 + 2));
 }

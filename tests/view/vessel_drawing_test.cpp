@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/ostrand_doc.h"
@@ -262,6 +263,70 @@ TEST_F(VesselDrawing, TheCommentStandsTopRightAndThePlanNameTopLeft) {
     EXPECT_EQ(lines[font + 2], "DrawText \"For Anna & Ben\" [0,5,795,600] DT_RIGHT|DT_NOPREFIX");
     EXPECT_EQ(lines[font + 3], "DrawText \"Bowl & Lid\" [5,5,800,600] DT_NOPREFIX");
     EXPECT_EQ(lines[font + 4], "SetBkMode OPAQUE");
+}
+
+namespace {
+
+// Counts the characters the drawing measures: the work of laying its texts out.
+class CountingMeasurer : public platform::FixedWidthMeasurer {
+public:
+    int Width(const platform::DeviceFont& font, std::string_view text) const override {
+        m_nCharacters += text.size();
+        return FixedWidthMeasurer::Width(font, text);
+    }
+    mutable std::size_t m_nCharacters = 0;
+};
+
+}  // namespace
+
+// Fault guarded here: a comment of 16 MB on one line (no blank in it) was laid out whole for
+// every paint of the vessel, 12 s and 663 MB, to show the few hundred characters at its end;
+// a comment of many lines the same. Only what shows is laid out: the end of a line that runs
+// past the window's left, the lines that reach into the window. A comment that fits is drawn
+// as it is.
+TEST_F(VesselDrawing, OnlyTheShownPartOfTheCommentIsLaidOut) {
+    const std::string oneLine = std::string(16 << 20, 'w') + "the end";
+    std::string manyLines;
+    for (int i = 0; i < 200000; ++i) {
+        manyLines += "line " + std::to_string(i) + "\r\n";
+    }
+    struct Case {
+        const char* what;
+        const std::string& comment;
+        std::size_t shownAtMost;
+        int widerThan;  // the line shown reaches past the box's left edge
+    };
+    const std::string ordinary = "For Anna & Ben\r\nturned in the spring";
+    const Case cases[] = {
+        {"one line", oneLine, 1000, 795},
+        {"many lines", manyLines, 1000, 0},
+        {"an ordinary comment", ordinary, ordinary.size(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_doc.SetComment(c.comment.c_str(), false);
+        const auto measurer = std::make_shared<CountingMeasurer>();
+        RecordingDC dc(DeviceCaps{.width = 800, .height = 600}, measurer);
+        m_view.RenderTo(&dc, 800, 600);
+        const std::vector<RecordedCall> texts = dc.CallsNamed("DrawText");
+        const auto comment = std::find_if(texts.begin(), texts.end(), [](const RecordedCall& t) {
+            return t.line.find("DT_RIGHT|DT_NOPREFIX") != std::string::npos;
+        });
+        ASSERT_NE(comment, texts.end());
+        EXPECT_LE(comment->text.size(), c.shownAtMost);
+        EXPECT_GT(comment->shownWidth, c.widerThan);
+        EXPECT_LT(measurer->m_nCharacters, 10000u);
+        // The part shown is the comment's own: the end of its one line, its first lines.
+        EXPECT_TRUE(c.comment.ends_with(comment->text) || c.comment.starts_with(comment->text));
+    }
+    m_doc.SetComment(ordinary.c_str(), false);
+    for (const std::string& line : Record(800, 600)) {
+        if (line.starts_with("DrawText") && line.find("DT_RIGHT") != std::string::npos) {
+            EXPECT_EQ(line,
+                      "DrawText \"For Anna & Ben\\r\\nturned in the spring\" [0,5,795,600] "
+                      "DT_RIGHT|DT_NOPREFIX");
+        }
+    }
 }
 
 // ---- Cutaway ----

@@ -25,6 +25,7 @@
 #include "platform/gdi/recording_dc.h"
 #include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
+#include "tests/support/patience.h"
 #include "view/golden_ruler.h"
 #include "view/view_frame.h"
 
@@ -527,28 +528,36 @@ TEST_F(ViewShell, AShownVesselTurnsUntilTheFocusGoesButNotWhenAPopupTakesIt) {
     QCoreApplication::processEvents();
     m_doc.m_nRotation = 0;
     m_view.OnRotateContinuous();
-    const auto turnsFor = [this](int ms) {
+    // Serves events until the vessel has turned by degrees, however slow the machine.
+    const auto turnsBy = [this](int degrees) {
         const int before = m_doc.m_nRotation;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < ms) {
+        while (m_doc.m_nRotation - before < degrees && clock.elapsed() < testsupport::kPatienceMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         return m_doc.m_nRotation - before;
     };
-    EXPECT_GE(turnsFor(300), 3) << "the timer stopped turning it";
+    EXPECT_GE(turnsBy(3), 3) << "the timer stopped turning it";
 
     for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
         QFocusEvent focusOut(QEvent::FocusOut, reason);
         QCoreApplication::sendEvent(&m_view, &focusOut);
         EXPECT_TRUE(m_view.m_bRotating) << reason;
     }
-    EXPECT_GE(turnsFor(200), 2);
+    EXPECT_GE(turnsBy(2), 2);
 
     QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(&m_view, &focusOut);
     EXPECT_FALSE(m_view.m_bRotating);
-    EXPECT_EQ(turnsFor(100), 0);
+    // Nothing turns it any more: a busy machine only makes this wait see less.
+    const int stopped = m_doc.m_nRotation;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 100) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(m_doc.m_nRotation, stopped);
 }
 
 }  // namespace

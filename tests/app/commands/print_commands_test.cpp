@@ -28,6 +28,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 #include "tests/support/printed_pages.h"
 #include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
@@ -256,7 +257,7 @@ TEST_F(PrintSetup, ATiledRingPrintedFromTheWindowKeepsOutOfTheMarginsAndJoinsTru
     }
     ASSERT_TRUE(Start({QString::fromStdString(project)}));
     Frame().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame(), testsupport::kPatienceMs));
     Frame().Action(res::ID_VIEW_RING)->trigger();
     COstrandView& view = *Frame().GetActiveView();
     view.viewport()->repaint();

@@ -23,6 +23,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 
 using namespace res;
 using Route = CMainFrame::Route;
@@ -482,7 +483,7 @@ TEST_F(MainFrame, ArrowKeysPaneFollowsTheFocusAndTheRingType) {
     ASSERT_TRUE(Start());
     Frame().show();
     QApplication::setActiveWindow(&Frame());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
 
     Frame().GetActiveView()->setFocus();
     QApplication::processEvents();

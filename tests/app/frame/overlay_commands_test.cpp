@@ -25,6 +25,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 #include "view/golden_ruler.h"
 
 using namespace res;
@@ -119,7 +120,7 @@ TEST_F(OverlayCommands, TheOverlaySizeDialogTakesItsBoxesOnlyOnOk) {
     g_settings.m_nDisplayUnits = 0;
     Frame().show();
     Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
     for (const auto& [x, y] : {std::pair{400, 0}, {300, 200}}) {
         Doc().AddProfileNode(x, y, 0, 0);
     }
@@ -150,7 +151,7 @@ TEST_F(OverlayCommands, TheOverlaySizeDialogTakesItsBoxesOnlyOnOk) {
         QTimer::singleShot(0, [&c, &answered] {
             auto* dialog = qobject_cast<dlg3DProperties*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, testsupport::kPatienceMs));
             if (c.chooseWidth) {
                 QTest::mouseClick(dialog->findChild<QRadioButton*>("IDC_WIDTH_OF_BOWL"),
                                   Qt::LeftButton);

@@ -24,6 +24,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 
 using namespace res;
 
@@ -73,7 +74,7 @@ protected:
         Frame().resize(1000, 700);
         Frame().show();
         Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
         Frame().OnCmdMsg(kNewRowCommand);
         Frame().OnCmdMsg(kNewRowCommand);
         Frame().SetRowNumberText("2");
@@ -267,15 +268,17 @@ TEST_F(WindowKeys, AltWithAMenuLetterOpensTheMenu) {
 
 class WindowRotation : public WindowKeys {
 protected:
-    // Runs the event loop for ms milliseconds; the degrees turned meanwhile.
-    int TurnsFor(int ms) {
+    // Serves events until the vessel has turned by degrees (or a generous while has passed,
+    // however slow the machine); the degrees turned and the milliseconds that took.
+    std::pair<int, qint64> TurnBy(int degrees) {
         const int before = Doc().m_nRotation;
+        const auto turned = [&] { return (Doc().m_nRotation - before + 360) % 360; };
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < ms) {
+        while (turned() < degrees && clock.elapsed() < testsupport::kPatienceMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        return (Doc().m_nRotation - before + 360) % 360;
+        return {turned(), clock.elapsed()};
     }
 
     // Whether the vessel turns at all: waits for the first step, however slow the machine.
@@ -283,7 +286,7 @@ protected:
         const int before = Doc().m_nRotation;
         QElapsedTimer clock;
         clock.start();
-        while (Doc().m_nRotation == before && clock.elapsed() < 10000) {
+        while (Doc().m_nRotation == before && clock.elapsed() < testsupport::kPatienceMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         return Doc().m_nRotation != before;
@@ -321,10 +324,10 @@ TEST_F(WindowRotation, PaintsAreNoMoreThanTheScreensFrames) {
     } counter;
     View().viewport()->installEventFilter(&counter);
     Press(Qt::Key_R);
-    constexpr int kMs = 500;
-    const int turned = TurnsFor(kMs);
+    const auto [turned, ms] = TurnBy(3);
     View().viewport()->removeEventFilter(&counter);
-    const int frames = kMs / View().FrameInterval();
+    // A busy machine paints fewer frames, never more: the bound holds for any elapsed time.
+    const qint64 frames = ms / View().FrameInterval();
     EXPECT_GE(turned, 3);
     EXPECT_LE(counter.paints, frames + 3);
     // One degree for each frame painted, never more.
@@ -358,7 +361,7 @@ TEST_F(WindowRotation, OpeningAMenuDoesNotStopTheRotation) {
     EXPECT_TRUE(TurnsAtAll());
     // The offscreen platform leaves no window active when a popup closes; a desktop would.
     Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
     EXPECT_TRUE(View().m_bRotating);
 
     // The menu bar kept the focus after Escape; a click into the panel takes it away for real.

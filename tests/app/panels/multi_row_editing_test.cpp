@@ -8,6 +8,7 @@
 #include "app/panels/project_panel.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/panel_fixture.h"
+#include "tests/support/patience.h"
 
 using namespace res;
 
@@ -300,7 +301,7 @@ protected:
         Frame().resize(1200, 800);
         Frame().show();
         Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
         const int button = mode == RESIZE_UNIFORM    ? CDlgProject::IDC_RESIZE_UNIFORM
                            : mode == RESIZE_SPECIFIC ? CDlgProject::IDC_RESIZE_SPECIFIC
                                                      : CDlgProject::IDC_RESIZE_PROPORTIONAL;

@@ -22,6 +22,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 
 using namespace res;
 
@@ -45,7 +46,7 @@ protected:
         }
         Frame().show();
         Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
     }
 
     CosDialogBar& Bar() { return *Frame().DimensionsBar(); }

@@ -17,6 +17,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/project_fixture.h"
+#include "tests/support/patience.h"
 
 using namespace res;
 
@@ -216,8 +217,10 @@ TEST_F(ProjectPanel, TheFittingButtonShowsARunningAnimation) {
     // Running: the frames move on by themselves, and what they show changes.
     const QImage first = movie->currentImage();
     const int firstFrame = movie->currentFrameNumber();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return movie->currentFrameNumber() != firstFrame; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return movie->currentImage() != first; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return movie->currentFrameNumber() != firstFrame; },
+                                testsupport::kPatienceMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return movie->currentImage() != first; }, testsupport::kPatienceMs));
     // Drawn at build time: wood and the red profile, and the button shows through elsewhere.
     bool red = false;
     bool clear = false;

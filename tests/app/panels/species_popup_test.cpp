@@ -18,6 +18,7 @@
 #include "app/panels/dimensions_panel.h"
 #include "resources/command_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 
 using namespace res;
 
@@ -160,7 +161,7 @@ TEST_F(SpeciesPopupInWindow, ARightClickShowsTheSpeciesBoxInColumnsAndPaintsTheC
     Frame().resize(1000, 700);
     Frame().show();
     Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
     Frame().OnCmdMsg(ID_VIEW_VESSEL);
     Frame().OnCmdMsg(ID_SELECTION_SEGMENT_MODE);
     Doc().m_bAutoRepeat = 0;

@@ -32,6 +32,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/program_process.h"
 #include "tests/support/foreign_listener.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ TEST_F(ShellOpenTest, OnlyAProjectToOpenIsHandedOverAndTheRunningProgramOpensIt)
     EXPECT_TRUE(Doc().GetPathName().empty());
 
     EXPECT_TRUE(SecondStart({m_project}));
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; },
+                                       testsupport::kPatienceMs));
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(m_app->RecentFiles()[0], m_project);
     EXPECT_TRUE(m_ui.Texts().empty());
@@ -121,7 +123,8 @@ TEST_F(ShellOpenTest, TheRunningProgramAsksToSaveItsChangesFirst) {
     // Cancel keeps the open project.
     m_ui.QueueAnswer(platform::IDCANCEL);
     EXPECT_EQ(SendOpenRecord(m_project), 1);
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return !m_ui.Messages().empty(); }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !m_ui.Messages().empty(); },
+                                       testsupport::kPatienceMs));
     Settle();
     EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Save changes to Untitled?"}));
     EXPECT_TRUE(Doc().GetPathName().empty());
@@ -131,7 +134,8 @@ TEST_F(ShellOpenTest, TheRunningProgramAsksToSaveItsChangesFirst) {
     m_ui.Clear();
     m_ui.QueueAnswer(platform::IDNO);
     EXPECT_EQ(SendOpenRecord(m_project), 1);
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; },
+                                       testsupport::kPatienceMs));
     EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Save changes to Untitled?"}));
     EXPECT_FALSE(Doc().IsModified());
 }
@@ -140,13 +144,14 @@ TEST_F(ShellOpenTest, AnOpenDialogIsClosedBeforeTheFileIsOpened) {
     QDialog dialog(&Frame());
     dialog.setModal(true);
     dialog.show();
-    ASSERT_TRUE(
-        testsupport::WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 2000));
+    ASSERT_TRUE(testsupport::WaitUntil([] { return QApplication::activeModalWidget() != nullptr; },
+                                       testsupport::kPatienceMs));
     EXPECT_EQ(SendOpenRecord(m_project), 1);
     Settle(500);
     EXPECT_TRUE(Doc().GetPathName().empty());
     dialog.reject();
-    EXPECT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; }, 5000));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; },
+                                       testsupport::kPatienceMs));
 }
 
 // The real second start against a running program that takes longer to open its file than the
@@ -192,14 +197,16 @@ TEST_F(ShellOpenTest, AnOpenRequestForANamedPipeIsRefusedWithoutWaiting) {
     const std::string fifo = TempPath("pipe.tvo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(SendOpenRecord(fifo), 1);
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return !m_ui.Messages().empty(); }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !m_ui.Messages().empty(); },
+                                       testsupport::kPatienceMs));
     EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Cannot open " + fifo +
                                                       ": it is a named pipe, not a file."}));
     EXPECT_TRUE(Doc().GetPathName().empty());
     ASSERT_NE(Doc().GetFirstPlan(), nullptr);
     // The program still answers.
     EXPECT_EQ(SendOpenRecord(m_project), 1);
-    EXPECT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; }, 5000));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; },
+                                       testsupport::kPatienceMs));
 }
 
 // The real program twice, as the desktop starts it: the first opens its project itself, the
@@ -287,7 +294,8 @@ TEST(ShellOpenProgramTest, ASecondStartSendsNothingToAnotherUsersSocketAndRunsOn
     EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
 
     // The hand-over and the listener's look were both turned away before a byte was written.
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return foreign.Connections() >= 2; }, 5000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return foreign.Connections() >= 2; },
+                                       testsupport::kPatienceMs));
     Settle(300);
     EXPECT_EQ(foreign.BytesReceived(), 0u);
 }

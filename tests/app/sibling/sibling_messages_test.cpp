@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -24,6 +23,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -49,6 +49,7 @@
 #include "tests/support/crafted_bitmap.h"
 #include "tests/support/foreign_listener.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/patience.h"
 #include "view/exchange_export.h"
 #include "view/ostrand_view.h"
 
@@ -61,7 +62,7 @@ namespace {
 template <typename Function>
 auto RunBeside(Function function) {
     auto future = std::async(std::launch::async, std::move(function));
-    const QDeadlineTimer deadline(15000);
+    const QDeadlineTimer deadline(testsupport::kPatienceMs);
     while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
            !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -79,7 +80,7 @@ void Settle(int milliseconds = 50) {
 }
 
 template <typename Condition>
-bool WaitFor(Condition condition, int milliseconds = 5000) {
+bool WaitFor(Condition condition, int milliseconds = testsupport::kPatienceMs) {
     const QDeadlineTimer deadline(milliseconds);
     while (!condition() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -342,16 +343,16 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
     }
     const auto [notOne, cutShort] = WriteBrokenExchangeFiles();
 
-    // Each answer is timed where the sender waits for it.
+    // Where the sender has its answer, it notes how many of the boxes had closed by then: an
+    // answer held back until the work is done comes after its box, however fast the machine.
+    std::atomic<int> closedBoxes{0};
     const std::string server = m_socket;
-    auto timedSend = [server](const std::string& path) {
+    auto answeredSend = [server, &closedBoxes](const std::string& path) {
         const std::vector<std::uint8_t> block = sibling::JoinStrings({path});
-        return RunBeside([server, block] {
-            QElapsedTimer timer;
-            timer.start();
+        return RunBeside([server, block, &closedBoxes] {
             const auto answer =
                 sibling::SendCopyData(server, sibling::kProfileFileCode, block, 10000);
-            return std::make_pair(answer, timer.elapsed());
+            return std::make_pair(answer, closedBoxes.load());
         });
     };
 
@@ -367,11 +368,12 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
             // A paint's own message may still come, late, on a busy machine.
             if (!box->text().startsWith(QStringLiteral("Unable to load"))) {
                 texts.push_back(box->text().toStdString());
+                QObject::connect(box, &QDialog::finished, [&closedBoxes] { ++closedBoxes; });
             }
         }
     });
     recorder.start();
-    std::pair<std::optional<std::int32_t>, qint64> whileShown{std::nullopt, -1};
+    std::pair<std::optional<std::int32_t>, int> whileShown{std::nullopt, -1};
     bool acted = false;
     QTimer watcher;
     watcher.setInterval(20);
@@ -382,20 +384,21 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
             return;
         }
         acted = true;
-        whileShown = timedSend(cutShort);
+        whileShown = answeredSend(cutShort);
         box->accept();
     });
     watcher.start();
     // Closes the second box, opened inside the first's wait, which the watcher cannot reach.
     testsupport::ModalCloser closer(1500);
 
-    const auto first = timedSend(notOne);
+    const auto first = answeredSend(notOne);
     EXPECT_EQ(first.first, 1);
-    EXPECT_LT(first.second, 1000);
-    ASSERT_TRUE(WaitFor(
-        [&] { return texts.size() == 2 && QApplication::activeModalWidget() == nullptr; }, 15000));
+    EXPECT_EQ(first.second, 0) << "answered only after its message closed";
+    ASSERT_TRUE(
+        WaitFor([&] { return texts.size() == 2 && QApplication::activeModalWidget() == nullptr; },
+                testsupport::kPatienceMs));
     EXPECT_EQ(whileShown.first, 1);
-    EXPECT_LT(whileShown.second, 1000);
+    EXPECT_EQ(whileShown.second, 0) << "answered only after its message closed";
     EXPECT_EQ(texts, (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
     EXPECT_FALSE(Doc().HasProfile());
 }
@@ -419,7 +422,8 @@ TEST_F(SiblingMessagesTest, NothingIsSentToAnotherUsersSocketAndTheReceiverListe
     sender.start(QStringLiteral(TORNIVO_SEND_PATH),
                  {"--socket", QString::fromStdString(foreign.Path()), "profile",
                   QString::fromStdString(secret)});
-    ASSERT_TRUE(WaitFor([&sender] { return sender.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_TRUE(WaitFor([&sender] { return sender.state() == QProcess::NotRunning; },
+                        testsupport::kPatienceMs));
     EXPECT_EQ(sender.exitCode(), 2);
     EXPECT_TRUE(
         sender.readAllStandardError().contains("belongs to another user; nothing was sent"));
@@ -718,7 +722,8 @@ TEST_F(SiblingMessagesTest, TheSenderProgramDeliversALamination) {
     auto run = [](QStringList arguments) {
         QProcess sender;
         sender.start(QStringLiteral(TORNIVO_SEND_PATH), arguments);
-        EXPECT_TRUE(WaitFor([&sender] { return sender.state() == QProcess::NotRunning; }, 15000));
+        EXPECT_TRUE(WaitFor([&sender] { return sender.state() == QProcess::NotRunning; },
+                            testsupport::kPatienceMs));
         return sender.exitCode();
     };
     const QString socket = QString::fromStdString(m_socket);

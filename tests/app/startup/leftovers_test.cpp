@@ -12,6 +12,7 @@
 #include "platform/atomic_file_writer.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/program_process.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -79,8 +80,7 @@ TEST_F(Leftovers, ANewStartRemovesTheFolderOfAKilledProgramAndKeepsThatOfARunnin
     const QString nextFolder = StartInstance("next.sock", &next);
     ASSERT_FALSE(nextFolder.isEmpty());
     EXPECT_FALSE(Folders().contains(killedFolder));
-    EXPECT_EQ(Folders(), Sorted({runningFolder, nextFolder}))
-        << Folders().join(' ').toStdString();
+    EXPECT_EQ(Folders(), Sorted({runningFolder, nextFolder})) << Folders().join(' ').toStdString();
     EXPECT_EQ(running->state(), QProcess::Running);
     EXPECT_EQ(next->state(), QProcess::Running);
 }
@@ -94,7 +94,7 @@ TEST_F(LeftoverSaves, SavingTheProjectRemovesWhatAKilledSaveOfItLeft) {
     ASSERT_TRUE(Start());
     Frame().show();
     Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
     m_nextFileName = TempPath("bowl.tvo");
     ASSERT_TRUE(m_app->DoSave());
 
@@ -115,9 +115,9 @@ TEST_F(LeftoverSaves, SavingTheProjectRemovesWhatAKilledSaveOfItLeft) {
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_EQ(folder.entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden,
-                               QDir::Name),
-              Sorted({underWayName, QStringLiteral(".other.tvo.saving-k1LLed")}));
+    EXPECT_EQ(
+        folder.entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden, QDir::Name),
+        Sorted({underWayName, QStringLiteral(".other.tvo.saving-k1LLed")}));
     underWay.Abandon();
 }
 

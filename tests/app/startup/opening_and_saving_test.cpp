@@ -28,6 +28,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 
 using namespace res;
 
@@ -43,7 +44,7 @@ protected:
         Frame().resize(1200, 800);
         Frame().show();
         Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
     }
 
     void TearDown() override {

@@ -7,6 +7,7 @@
 // signal left its temporary folder and socket behind.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRunMs = 60000;  // sanitizer builds start slowly on a busy machine
+// A render of a small project with a 16 MB comment: the program, the comment read and its copies.
+constexpr long kHugeCommentPeakMiB = 200;
 
 // A user species whose image is on a drive that is not there, stored with numbers written as a
 // hand edit might (not as the program formats them), and a plain one. COLORREF is 0x00BBGGRR.
@@ -377,6 +380,25 @@ TEST_F(ProgramProcess, TheCsvGivesAStaveBoardOfItsSlantLengths) {
         // Two decimals in the file.
         EXPECT_NEAR(line[kEconomyLength], c.Board(0.125), 0.006) << c.name;
     }
+}
+
+// Fault guarded here: a project comment of 16 MB without a blank, one line, was laid out whole for
+// every paint of the vessel: 663 MB and 12 s each time. Only its shown part is laid out now; the
+// peak memory of the whole render (reading the file included) tells, not the clock.
+TEST_F(ProgramProcess, AHugeCommentPaintsWithoutLayingItAllOut) {
+    std::string project = kProject;
+    project.insert(project.find("<Plan"), "<ProjectProperties>\n\t<Comment>" +
+                                              std::string(16 << 20, 'w') +
+                                              "</Comment>\n</ProjectProperties>\n");
+    std::ofstream(m_scratch / "comment.tvo") << project;
+    const std::string png = m_scratch / "comment.png";
+    ASSERT_EQ(
+        Render({QString::fromStdString(m_scratch / "comment.tvo"), QString::fromStdString(png)}), 0)
+        << m_stderr;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss / 1024, kHugeCommentPeakMiB) << "MiB at the render's peak";
+    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
 }
 
 // A user species whose image cannot be read at start stays, with a plain one, through a start

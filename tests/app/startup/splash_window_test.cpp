@@ -9,6 +9,7 @@
 
 #include "app/startup/splash_window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -93,11 +94,12 @@ TEST(SplashScreen, ClosesAtAClickOfAnyButtonAndAtAKey) {
 }
 
 TEST(SplashScreen, ClosesItselfWhenItsTimeIsUp) {
-    QPointer<CSplashScreen> lasting = ShowSplash();
+    // An hour outlasts any wait for the brief one, however busy the machine.
+    QPointer<CSplashScreen> lasting = ShowSplash(3600 * 1000);
     QPointer<CSplashScreen> brief = ShowSplash(30);
     QElapsedTimer clock;
     clock.start();
-    while (!brief.isNull() && clock.elapsed() < 3000) {
+    while (!brief.isNull() && clock.elapsed() < testsupport::kPatienceMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ProcessDeletes();
     }

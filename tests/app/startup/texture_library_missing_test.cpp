@@ -26,6 +26,7 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/texture_library.h"
 #include "tests/app/program_process.h"
+#include "tests/support/patience.h"
 #include "view/ostrand_view.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST(TextureLibraryMissingDeathTest, TheMessageFollowsThePaintOnceAndEnterCloses
             const bool started = app.InitInstance({QStringLiteral(TORNIVO_SAMPLE_PROJECT)}, true);
             frame = app.GetMainWnd();
             COstrandView* view = frame->GetActiveView();
-            testsupport::WaitUntil([&boxes] { return !boxes.isEmpty(); }, 20000);
+            testsupport::WaitUntil([&boxes] { return !boxes.isEmpty(); }, testsupport::kPatienceMs);
             // More paints, with the library known to be missing: no second message.
             for (int i = 0; i < 3; ++i) {
                 frame->repaint();
