@@ -325,7 +325,9 @@ TEST_F(SiblingMessagesTest, AnExchangeFileThatIsNotOneLeavesNoOverlay) {
     EXPECT_FALSE(Doc().HasProfile());
     EXPECT_EQ(Doc().m_nProfileNodes, 0);
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
-    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+    EXPECT_EQ(m_ui.Texts(),
+              (std::vector<std::string>{"Not a 3D File",
+                                        "The 3D file announces 3 points but holds only 2."}));
 }
 
 // The message of a broken exchange file opened inside the receive handler: the sender had no
@@ -395,7 +397,8 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
         [&] { return texts.size() == 2 && QApplication::activeModalWidget() == nullptr; }, 15000));
     EXPECT_EQ(whileShown.first, 0);
     EXPECT_LT(whileShown.second, 1000);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Not a 3D File", "The 3D file announces 3 points but holds only 2."}));
     EXPECT_FALSE(Doc().HasProfile());
 }
 
