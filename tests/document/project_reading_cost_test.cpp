@@ -22,6 +22,7 @@
 #include "platform/file_archive.h"
 #include "platform/ui.h"
 #include "tests/platform/scratch_folder.h"
+#include "tests/support/blanks_bomb.h"
 
 namespace {
 
@@ -43,35 +44,6 @@ std::string Compressed(const std::string& text) {
         Z_OK);
     out.resize(size);
     return "\xB5\x01" + out;
-}
-
-// A compressed project's marker and a stream that unpacks to a project's beginning and then
-// blanks, gigabytes of them from a few megabytes: one deflated megabyte repeated, each copy
-// after a full flush so that it stands on its own.
-std::string BlanksBomb(std::size_t megabytes) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
-    std::string out = "\xB5\x01";
-    auto deflateSome = [&](const std::string& in, int flush) {
-        std::string block(in.size() / 64 + 4096, '\0');
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-        z.avail_in = static_cast<uInt>(in.size());
-        std::string produced;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(block.data());
-            z.avail_out = static_cast<uInt>(block.size());
-            deflate(&z, flush);
-            produced.append(block.data(), block.size() - z.avail_out);
-        } while (z.avail_out == 0);
-        return produced;
-    };
-    out += deflateSome("<?xml version=\"1.0\"?>\n<TornivoProject>\n", Z_FULL_FLUSH);
-    const std::string copy = deflateSome(std::string(kMegabyte, ' '), Z_FULL_FLUSH);
-    for (std::size_t i = 0; i < megabytes; ++i) {
-        out += copy;
-    }
-    deflateEnd(&z);
-    return out;
 }
 
 FileCheck Check(const std::string& bytes) {
@@ -241,7 +213,7 @@ TEST(UnpackLimit, IsARatioOfTheFileAboveAFloorAndBelowACeiling) {
 // open project stays.
 TEST_F(ReadingCost, ACompressedFileUnpackingPastTheLimitIsRefusedAndTheOpenProjectStays) {
     const std::string path = m_files / "blanks.tvo";
-    WriteWholeFile(path, BlanksBomb(4096));
+    WriteWholeFile(path, testsupport::BlanksBomb(4096));
     const std::uint64_t size = std::filesystem::file_size(path);
     ASSERT_LT(size, 8 * kMegabyte);
     const std::uint64_t limit = project_file::UnpackLimit(size);

@@ -327,7 +327,9 @@ TEST_F(SiblingMessagesTest, AnExchangeFileThatIsNotOneLeavesNoOverlay) {
     Settle();
     EXPECT_EQ(Doc().m_nProfileNodes, 0);
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
-    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+    EXPECT_EQ(m_ui.Texts(),
+              (std::vector<std::string>{"Not a 3D File",
+                                        "The 3D file announces 3 points but holds only 2."}));
 }
 
 // The message of a broken exchange file opened inside the receive handler: the sender had no
@@ -399,7 +401,8 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
                 testsupport::kPatienceMs));
     EXPECT_EQ(whileShown.first, 1);
     EXPECT_EQ(whileShown.second, 0) << "answered only after its message closed";
-    EXPECT_EQ(texts, (std::vector<std::string>{"Not a 3D File", "Unexpected end of file."}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Not a 3D File", "The 3D file announces 3 points but holds only 2."}));
     EXPECT_FALSE(Doc().HasProfile());
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <chrono>
 #include <future>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "app/sibling/sibling_link.h"
+#include "document/project_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/program_process.h"
+#include "tests/support/blanks_bomb.h"
 
 namespace {
 
@@ -53,9 +56,10 @@ protected:
         return path;
     }
 
-    void ExpectTheProjectStays(const std::string& refused) {
-        EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Cannot open " + refused +
-                                                          ": it is not a Tornivo project."}));
+    void ExpectTheProjectStays(const std::string& refused,
+                               const std::string& why = "it is not a Tornivo project") {
+        EXPECT_EQ(m_ui.Texts(),
+                  (std::vector<std::string>{"Cannot open " + refused + ": " + why + "."}));
         EXPECT_EQ(Doc().GetPathName(), m_project);
         EXPECT_FALSE(Doc().IsModified());
         ASSERT_NE(Doc().GetFirstPlan(), nullptr);
@@ -83,6 +87,25 @@ TEST_F(NotAProject, FileOpenOfACsvOrAnotherProgramsXmlKeepsTheOpenProject) {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_ui.Messages().empty(); }, 10000)) << path;
         ExpectTheProjectStays(path);
     }
+}
+
+// 4 MB that unpack to 4 GB of blanks: the look before the open stops inflating at the limit.
+TEST_F(NotAProject, FileOpenOfACompressedBombKeepsTheOpenProject) {
+    const std::string bomb = TempPath("blanks.tvo");
+    {
+        QFile file(QString::fromStdString(bomb));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(testsupport::BlanksBomb(4096)));
+    }
+    m_nextFileName = bomb;
+    QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_ui.Messages().empty(); }, 30000));
+    const std::uint64_t size = QFileInfo(QString::fromStdString(bomb)).size();
+    const double megabytes =
+        static_cast<double>(project_file::UnpackLimit(size)) / (1024.0 * 1024.0);
+    ExpectTheProjectStays(bomb, "it unpacks to more than " +
+                                    QString::number(megabytes, 'f', 1).toStdString() +
+                                    " MB, more than any project holds");
 }
 
 TEST_F(NotAProject, ACsvHandedToTheRunningProgramKeepsTheOpenProject) {
