@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,14 +15,15 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/texture_library.h"
 #include "platform/ui.h"
 #include "texturelib/resource_table.h"
-#include "texturelib/tvotexture.h"
 
 namespace {
 
@@ -103,12 +103,22 @@ void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A bitmap of an entry: where it starts in the file.
+// Where bitmap id starts in a library file's bytes.
 std::size_t BitmapAt(const std::string& library, unsigned id) {
     const SectionPlace section = FindSection(library);
     const std::size_t entry = EntryAt(library, section, id);
     return section.offset + tvotexture::ReadTableU32(
                                 reinterpret_cast<const std::uint8_t*>(library.data()) + entry + 4);
+}
+
+// The library with its texture section said to be this long.
+std::string WithSectionSize(std::string library, std::uint64_t size) {
+    const SectionPlace section = FindSection(library);
+    Elf64_Shdr header;
+    std::memcpy(&header, library.data() + section.headerAt, sizeof header);
+    header.sh_size = size;
+    std::memcpy(library.data() + section.headerAt, &header, sizeof header);
+    return library;
 }
 
 const StandIn kStandIns[] = {
@@ -153,13 +163,13 @@ const StandIn kStandIns[] = {
      "none none none messages=1 read=little"},
     {"a section of 4 GB",
      [](const std::string& path, std::string library) {
-         const SectionPlace section = FindSection(library);
-         Elf64_Shdr header;
-         std::memcpy(&header, library.data() + section.headerAt, sizeof header);
-         header.sh_size = std::uint64_t{4} << 30;
-         std::memcpy(library.data() + section.headerAt, &header, sizeof header);
-         Write(path, library);
-         std::filesystem::resize_file(path, section.offset + header.sh_size + 4096);
+         Write(path, WithSectionSize(std::move(library), std::uint64_t{4} << 30));
+         std::filesystem::resize_file(path, std::uint64_t{5} << 30);
+     },
+     "none none none messages=1 read=little"},
+    {"a section past the end of the file",
+     [](const std::string& path, std::string library) {
+         Write(path, WithSectionSize(std::move(library), std::uint64_t{32} << 20));
      },
      "none none none messages=1 read=little"},
 };
