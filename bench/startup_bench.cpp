@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -42,6 +44,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/frame/main_frame.h"
 #include "app/startup/ostrand_app.h"
@@ -101,6 +104,8 @@ private:
 // error text when it did not come up cleanly. The program is closed again untimed.
 struct StartResult {
     double seconds = 0;
+    // Processor time spent on it, which other work on the machine changes far less.
+    double cpuSeconds = 0;
     std::string error;
 };
 
@@ -111,6 +116,7 @@ StartResult StartTornivoOnce(bool close = true) {
     platform::ScopedUi scopedUi(ui);
     StartResult result;
     Clock::time_point start = Clock::now();
+    const double cpuStart = bench::CpuSeconds();
     // The design view paints on its scroll area's viewport.
     PaintWatch watch([](QObject* widget) {
         return widget->parent() != nullptr &&
@@ -127,6 +133,7 @@ StartResult StartTornivoOnce(bool close = true) {
         return result;
     }
     result.seconds = Seconds(start);
+    result.cpuSeconds = bench::CpuSeconds() - cpuStart;
     if (!ui.Messages().empty()) {
         result.error = "the program said: " + ui.Messages().front().text;
     }
@@ -137,17 +144,6 @@ StartResult StartTornivoOnce(bool close = true) {
     app.reset();
     QCoreApplication::processEvents();
     return result;
-}
-
-void TornivoStartup(benchmark::State& state) {
-    for (auto _ : state) {
-        StartResult result = StartTornivoOnce();
-        if (!result.error.empty()) {
-            state.SkipWithError(result.error.c_str());
-            break;
-        }
-        state.SetIterationTime(result.seconds);
-    }
 }
 
 // About as many fields as the program's left panel holds.
@@ -191,12 +187,13 @@ QWidget* MakeProjectPanel() {
     return panel;
 }
 
-// One bare window built, shown and painted: the seconds it took, or -1 when it never painted;
-// it is closed again untimed.
-double BareWindowOnce(bool close = true) {
+// One bare window built, shown and painted: the seconds it took, or an error text when it never
+// painted; it is closed again untimed.
+StartResult BareWindowOnce(bool close = true) {
     const QString content = QStringLiteral("View");
     PaintWatch watch([&](QObject* widget) { return widget->objectName() == content; });
     Clock::time_point start = Clock::now();
+    const double cpuStart = bench::CpuSeconds();
     auto window = std::make_unique<QMainWindow>();
     window->setWindowTitle(QStringLiteral("Bare"));
     for (const char* title : {"&File", "&Edit", "&View", "&Help"}) {
@@ -223,25 +220,20 @@ double BareWindowOnce(bool close = true) {
     window->setCentralWidget(view);
     window->statusBar()->showMessage(QStringLiteral("Ready"));
     window->showMaximized();
-    const double seconds = watch.UntilPainted() ? Seconds(start) : -1;
+    StartResult result;
+    if (watch.UntilPainted()) {
+        result.seconds = Seconds(start);
+        result.cpuSeconds = bench::CpuSeconds() - cpuStart;
+    } else {
+        result.error = "the bare window was never painted";
+    }
     if (!close) {
         (void)window.release();
-        return seconds;
+        return result;
     }
     window.reset();
     QCoreApplication::processEvents();
-    return seconds;
-}
-
-void BareMainWindow(benchmark::State& state) {
-    for (auto _ : state) {
-        const double seconds = BareWindowOnce();
-        if (seconds < 0) {
-            state.SkipWithError("the bare window was never painted");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    return result;
 }
 
 // This program's own path, to run it again as a child.
@@ -264,51 +256,102 @@ StartResult SpawnStart(const char* which) {
         return result;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     result.seconds = Seconds(start);
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result.error = std::string("the ") + which + " start failed";
     }
     return result;
 }
 
-void ProcessStart(benchmark::State& state, const char* which) {
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The program's start and the bare window's in turns, each pair in the other order from the
+// last, so that the load of a shared machine falls on both alike. The iteration time is the
+// program's; the counters carry the bare window's median and the ratio of the two medians, which
+// one slow start of either does not move.
+template <typename Start>
+void SideBySide(benchmark::State& state, Start start) {
+    std::vector<double> program;
+    std::vector<double> bare;
+    std::vector<double> programCpu;
+    std::vector<double> bareCpu;
+    bool bareFirst = false;
     for (auto _ : state) {
-        const StartResult result = SpawnStart(which);
-        if (!result.error.empty()) {
-            state.SkipWithError(result.error.c_str());
-            break;
+        for (int k = 0; k < 2; ++k) {
+            const bool isBare = (k == 0) == bareFirst;
+            const StartResult result = start(isBare);
+            if (!result.error.empty()) {
+                state.SkipWithError(result.error.c_str());
+                return;
+            }
+            (isBare ? bare : program).push_back(result.seconds);
+            (isBare ? bareCpu : programCpu).push_back(result.cpuSeconds);
         }
-        state.SetIterationTime(result.seconds);
+        bareFirst = !bareFirst;
+        state.SetIterationTime(program.back());
+    }
+    const auto ratio = [](const std::vector<double>& of, const std::vector<double>& to) {
+        const double floor = Median(to);
+        return floor > 0 ? Median(of) / floor : 0.0;
+    };
+    state.counters["bare_ms"] = Median(bare) * 1e3;
+    state.counters["ratio"] = ratio(program, bare);
+    state.counters["cpu_ratio"] = ratio(programCpu, bareCpu);
+}
+
+// A start in a new process, as when a person opens a project.
+void ProcessStart(benchmark::State& state) {
+    SideBySide(state, [](bool bare) { return SpawnStart(bare ? "bare" : "tornivo"); });
+}
+
+// A repeat start in this warm process: only the windows' own work is left.
+void RepeatStart(benchmark::State& state) {
+    SideBySide(state, [](bool bare) { return bare ? BareWindowOnce() : StartTornivoOnce(); });
+}
+
+void Starts(benchmark::internal::Benchmark* benchmark, int iterations) {
+    bench::ManualMilliseconds(benchmark);
+    if (!bench::SmokeRun()) {
+        benchmark->Iterations(iterations);
     }
 }
 
-void TornivoProcessStart(benchmark::State& state) {
-    ProcessStart(state, "tornivo");
-}
+BENCHMARK(ProcessStart)->Apply([](auto* benchmark) { Starts(benchmark, 30); });
+BENCHMARK(RepeatStart)->Apply([](auto* benchmark) { Starts(benchmark, 100); });
 
-void BareProcessStart(benchmark::State& state) {
-    ProcessStart(state, "bare");
-}
-
-BENCHMARK(TornivoProcessStart)->Apply(bench::ManualMilliseconds);
-BENCHMARK(BareProcessStart)->Apply(bench::ManualMilliseconds);
-BENCHMARK(TornivoStartup)->Apply(bench::ManualMilliseconds);
-BENCHMARK(BareMainWindow)->Apply(bench::ManualMilliseconds);
-
-// Prints as usual and keeps each benchmark's mean time for the ratio.
+// Prints as usual and keeps each benchmark's ratios.
 class RatioReporter : public bench::Reporter {
 public:
+    struct Ratios {
+        double clock = 0;
+        double cpu = 0;
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override {
         bench::Reporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const auto clock = run.counters.find("ratio");
+            const auto cpu = run.counters.find("cpu_ratio");
+            // With repetitions, the median of their ratios.
+            if (!run.error_occurred && clock != run.counters.end() && cpu != run.counters.end() &&
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
+                m_ratios[run.run_name.function_name] = {clock->second, cpu->second};
             }
         }
     }
-    std::map<std::string, double> m_times;
+    std::map<std::string, Ratios> m_ratios;
 };
 
 // The offscreen platform warns of every window it cannot size-hint; that is no news here.
@@ -335,23 +378,25 @@ void SetUpLikeTheProgram() {
     if (which == "tornivo") {
         started = StartTornivoOnce(false).error.empty();
     } else if (which == "bare") {
-        started = BareWindowOnce(false) > 0;
+        started = BareWindowOnce(false).error.empty();
     }
     std::fflush(nullptr);
     std::_Exit(started ? 0 : 1);
 }
 
-void PrintRatio(const RatioReporter& reporter, const char* what, const char* program,
-                const char* bare) {
-    auto programTime = reporter.m_times.find(program);
-    auto bareTime = reporter.m_times.find(bare);
-    if (programTime == reporter.m_times.end() || bareTime == reporter.m_times.end() ||
-        bareTime->second <= 0) {
+// The clock's ratio is the measure; the processor time's, which the load of a shared machine
+// hardly moves, is printed beside it.
+void PrintRatio(const RatioReporter& reporter, const char* what, const char* benchmark,
+                double limit) {
+    const auto ratios = reporter.m_ratios.find(benchmark);
+    if (ratios == reporter.m_ratios.end() || ratios->second.clock <= 0) {
         return;
     }
-    const double ratio = programTime->second / bareTime->second;
-    std::printf("%s with the sample project against a bare main window: %.2fx (%s 2x)\n", what,
-                ratio, ratio <= 2.0 ? "within" : "over");
+    const double ratio = ratios->second.clock;
+    std::printf(
+        "%s with the sample project against a bare main window: %.2fx (%s %.1fx; processor "
+        "time %.2fx)\n",
+        what, ratio, ratio <= limit ? "within" : "over", limit, ratios->second.cpu);
 }
 
 }  // namespace
@@ -375,11 +420,11 @@ int main(int argc, char** argv) {
 
     // The first of each in this process pays the one-off costs: Qt's fonts and style for the
     // bare window, then the program's own for the program; the repeat starts come after.
-    const double firstBare = BareWindowOnce();
+    const StartResult firstBare = BareWindowOnce();
     const StartResult firstStart = StartTornivoOnce();
     std::printf(
         "First start in this process: bare window %.1f ms, then the program %.1f ms%s%s\n\n",
-        firstBare * 1e3, firstStart.seconds * 1e3, firstStart.error.empty() ? "" : " - ",
+        firstBare.seconds * 1e3, firstStart.seconds * 1e3, firstStart.error.empty() ? "" : " - ",
         firstStart.error.c_str());
 
     benchmark::Initialize(&argc, argv);
@@ -389,8 +434,8 @@ int main(int argc, char** argv) {
 
     if (!bench::SmokeRun()) {
         std::printf("\n");
-        PrintRatio(reporter, "Start in a new process", "TornivoProcessStart", "BareProcessStart");
-        PrintRatio(reporter, "Repeat start in a warm process", "TornivoStartup", "BareMainWindow");
+        PrintRatio(reporter, "Start in a new process", "ProcessStart", 1.5);
+        PrintRatio(reporter, "Repeat start in a warm process", "RepeatStart", 2.0);
     }
-    return firstBare < 0 || !firstStart.error.empty() || reporter.Failed() ? 1 : 0;
+    return !firstBare.error.empty() || !firstStart.error.empty() || reporter.Failed() ? 1 : 0;
 }

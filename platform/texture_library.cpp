@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -22,20 +24,89 @@
 namespace platform {
 namespace {
 
-// More than the library will ever hold; a larger section is no texture library.
-constexpr std::uint64_t kMaxSectionSize = std::uint64_t{256} * 1024 * 1024;
+// Several times what the library holds (its 64 woods take under 7 MB). A larger file or section
+// is no texture library, and is refused before a byte of it is read: a sparse file of gigabytes
+// in its place would otherwise be read as holes for seconds.
+constexpr std::uint64_t kMaxLibrarySize = std::uint64_t{64} * 1024 * 1024;
+
+// A file read with explicit reads, never mapped: a copy cut short, or cut by someone else while
+// it is read, gives a short read here instead of a fault on a page that is gone.
+class DataFile {
+public:
+    explicit DataFile(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+        struct stat info {};
+        if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            m_size = static_cast<std::uint64_t>(info.st_size);
+        }
+    }
+    ~DataFile() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // The size it had when it was opened; 0 for anything but a regular file.
+    std::uint64_t Size() const { return m_size; }
+
+    // Bytes [offset, offset + size) of the file; false unless every one of them was read.
+    bool Read(std::uint64_t offset, void* out, std::size_t size) const {
+        if (offset > m_size || size > m_size - offset) {
+            return false;
+        }
+        auto* bytes = static_cast<char*>(out);
+        while (size > 0) {
+            const ssize_t got = ::pread(m_fd, bytes, size, static_cast<off_t>(offset));
+            if (got <= 0) {
+                return false;
+            }
+            bytes += got;
+            offset += static_cast<std::uint64_t>(got);
+            size -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    bool Read(std::uint64_t offset, std::vector<std::uint8_t>& out) const {
+        return Read(offset, out.data(), out.size());
+    }
+
+private:
+    int m_fd;
+    std::uint64_t m_size = 0;
+};
+
+// An opened library: its file, kept open so that every bitmap comes from the file that was
+// checked, where its texture section lies, and the section's checked table.
+struct OpenLibrary {
+    std::unique_ptr<DataFile> file;
+    std::uint64_t sectionOffset = 0;
+    tvotexture::ResourceTable table;
+};
 
 struct TextureLibrary {
     bool tried = false;
+    bool reported = false;
     std::optional<std::string> overridePath;
-    // The library's texture section, read once; the bitmaps handed out point into it.
-    std::vector<std::uint8_t> section;
-    std::optional<tvotexture::ResourceTable> table;
+    std::optional<OpenLibrary> open;
+    // Bitmaps read so far; the pointers handed out point into them. An empty one was damaged.
+    std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps;
 };
 
 TextureLibrary& Library() {
     static TextureLibrary library;
     return library;
+}
+
+// Said once, whatever was wrong: no library at all, or a damaged bitmap in one. The first
+// request comes from a paint: the message waits until that is over.
+void ReportUnusableLibrary(TextureLibrary& library) {
+    if (!library.reported) {
+        library.reported = true;
+        CurrentUi().PostMessageBox("Unable to load " TVOTEXTURE_LIBRARY_NAME, MB_OK | MB_ICONERROR);
+    }
 }
 
 // Looked for beside the program, in the installed layout, then where the system keeps
@@ -69,56 +140,9 @@ std::vector<std::string> Candidates() {
     return candidates;
 }
 
-// A file read with explicit reads, never mapped: a copy cut short, or cut by someone else while
-// it is read, gives a short read here instead of a fault on a page that is gone.
-class DataFile {
-public:
-    explicit DataFile(const std::string& path)
-        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
-        struct stat info {};
-        if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode)) {
-            m_size = static_cast<std::uint64_t>(info.st_size);
-        }
-    }
-    ~DataFile() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-
-    // Bytes [offset, offset + out.size()) of the file; false unless every one of them was read.
-    bool Read(std::uint64_t offset, void* out, std::size_t size) const {
-        if (offset > m_size || size > m_size - offset) {
-            return false;
-        }
-        auto* bytes = static_cast<char*>(out);
-        while (size > 0) {
-            const ssize_t got = ::pread(m_fd, bytes, size, static_cast<off_t>(offset));
-            if (got <= 0) {
-                return false;
-            }
-            bytes += got;
-            offset += static_cast<std::uint64_t>(got);
-            size -= static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-
-    bool Read(std::uint64_t offset, std::vector<std::uint8_t>& out) const {
-        return Read(offset, out.data(), out.size());
-    }
-
-private:
-    int m_fd;
-    std::uint64_t m_size = 0;
-};
-
-// The bytes of the texture section of a 64-bit little-endian ELF file, found by its name in the
-// section headers; nothing when the file is no such library, or is damaged anywhere on the way.
-std::optional<std::vector<std::uint8_t>> ReadTextureSection(const std::string& path) {
-    const DataFile file(path);
+// The texture section's header in the section headers of a 64-bit little-endian ELF file;
+// nothing when the file is no such library, or is damaged anywhere on the way.
+std::optional<Elf64_Shdr> FindTextureSection(const DataFile& file) {
     Elf64_Ehdr header{};
     if (!file.Read(0, &header, sizeof header) ||
         std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
@@ -127,12 +151,13 @@ std::optional<std::vector<std::uint8_t>> ReadTextureSection(const std::string& p
         header.e_shstrndx >= header.e_shnum) {
         return std::nullopt;
     }
+    // At most 65535 headers of 64 bytes, and only when the file holds them.
     std::vector<Elf64_Shdr> sections(header.e_shnum);
     if (!file.Read(header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr))) {
         return std::nullopt;
     }
     const Elf64_Shdr& names = sections[header.e_shstrndx];
-    if (names.sh_type != SHT_STRTAB || names.sh_size > kMaxSectionSize) {
+    if (names.sh_type != SHT_STRTAB || names.sh_size > file.Size()) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> nameBytes(names.sh_size);
@@ -141,54 +166,68 @@ std::optional<std::vector<std::uint8_t>> ReadTextureSection(const std::string& p
     }
     constexpr std::size_t kNameSize = sizeof tvotexture::kSectionName;  // with its NUL
     for (const Elf64_Shdr& section : sections) {
-        if (section.sh_type != SHT_PROGBITS || section.sh_name > nameBytes.size() ||
-            nameBytes.size() - section.sh_name < kNameSize ||
-            std::memcmp(nameBytes.data() + section.sh_name, tvotexture::kSectionName, kNameSize) !=
+        if (section.sh_type == SHT_PROGBITS && section.sh_name <= nameBytes.size() &&
+            nameBytes.size() - section.sh_name >= kNameSize &&
+            std::memcmp(nameBytes.data() + section.sh_name, tvotexture::kSectionName, kNameSize) ==
                 0) {
-            continue;
+            return section;
         }
-        if (section.sh_size > kMaxSectionSize) {
-            return std::nullopt;
-        }
-        std::vector<std::uint8_t> bytes(section.sh_size);
-        if (!file.Read(section.sh_offset, bytes)) {
-            return std::nullopt;
-        }
-        return bytes;
     }
     return std::nullopt;
 }
 
-// Opens the first candidate that holds a whole texture table. Nothing of the library runs: it
-// is read as data, and a damaged or foreign file is no library at all.
-bool Open(TextureLibrary& library, const std::vector<std::string>& candidates) {
-    for (const std::string& candidate : candidates) {
-        std::optional<std::vector<std::uint8_t>> section = ReadTextureSection(candidate);
-        if (!section) {
-            continue;
-        }
-        library.section = std::move(*section);
-        library.table = tvotexture::ResourceTable::Parse(library.section);
-        if (library.table) {
-            return true;
-        }
-        library.section.clear();
+// The library at path with its table read and checked; its bitmaps are read when asked for.
+std::optional<OpenLibrary> OpenLibraryFile(const std::string& path) {
+    auto file = std::make_unique<DataFile>(path);
+    if (file->Size() == 0 || file->Size() > kMaxLibrarySize) {
+        return std::nullopt;
     }
-    return false;
+    const std::optional<Elf64_Shdr> section = FindTextureSection(*file);
+    if (!section || section->sh_offset > file->Size() ||
+        section->sh_size > file->Size() - section->sh_offset) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> head(tvotexture::kTableHeaderSize);
+    if (!file->Read(section->sh_offset, head)) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint32_t> count = tvotexture::ResourceTable::EntryCount(head);
+    if (!count) {
+        return std::nullopt;
+    }
+    head.resize(tvotexture::kTableHeaderSize + tvotexture::kTableEntrySize * std::size_t{*count});
+    if (!file->Read(section->sh_offset + tvotexture::kTableHeaderSize,
+                    head.data() + tvotexture::kTableHeaderSize,
+                    head.size() - tvotexture::kTableHeaderSize)) {
+        return std::nullopt;
+    }
+    std::optional<tvotexture::ResourceTable> table =
+        tvotexture::ResourceTable::Parse(head, section->sh_size);
+    if (!table) {
+        return std::nullopt;
+    }
+    return OpenLibrary{std::move(file), section->sh_offset, std::move(*table)};
 }
 
-const tvotexture::ResourceTable* Table() {
+// The opened library, looked for on the first request. Nothing of it runs: it is read as data,
+// and a damaged or foreign file is no library at all.
+OpenLibrary* Opened() {
     TextureLibrary& library = Library();
     if (!library.tried) {
         library.tried = true;
-        if (!Open(library, library.overridePath ? std::vector<std::string>{*library.overridePath}
-                                                : Candidates())) {
-            // The first request comes from a paint: the message waits until that is over.
-            CurrentUi().PostMessageBox("Unable to load " TVOTEXTURE_LIBRARY_NAME,
-                                       MB_OK | MB_ICONERROR);
+        const std::vector<std::string> candidates =
+            library.overridePath ? std::vector<std::string>{*library.overridePath} : Candidates();
+        for (const std::string& candidate : candidates) {
+            library.open = OpenLibraryFile(candidate);
+            if (library.open) {
+                break;
+            }
+        }
+        if (!library.open) {
+            ReportUnusableLibrary(library);
         }
     }
-    return library.table ? &*library.table : nullptr;
+    return library.open ? &*library.open : nullptr;
 }
 
 }  // namespace
@@ -206,18 +245,33 @@ const unsigned char* FindTextureResource(unsigned id, std::size_t* size) {
     if (size != nullptr) {
         *size = 0;
     }
-    const tvotexture::ResourceTable* table = Table();
-    if (table == nullptr) {
+    OpenLibrary* open = Opened();
+    if (open == nullptr) {
         return nullptr;
     }
-    const std::span<const std::uint8_t> resource = table->Find(id);
-    if (resource.empty()) {
+    const std::optional<tvotexture::ResourceEntry> entry = open->table.Find(id);
+    if (!entry) {
+        return nullptr;
+    }
+    TextureLibrary& library = Library();
+    auto [bitmap, first] = library.bitmaps.try_emplace(entry->id);
+    if (first) {
+        // Read and checked on its first request, once: a bitmap damaged on disk, or a file cut
+        // short since it was opened, gives no texture and the message, never wrong pixels.
+        std::vector<std::uint8_t> bytes(entry->size);
+        if (open->file->Read(open->sectionOffset + entry->offset, bytes) && entry->Holds(bytes)) {
+            bitmap->second = std::move(bytes);
+        } else {
+            ReportUnusableLibrary(library);
+        }
+    }
+    if (bitmap->second.empty()) {
         return nullptr;
     }
     if (size != nullptr) {
-        *size = resource.size();
+        *size = bitmap->second.size();
     }
-    return resource.data();
+    return bitmap->second.data();
 }
 
 }  // namespace platform

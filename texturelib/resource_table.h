@@ -6,14 +6,20 @@
 // so everything here is checked against the bytes it is given.
 //
 // Layout, all numbers little-endian 32-bit:
-//   header   the 8 bytes of kTableMagic, the number of bitmaps, the checksum (FNV-1a) of every
-//            byte after the header
-//   entries  one per bitmap: its id, its offset from the start of the section, its size
+//   header   the 8 bytes of kTableMagic, the number of bitmaps, the checksum (TableChecksum) of
+//            the entries
+//   entries  one per bitmap: its id, its offset from the start of the section, its size, the
+//            checksum of its bytes
 //   bitmaps  the packed bitmaps (layout in tvotexture.h), one after another
+//
+// The header and the entries are small and checked at once; each bitmap carries its own
+// checksum, so a reader takes only the bitmaps it draws and checks each as it takes it.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -23,9 +29,9 @@
 namespace tvotexture {
 
 inline constexpr char kSectionName[] = ".tvotexture";
-inline constexpr unsigned char kTableMagic[8] = {'T', 'V', 'O', 'T', 'E', 'X', 0, 1};
+inline constexpr unsigned char kTableMagic[8] = {'T', 'V', 'O', 'T', 'E', 'X', 0, 2};
 inline constexpr std::size_t kTableHeaderSize = 16;
-inline constexpr std::size_t kTableEntrySize = 12;
+inline constexpr std::size_t kTableEntrySize = 16;
 // Far more than the library has; a count beyond it is damage, not a library.
 inline constexpr std::uint32_t kMaxTableEntries = 4096;
 
@@ -33,12 +39,26 @@ inline std::uint32_t ReadTableU32(const std::uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+// FNV-1a taken eight little-endian bytes a step (the last few one by one) with the length mixed
+// in, folded to 32 bits: a bitmap is checked on its first draw, where a byte at a time cost more
+// than decoding it.
 inline std::uint32_t TableChecksum(std::span<const std::uint8_t> bytes) {
-    std::uint32_t hash = 2166136261u;
-    for (const std::uint8_t byte : bytes) {
-        hash = (hash ^ byte) * 16777619u;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t hash = 14695981039346656037ull;
+    std::size_t at = 0;
+    for (; bytes.size() - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap64(word);
+        }
+        hash = (hash ^ word) * kPrime;
     }
-    return hash;
+    for (; at < bytes.size(); ++at) {
+        hash = (hash ^ bytes[at]) * kPrime;
+    }
+    hash = (hash ^ bytes.size()) * kPrime;
+    return static_cast<std::uint32_t>(hash ^ hash >> 32);
 }
 
 // The section for these bitmaps, each given with its id.
@@ -57,57 +77,86 @@ inline std::vector<std::uint8_t> MakeResourceSection(
         put(entry, bitmaps[i].first);
         put(entry + 4, static_cast<std::uint32_t>(section.size()));
         put(entry + 8, static_cast<std::uint32_t>(bitmaps[i].second.size()));
+        put(entry + 12, TableChecksum(bitmaps[i].second));
         section.insert(section.end(), bitmaps[i].second.begin(), bitmaps[i].second.end());
     }
-    put(12, TableChecksum(std::span(section).subspan(kTableHeaderSize)));
+    put(12, TableChecksum(
+                std::span(section).subspan(kTableHeaderSize, kTableEntrySize * bitmaps.size())));
     return section;
 }
 
-// A checked view of a section; it holds no copy, so the bytes must outlive it.
+// Where one bitmap lies in the section, and the checksum its bytes must have.
+struct ResourceEntry {
+    std::uint32_t id = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t checksum = 0;
+
+    bool Holds(std::span<const std::uint8_t> bytes) const {
+        return bytes.size() == size && TableChecksum(bytes) == checksum;
+    }
+};
+
+// The checked entries of a section's table.
 class ResourceTable {
 public:
-    // The table of these bytes, or nothing when they are not a whole, undamaged table whose
-    // every entry lies inside them.
-    static std::optional<ResourceTable> Parse(std::span<const std::uint8_t> section) {
-        if (section.size() < kTableHeaderSize ||
-            !std::equal(std::begin(kTableMagic), std::end(kTableMagic), section.begin())) {
+    // The number of entries a table header announces, or nothing when these bytes are no table
+    // header or announce more than a library holds.
+    static std::optional<std::uint32_t> EntryCount(std::span<const std::uint8_t> header) {
+        if (header.size() < kTableHeaderSize ||
+            !std::equal(std::begin(kTableMagic), std::end(kTableMagic), header.begin())) {
             return std::nullopt;
         }
-        const std::uint32_t count = ReadTableU32(section.data() + 8);
-        if (count > kMaxTableEntries ||
-            section.size() < kTableHeaderSize + kTableEntrySize * std::size_t{count} ||
-            ReadTableU32(section.data() + 12) != TableChecksum(section.subspan(kTableHeaderSize))) {
+        const std::uint32_t count = ReadTableU32(header.data() + 8);
+        if (count > kMaxTableEntries) {
             return std::nullopt;
         }
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint8_t* entry = section.data() + kTableHeaderSize + kTableEntrySize * i;
-            const std::uint64_t offset = ReadTableU32(entry + 4);
-            const std::uint64_t size = ReadTableU32(entry + 8);
-            if (offset > section.size() || size > section.size() - offset) {
+        return count;
+    }
+
+    // The table at the start of a section of sectionSize bytes, given the header and at least
+    // all of its entries; nothing when they are damaged or an entry lies outside the section.
+    static std::optional<ResourceTable> Parse(std::span<const std::uint8_t> head,
+                                              std::uint64_t sectionSize) {
+        const std::optional<std::uint32_t> count = EntryCount(head);
+        if (!count) {
+            return std::nullopt;
+        }
+        const std::size_t entriesSize = kTableEntrySize * std::size_t{*count};
+        if (head.size() - kTableHeaderSize < entriesSize ||
+            sectionSize < kTableHeaderSize + entriesSize ||
+            ReadTableU32(head.data() + 12) !=
+                TableChecksum(head.subspan(kTableHeaderSize, entriesSize))) {
+            return std::nullopt;
+        }
+        std::vector<ResourceEntry> entries(*count);
+        for (std::uint32_t i = 0; i < *count; ++i) {
+            const std::uint8_t* at = head.data() + kTableHeaderSize + kTableEntrySize * i;
+            ResourceEntry& entry = entries[i];
+            entry = {ReadTableU32(at), ReadTableU32(at + 4), ReadTableU32(at + 8),
+                     ReadTableU32(at + 12)};
+            if (entry.offset > sectionSize || entry.size > sectionSize - entry.offset) {
                 return std::nullopt;
             }
         }
-        return ResourceTable(section, count);
+        return ResourceTable(std::move(entries));
     }
 
-    // The bitmap of id (only its low 16 bits count); empty when the table has none.
-    std::span<const std::uint8_t> Find(std::uint32_t id) const {
+    // The entry of id (only its low 16 bits count); nothing when the table has none.
+    std::optional<ResourceEntry> Find(std::uint32_t id) const {
         id &= 0xFFFFu;
-        for (std::uint32_t i = 0; i < m_count; ++i) {
-            const std::uint8_t* entry = m_section.data() + kTableHeaderSize + kTableEntrySize * i;
-            if (ReadTableU32(entry) == id) {
-                return m_section.subspan(ReadTableU32(entry + 4), ReadTableU32(entry + 8));
+        for (const ResourceEntry& entry : m_entries) {
+            if (entry.id == id) {
+                return entry;
             }
         }
-        return {};
+        return std::nullopt;
     }
 
 private:
-    ResourceTable(std::span<const std::uint8_t> section, std::uint32_t count)
-        : m_section(section), m_count(count) {}
+    explicit ResourceTable(std::vector<ResourceEntry> entries) : m_entries(std::move(entries)) {}
 
-    std::span<const std::uint8_t> m_section;
-    std::uint32_t m_count;
+    std::vector<ResourceEntry> m_entries;
 };
 
 }  // namespace tvotexture

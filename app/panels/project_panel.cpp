@@ -194,6 +194,10 @@ CDlgProject::CDlgProject(QWidget* parent)
     speciesRow->addWidget(new QLabel(QStringLiteral("Vertical Spacers:"), this));
     m_pVertSpecies = new QComboBox(this);
     Named(m_pVertSpecies, "IDC_VERT_SPECIES", IDC_VERT_SPECIES);
+    // Sized as the Dimensions panel's species box: a long species name must not widen the
+    // panel, and the box is not measured against every name each time the panel is laid out.
+    m_pVertSpecies->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pVertSpecies->setMinimumContentsLength(12);
     speciesRow->addWidget(m_pVertSpecies, 1);
     outer->addLayout(speciesRow);
     outer->addWidget(EtchedLine(this));

@@ -112,9 +112,14 @@ void PaintSplashPicture(QImage& image) {
 }  // namespace
 
 QImage SplashPicture() {
-    QImage image(kSplashPictureWidth, kSplashPictureHeight, QImage::Format_RGB32);
-    if (!image.isNull()) {
-        PaintSplashPicture(image);
-    }
-    return image;
+    // Painted once per process: every start of a window and every About box shows the same
+    // picture, and the copies share its pixels.
+    static const QImage picture = [] {
+        QImage image(kSplashPictureWidth, kSplashPictureHeight, QImage::Format_RGB32);
+        if (!image.isNull()) {
+            PaintSplashPicture(image);
+        }
+        return image;
+    }();
+    return picture;
 }

@@ -360,8 +360,15 @@ Drawing DrawingFor(unsigned id) {
 }  // namespace
 
 QIcon ToolbarIcon(unsigned commandId) {
+    // One icon per command for the process, so that a window made again finds its pictures
+    // already drawn. Never freed: the pixmaps they hold must not be freed after the application.
+    static auto* const icons = new std::map<unsigned, QIcon>;
+    const auto known = icons->find(commandId);
+    if (known != icons->end()) {
+        return known->second;
+    }
     const Drawing drawing = DrawingFor(commandId);
-    return drawing ? MakeIcon(drawing) : QIcon();
+    return icons->emplace(commandId, drawing ? MakeIcon(drawing) : QIcon()).first->second;
 }
 
 QIcon ProjectTreeIcon(ProjectTreePicture picture) {

@@ -62,8 +62,13 @@ bool CSplashScreen::Create() {
     if (!LoadBitmapAndPalette(m_nBitmapId, m_bitmap)) {
         return false;
     }
-    // The lines never change, so they go onto the picture once.
-    DrawVersionText();
+    // The lines never change, so they go onto the picture once for the process; each start
+    // after the first shares those pixels.
+    static const QImage withText = [picture = m_bitmap]() mutable {
+        DrawVersionText(picture);
+        return picture;
+    }();
+    m_bitmap = withText;
     setFixedSize(m_bitmap.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = rect();
@@ -75,15 +80,15 @@ bool CSplashScreen::Create() {
     return true;
 }
 
-void CSplashScreen::DrawVersionText() {
-    QPainter painter(&m_bitmap);
+void CSplashScreen::DrawVersionText(QImage& picture) {
+    QPainter painter(&picture);
     // The program's own face, already loaded for its windows.
     QFont font = QGuiApplication::font();
     font.setPixelSize(16);
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor(255, 255, 255));
-    painter.drawText(SplashTextRect(m_bitmap.rect()), Qt::AlignRight | Qt::AlignTop,
+    painter.drawText(SplashTextRect(picture.rect()), Qt::AlignRight | Qt::AlignTop,
                      QString::fromStdString(SplashText(kDocumentString, GetFileVersionString())));
 }
 

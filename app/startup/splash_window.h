@@ -38,7 +38,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void DrawVersionText();
+    static void DrawVersionText(QImage& picture);
     void Dismiss();
 
     unsigned m_nBitmapId;

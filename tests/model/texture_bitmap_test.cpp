@@ -289,8 +289,9 @@ TEST(TextureLibraryDeathTest, MissingLibraryIsReportedOnceAndWoodFallsBackToItsC
 
 // A damaged or foreign file where the library should be was opened as code and killed the
 // program (a copy cut short ended it with SIGBUS at the first paint). It is read as data now,
-// and whatever is not a whole library counts as none: the message once, the woods in their
-// colours. Each case runs in a process of its own, where the library has not been looked for.
+// and whatever is not a whole library counts as none (a damaged bitmap as soon as it is drawn): the
+// message once, the woods in their colours. Each case runs in a process of its own, where the
+// library has not been looked for.
 TEST(TextureLibraryDeathTest, DamagedOrForeignFilesCountAsAMissingLibrary) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
@@ -303,8 +304,13 @@ TEST(TextureLibraryDeathTest, DamagedOrForeignFilesCountAsAMissingLibrary) {
         std::ofstream((folder / name).string(), std::ios::binary) << bytes;
         return (folder / name).string();
     };
+    // Each bitmap is checked when it is first drawn: the damage lies in Walnut's, found by its
+    // header (40 bytes, 353 x 76, one plane, 24 bits).
+    const std::string walnutHeader("\x28\0\0\0\x61\x01\0\0\x4c\0\0\0\x01\0\x18\0", 16);
+    const std::size_t walnutAt = library.find(walnutHeader);
+    ASSERT_NE(walnutAt, std::string::npos);
     std::string flipped = library;
-    flipped[flipped.size() / 2] ^= 0x5A;  // inside the textures, which fill most of the file
+    flipped[walnutAt + 40 + 1000] ^= 0x5A;
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
     const struct {
         std::string path;

@@ -159,6 +159,13 @@ const LibraryStandIn kStandIns[] = {
     {"another program",
      [](const QString& path) { ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path)); }},
     {"a text file", [](const QString& path) { WriteFile(path, "not a library\n"); }},
+    // A sparse file of 4 GB was read as 256 MB of holes before it counted as damaged.
+    {"the library grown to 4 GB",
+     [](const QString& path) {
+         WriteFile(path, BuiltLibrary());
+         QFile file(path);
+         ASSERT_TRUE(file.resize(qint64{4} << 30));
+     }},
 };
 
 // Copies the program as built into the sandbox's bin folder, with the stand-in beside it,
