@@ -38,7 +38,6 @@ public:
         Kind kind = Kind::Polygon;
         int surface = 0;  // 0: the target; n: the n-th off-screen bitmap
         QPolygon polygon;
-        Qt::FillRule rule = Qt::OddEvenFill;
         QRectF box;
         QRect rect;
         QPen pen;
@@ -93,7 +92,7 @@ public:
                     break;
                 case Kind::Polygon:
                     Use(p, op);
-                    p.drawPolygon(op.polygon, op.rule);
+                    p.drawPolygon(op.polygon, Qt::OddEvenFill);
                     break;
                 case Kind::Ellipse:
                     Use(p, op);
@@ -216,7 +215,6 @@ public:
         PaintRecording::Op op = Start(PaintRecording::Kind::Polygon);
         Style(op, state, state.brush);
         op.polygon = ToPolygon(points, count);
-        op.rule = state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
         Add(std::move(op));
     }
     void Ellipse(const RECT& box, const platform::DeviceState& state) override {

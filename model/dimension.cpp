@@ -7,6 +7,7 @@
 
 #include "model/number_text.h"
 #include "model/settings.h"
+#include "platform/gdi/gdi_types.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -15,20 +16,6 @@ constexpr double kTolerance = 1e-14;
 constexpr int kLargestDenominator = 256;
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr double kTwoTo63 = 9223372036854775808.0;
-
-// Truncation toward zero that saturates instead of overflowing; NaN gives 0.
-std::int64_t TruncToInt64(double x) {
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x >= kTwoTo63) {
-        return kInt64Max;
-    }
-    if (x < -kTwoTo63) {
-        return std::numeric_limits<std::int64_t>::min();
-    }
-    return static_cast<std::int64_t>(x);
-}
 
 struct Fraction {
     std::int64_t whole = 0;  // of the magnitude
@@ -43,9 +30,9 @@ Fraction NearestMagnitude(double magnitude, int maxDenominator) {
     const int largest = std::clamp(maxDenominator, 1, kLargestDenominator);
     Fraction result;
     const double whole = std::floor(magnitude);
-    result.whole = TruncToInt64(whole);
+    result.whole = Trunc<std::int64_t>(whole);
     const double steps = (magnitude - whole) * largest;
-    std::int64_t n = TruncToInt64(std::floor(steps));
+    std::int64_t n = Trunc<std::int64_t>(std::floor(steps));
     if (steps - static_cast<double>(n) + kTolerance * largest >= 0.5) {
         ++n;
     }

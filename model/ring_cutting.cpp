@@ -1,5 +1,6 @@
 #include "model/ring_cutting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -97,4 +98,27 @@ RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& setti
         cut.templateCornerAngle = CalcCornerAngle(pieces, 0.0, 0.0);
     }
     return cut;
+}
+
+double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower) {
+    const CSegment* up = upper != nullptr ? upper->m_pSegment.get() : nullptr;
+    const CSegment* down = lower != nullptr ? lower->m_pSegment.get() : nullptr;
+    const double a = up != nullptr ? up->GetLowerInsideDiameter() : 0.0;
+    const double b = up != nullptr ? up->GetLowerOutsideDiameter() : 0.0;
+    const double e = down != nullptr ? down->GetUpperInsideDiameter() : 0.0;
+    const double f = down != nullptr ? down->GetUpperOutsideDiameter() : 0.0;
+    if (a == 0.0 && b == 0.0) {
+        return std::fabs(f - e) / 2.0;
+    }
+    if (e == 0.0 && f == 0.0) {
+        return std::fabs(b - a) / 2.0;
+    }
+    if (e > b || f < a) {
+        return 0.0;
+    }
+    return std::fabs(std::min(b, f) - std::max(a, e)) / 2.0;
+}
+
+RingWalls ComputeRingWalls(const CRowCollection& row, const CRowCollection* below) {
+    return {CalcGlueLineWidth(row.GetNext(), &row), CalcGlueLineWidth(&row, below)};
 }

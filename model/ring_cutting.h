@@ -47,3 +47,18 @@ struct RingCutting {
 // The cutting data of row with the settings' saw kerf. A row without its ring object answers
 // zero edge lengths.
 RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& settings);
+
+// The radial width, in inches, of the glued surface between a row and the row above it: where
+// the two rings' walls overlap. Either row may be null (the top rim, or a base with nothing
+// under it): the width is then the other row's own wall width at that face. Rings that do not
+// overlap radially glue nowhere: 0.
+double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower);
+
+// A ring's Upper and Lower Wall Width: the glued surface at its top face, against the row above
+// it (the next row of its plan), and at its bottom face, against below (null for the first
+// row). The vessel's glue lines show the same widths.
+struct RingWalls {
+    double upper = 0.0;
+    double lower = 0.0;
+};
+RingWalls ComputeRingWalls(const CRowCollection& row, const CRowCollection* below);

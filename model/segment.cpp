@@ -1,12 +1,12 @@
 #include "model/segment.h"
 
 #include <cassert>
-#include <climits>
 #include <cmath>
 
 #include "model/dimension_inputs.h"
 #include "model/row_collection.h"
 #include "model/segment_math.h"
+#include "platform/gdi/gdi_types.h"
 
 CSegment::CSegment(CRowCollection* row) : m_pRow(row) {
     assert(row != nullptr);
@@ -26,17 +26,7 @@ bool CSegment::IsValid() const {
 
 int CSegment::GetSegmentCount() const {
     // The count is typed in as a double; anything out of int range must not become UB.
-    const double count = GetValues()[0];
-    if (std::isnan(count)) {
-        return 0;
-    }
-    if (count >= static_cast<double>(INT_MAX)) {
-        return INT_MAX;
-    }
-    if (count <= static_cast<double>(INT_MIN)) {
-        return INT_MIN;
-    }
-    return static_cast<int>(count);
+    return Trunc<int>(GetValues()[0]);
 }
 
 void CSegment::SetSegmentCount(double count) {

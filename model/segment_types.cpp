@@ -162,10 +162,50 @@ unsigned CWheelSegment::GetTypeNameId() const {
     return res::IDS_RING_WHEEL;
 }
 
-// ---- Stave: val[0] count, val[1] height, val[2] thickness, val[3] upper OD, val[4] lower OD,
+// ---- Stave and Compound: val[0] count, val[2] thickness, val[3] upper OD, val[4] lower OD,
 // val[5] spacers
 
-CStaveSegment::CStaveSegment(CRowCollection* row) : CSegment(row) {
+double SlopedSegment::GetSpacerWidth() const {
+    return GetValues()[5];
+}
+
+double SlopedSegment::GetBoardWidth() const {
+    return CalcSlopedBoardWidth(GetValues()[2], GetSlope());
+}
+
+double SlopedSegment::GetUpperOutsideDiameter() const {
+    return GetValues()[3];
+}
+
+double SlopedSegment::GetLowerOutsideDiameter() const {
+    return GetValues()[4];
+}
+
+void SlopedSegment::SetUpperOutsideDiameter(double diameter) {
+    GetValues()[3] = diameter;
+}
+
+void SlopedSegment::SetLowerOutsideDiameter(double diameter) {
+    GetValues()[4] = diameter;
+}
+
+double SlopedSegment::GetUpperInsideDiameter() const {
+    return CalcSlopedInsideDiameter(GetSegmentCount(), GetUpperOutsideDiameter(), GetValues()[2],
+                                    GetSlope(), GetOpenSpace());
+}
+
+double SlopedSegment::GetLowerInsideDiameter() const {
+    return CalcSlopedInsideDiameter(GetSegmentCount(), GetLowerOutsideDiameter(), GetValues()[2],
+                                    GetSlope(), GetOpenSpace());
+}
+
+bool SlopedSegment::IsSegmented() const {
+    return true;
+}
+
+// ---- Stave: val[1] height; its slope follows from the diameters and the height
+
+CStaveSegment::CStaveSegment(CRowCollection* row) : SlopedSegment(row) {
     double* const val = GetValues();
     val[0] = 12.0;
     val[1] = 1.5;
@@ -179,57 +219,18 @@ double CStaveSegment::GetHeight() const {
     return GetValues()[1];
 }
 
-double CStaveSegment::GetSpacerWidth() const {
-    return GetValues()[5];
-}
-
 double CStaveSegment::GetSlope() const {
     return std::fabs(
         CalcSlope(GetUpperOutsideDiameter(), GetLowerOutsideDiameter(), GetValues()[1]));
-}
-
-double CStaveSegment::GetBoardWidth() const {
-    return CalcSlopedBoardWidth(GetValues()[2], GetSlope());
-}
-
-double CStaveSegment::GetUpperOutsideDiameter() const {
-    return GetValues()[3];
-}
-
-double CStaveSegment::GetLowerOutsideDiameter() const {
-    return GetValues()[4];
-}
-
-void CStaveSegment::SetUpperOutsideDiameter(double diameter) {
-    GetValues()[3] = diameter;
-}
-
-void CStaveSegment::SetLowerOutsideDiameter(double diameter) {
-    GetValues()[4] = diameter;
-}
-
-double CStaveSegment::GetUpperInsideDiameter() const {
-    return CalcSlopedInsideDiameter(GetSegmentCount(), GetUpperOutsideDiameter(), GetValues()[2],
-                                    GetSlope(), GetOpenSpace());
-}
-
-double CStaveSegment::GetLowerInsideDiameter() const {
-    return CalcSlopedInsideDiameter(GetSegmentCount(), GetLowerOutsideDiameter(), GetValues()[2],
-                                    GetSlope(), GetOpenSpace());
-}
-
-bool CStaveSegment::IsSegmented() const {
-    return true;
 }
 
 unsigned CStaveSegment::GetTypeNameId() const {
     return res::IDS_RING_STAVE;
 }
 
-// ---- Compound: val[0] count, val[1] slope, val[2] thickness, val[3] upper OD,
-// val[4] lower OD, val[5] spacers
+// ---- Compound: val[1] slope; its height follows from the diameters and the slope
 
-CCompoundSegment::CCompoundSegment(CRowCollection* row) : CSegment(row) {
+CCompoundSegment::CCompoundSegment(CRowCollection* row) : SlopedSegment(row) {
     double* const val = GetValues();
     val[0] = 12.0;
     val[1] = 40.0;
@@ -243,46 +244,8 @@ double CCompoundSegment::GetHeight() const {
     return CalcHeightFromSlope(GetUpperOutsideDiameter(), GetLowerOutsideDiameter(), GetSlope());
 }
 
-double CCompoundSegment::GetSpacerWidth() const {
-    return GetValues()[5];
-}
-
 double CCompoundSegment::GetSlope() const {
     return GetValues()[1];
-}
-
-double CCompoundSegment::GetBoardWidth() const {
-    return CalcSlopedBoardWidth(GetValues()[2], GetSlope());
-}
-
-double CCompoundSegment::GetUpperOutsideDiameter() const {
-    return GetValues()[3];
-}
-
-double CCompoundSegment::GetLowerOutsideDiameter() const {
-    return GetValues()[4];
-}
-
-void CCompoundSegment::SetUpperOutsideDiameter(double diameter) {
-    GetValues()[3] = diameter;
-}
-
-void CCompoundSegment::SetLowerOutsideDiameter(double diameter) {
-    GetValues()[4] = diameter;
-}
-
-double CCompoundSegment::GetUpperInsideDiameter() const {
-    return CalcSlopedInsideDiameter(GetSegmentCount(), GetUpperOutsideDiameter(), GetValues()[2],
-                                    GetSlope(), GetOpenSpace());
-}
-
-double CCompoundSegment::GetLowerInsideDiameter() const {
-    return CalcSlopedInsideDiameter(GetSegmentCount(), GetLowerOutsideDiameter(), GetValues()[2],
-                                    GetSlope(), GetOpenSpace());
-}
-
-bool CCompoundSegment::IsSegmented() const {
-    return true;
 }
 
 unsigned CCompoundSegment::GetTypeNameId() const {

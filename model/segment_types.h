@@ -71,39 +71,40 @@ public:
     int DrawRing(CDC* pDC, int nRow, int x, int y, bool bFill) override;
 };
 
-class CStaveSegment : public CSegment {
+// What a Stave and a Compound ring share: a wall of val[2] thickness leaning at the ring's slope
+// between val[3] (upper) and val[4] (lower) outside diameters, val[5] spacers. Each answers its
+// own height and slope.
+class SlopedSegment : public CSegment {
+public:
+    double GetSpacerWidth() const override;
+    double GetBoardWidth() const override;
+    double GetUpperOutsideDiameter() const override;
+    double GetLowerOutsideDiameter() const override;
+    void SetUpperOutsideDiameter(double diameter) override;
+    void SetLowerOutsideDiameter(double diameter) override;
+    double GetUpperInsideDiameter() const override;
+    double GetLowerInsideDiameter() const override;
+    bool IsSegmented() const override;
+
+protected:
+    using CSegment::CSegment;
+};
+
+class CStaveSegment : public SlopedSegment {
 public:
     explicit CStaveSegment(CRowCollection* row);
 
     double GetHeight() const override;
-    double GetSpacerWidth() const override;
     double GetSlope() const override;
-    double GetBoardWidth() const override;
-    double GetUpperOutsideDiameter() const override;
-    double GetLowerOutsideDiameter() const override;
-    void SetUpperOutsideDiameter(double diameter) override;
-    void SetLowerOutsideDiameter(double diameter) override;
-    double GetUpperInsideDiameter() const override;
-    double GetLowerInsideDiameter() const override;
-    bool IsSegmented() const override;
     unsigned GetTypeNameId() const override;
 };
 
-class CCompoundSegment : public CSegment {
+class CCompoundSegment : public SlopedSegment {
 public:
     explicit CCompoundSegment(CRowCollection* row);
 
     double GetHeight() const override;
-    double GetSpacerWidth() const override;
     double GetSlope() const override;
-    double GetBoardWidth() const override;
-    double GetUpperOutsideDiameter() const override;
-    double GetLowerOutsideDiameter() const override;
-    void SetUpperOutsideDiameter(double diameter) override;
-    void SetLowerOutsideDiameter(double diameter) override;
-    double GetUpperInsideDiameter() const override;
-    double GetLowerInsideDiameter() const override;
-    bool IsSegmented() const override;
     unsigned GetTypeNameId() const override;
 };
 

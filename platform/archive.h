@@ -14,15 +14,13 @@ class FileException : public std::runtime_error {
 public:
     enum Cause { Generic, FileNotFound, AccessDenied, EndOfFile, DiskFull, BadFormat };
 
-    FileException(Cause cause, const std::string& message, int osError = 0)
-        : std::runtime_error(message), m_cause(cause), m_osError(osError) {}
+    FileException(Cause cause, const std::string& message)
+        : std::runtime_error(message), m_cause(cause) {}
 
     Cause GetCause() const { return m_cause; }
-    int GetOsError() const { return m_osError; }
 
 private:
     Cause m_cause;
-    int m_osError;
 };
 
 // A stream of raw bytes to or from a file, in one direction. The project file and the
@@ -32,7 +30,6 @@ public:
     virtual ~Archive() = default;
 
     virtual bool IsStoring() const = 0;
-    bool IsLoading() const { return !IsStoring(); }
 
     // Reads up to count bytes; fewer only at the end of the data. Throws FileException on a
     // read error, and when called on a storing archive.

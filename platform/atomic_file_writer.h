@@ -53,7 +53,6 @@ public:
     int ErrorNumber() const { return m_errno; }
     // Where the bytes go until Commit; empty when no save is open.
     const std::string& TempPath() const { return m_tempPath; }
-    const std::string& TargetPath() const { return m_targetPath; }
 
 private:
     bool FlushBuffer();

@@ -19,8 +19,7 @@ std::size_t FileLoadArchive::Read(void* buffer, std::size_t count) {
         if (got < 0) {
             throw FileException(FileException::Generic,
                                 FormatMessage("An error occurred while reading %s: %s.",
-                                              {m_path, m_file.LastError()}),
-                                m_file.LastErrorNumber());
+                                              {m_path, m_file.LastError()}));
         }
         if (got == 0) {
             break;

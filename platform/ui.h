@@ -80,7 +80,6 @@ public:
     const std::vector<Message>& Messages() const { return m_messages; }
     std::vector<std::string> Texts() const;
     void Clear() { m_messages.clear(); }
-    int WaitDepth() const { return m_waitDepth; }
 
 private:
     std::vector<Message> m_messages;

@@ -1,6 +1,5 @@
 #include "view/cutting_summary.h"
 
-#include <QImage>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -20,7 +19,6 @@
 #include "model/settings.h"
 #include "model/texture_fill.h"
 #include "platform/gdi/dc.h"
-#include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "view/csv_export.h"
@@ -79,14 +77,6 @@ std::string IntText(long long value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-// trunc() of a count into an int; values beyond the range saturate and NaN gives 0.
-int TruncatedCount(double value) {
-    if (!(value == value)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
 }
 
 // One numeric cell of a row; empty when the ring type has no such value.
@@ -276,7 +266,7 @@ RowTexts TextsOf(const CRowCollection& row, std::size_t number) {
         if (!cell.filled) {
             continue;
         }
-        line.texts[i] = cell.count ? IntText(TruncatedCount(cell.value))
+        line.texts[i] = cell.count ? IntText(Trunc<int>(cell.value))
                                    : CDimension(cell.value).Format(cell.labelId);
         line.texts[i] += cell.mark;
     }
@@ -670,7 +660,7 @@ std::string CuttingSummaryCsv(const COstrandDoc& doc) {
             if (!cell.filled) {
                 WriteCsvCell(&csv, {}, true, false);
             } else if (cell.count) {
-                WriteCsvCell(&csv, IntText(TruncatedCount(cell.value)), true, false);
+                WriteCsvCell(&csv, IntText(Trunc<int>(cell.value)), true, false);
             } else {
                 WriteCsvNumber(&csv, CDimension(cell.value), true, cell.labelId);
             }
@@ -697,31 +687,4 @@ int CountCuttingSummaryPages(CDC* printerDC, COstrandDoc* doc, SummaryViewState&
     state.m_bLastPrintPage = false;
     state.m_nPrintPage = 0;
     return pages;
-}
-
-QImage RenderCuttingSummary(COstrandDoc& doc, int width, int height) {
-    constexpr int kDpi = 96;
-    if (width <= 0 || height <= 0) {
-        // Lay the table out once to learn its size, with room for the frame's shadow.
-        QImage probe(1, 1, QImage::Format_RGB32);
-        SummaryViewState measure;
-        if (auto dc = platform::CreateImageDC(probe, kDpi)) {
-            DrawCuttingSummary(dc.get(), &doc, false, measure);
-        }
-        const auto pixels = [](int units) { return (units * kDpi + 999) / 1000; };
-        if (width <= 0) {
-            width = pixels(measure.m_nExtentX + kShadowSteps + 250);
-        }
-        if (height <= 0) {
-            height = pixels(measure.m_nExtentY + kShadowSteps + 250);
-        }
-    }
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (auto dc = platform::CreateImageDC(image, kDpi)) {
-        SummaryViewState state;
-        state.clientRect = RECT{0, 0, image.width(), image.height()};
-        DrawCuttingSummary(dc.get(), &doc, true, state);
-    }
-    return image;
 }

@@ -8,7 +8,6 @@
 class CBitmap;
 class CDC;
 class COstrandDoc;
-class QImage;
 
 // What the cutting summary reads from the view and hands back to it. The view copies its fields
 // in before the call and takes the results back after it.
@@ -48,7 +47,3 @@ std::string CuttingSummaryCsv(const COstrandDoc& doc);
 // without drawing until one holds the last row. Leaves m_nPrintPage 0 and m_bLastPrintPage
 // false, as printing expects before its first page.
 int CountCuttingSummaryPages(CDC* printerDC, COstrandDoc* doc, SummaryViewState& state);
-
-// The summary as an image at 96 dots per inch, white behind it. A width or height of 0 or less
-// takes the size of the whole table.
-QImage RenderCuttingSummary(COstrandDoc& doc, int width = 0, int height = 0);

@@ -374,7 +374,6 @@ void CGoldenRuler::OnLButtonDown(POINT point, Qt::KeyboardModifiers modifiers) {
     m_bFlipped = !m_bFlipped;
     update();
     m_pView->Invalidate();
-    OnOrientationChanged();
 }
 
 void CGoldenRuler::OnLButtonDblClk(POINT point, Qt::KeyboardModifiers modifiers) {

@@ -62,8 +62,6 @@ public:
     // One line of the subdivision: the frame black and the cuts green at the top level, dotted
     // gold below it.
     virtual void DrawLine(double x1, double y1, double x2, double y2, int depth, bool bMain);
-    // After the flip button was clicked.
-    virtual void OnOrientationChanged() {}
 
     // ---- Window messages ----
     // Adjusts rect, the proposed window rectangle of a resize by side, so that a side edge

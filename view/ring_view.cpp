@@ -18,7 +18,6 @@
 #include "resources/string_table.h"
 #include "view/my_mem_dc.h"
 #include "view/ostrand_view.h"
-#include "view/vessel_drawing.h"
 
 namespace {
 
@@ -62,8 +61,9 @@ void AppendTypeDetails(COstrandDoc& doc, CRowCollection* row, std::string* label
     const CSegment& ring = *row->m_pSegment;
     const RingCutting cut = ComputeRingCutting(*row, g_settings);
     const auto walls = [&] {
-        add(res::IDS_UPPER_WALL_WIDTH, CalcGlueLineWidth(row->GetNext(), row));
-        add(res::IDS_LOWER_WALL_WIDTH, CalcGlueLineWidth(row, doc.GetPreviousRow(row)));
+        const RingWalls ringWalls = ComputeRingWalls(*row, doc.GetPreviousRow(row));
+        add(res::IDS_UPPER_WALL_WIDTH, ringWalls.upper);
+        add(res::IDS_LOWER_WALL_WIDTH, ringWalls.lower);
     };
     const auto diameters = [&] {
         add(res::IDS_UPPER_OUTSIDE_DIAMETER, ring.GetUpperOutsideDiameter());

@@ -11,6 +11,7 @@
 #include "document/ostrand_doc.h"
 #include "model/dimension.h"
 #include "model/quad.h"
+#include "model/ring_cutting.h"
 #include "model/segment.h"
 #include "model/species.h"
 #include "resources/string_ids.h"
@@ -18,7 +19,6 @@
 #include "view/ostrand_view.h"
 #include "view/printing.h"
 #include "view/shown_text.h"
-#include "view/vessel_drawing.h"
 
 namespace {
 
@@ -266,25 +266,6 @@ void DrawGridLines(CDC* pDC, double spacing, const RECT& r) {
 }
 
 }  // namespace
-
-double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower) {
-    const CSegment* up = upper != nullptr ? upper->m_pSegment.get() : nullptr;
-    const CSegment* down = lower != nullptr ? lower->m_pSegment.get() : nullptr;
-    const double a = up != nullptr ? up->GetLowerInsideDiameter() : 0.0;
-    const double b = up != nullptr ? up->GetLowerOutsideDiameter() : 0.0;
-    const double e = down != nullptr ? down->GetUpperInsideDiameter() : 0.0;
-    const double f = down != nullptr ? down->GetUpperOutsideDiameter() : 0.0;
-    if (a == 0.0 && b == 0.0) {
-        return std::fabs(f - e) / 2.0;
-    }
-    if (e == 0.0 && f == 0.0) {
-        return std::fabs(b - a) / 2.0;
-    }
-    if (e > b || f < a) {
-        return 0.0;
-    }
-    return std::fabs(std::min(b, f) - std::max(a, e)) / 2.0;
-}
 
 void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, bool bFull) {
     if (pDoc == nullptr) {

@@ -734,20 +734,6 @@ int CDC::SetStretchBltMode(int mode) {
     return previous;
 }
 
-int CDC::SetPolyFillMode(int mode) {
-    if (mode != ALTERNATE && mode != WINDING) {
-        return 0;
-    }
-    const int previous = m_state.polyFillMode;
-    m_state.polyFillMode = mode;
-    if (Recording()) {
-        CallText call("SetPolyFillMode");
-        call.Word(mode == WINDING ? "WINDING" : "ALTERNATE");
-        Record(call);
-    }
-    return previous;
-}
-
 int CDC::SaveDC() {
     m_saved.push_back(m_state);
     if (Recording()) {
@@ -888,7 +874,6 @@ platform::DeviceState CDC::DrawState() const {
     d.textColor = m_state.textColor;
     d.bkColor = m_state.bkColor;
     d.bkMode = m_state.bkMode;
-    d.polyFillMode = m_state.polyFillMode;
     return d;
 }
 

@@ -101,8 +101,6 @@ public:
     POINT GetBrushOrg() const { return m_state.brushOrg; }
     int SetStretchBltMode(int mode);
     int GetStretchBltMode() const { return m_state.stretchMode; }
-    int SetPolyFillMode(int mode);
-    int GetPolyFillMode() const { return m_state.polyFillMode; }
     // Saves every attribute, the selections and the clip region; returns the level (from 1).
     int SaveDC();
     // A level from SaveDC, or -n for the n-th most recent.
@@ -122,7 +120,6 @@ public:
     POINT MoveTo(POINT pt) { return MoveTo(pt.x, pt.y); }
     bool LineTo(int x, int y);
     bool LineTo(POINT pt) { return LineTo(pt.x, pt.y); }
-    POINT GetCurrentPosition() const { return m_state.position; }
     bool Polygon(const POINT* points, int count);
     bool Rectangle(int left, int top, int right, int bottom);
     bool Rectangle(const RECT* rect);
@@ -165,9 +162,6 @@ public:
     bool StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc,
                     int srcWidth, int srcHeight, std::uint32_t rop);
 
-protected:
-    platform::DcBackend* Backend() const { return m_backend.get(); }
-
 private:
     struct State {
         int mapMode = MM_TEXT;
@@ -190,13 +184,11 @@ private:
         int arcDirection = AD_COUNTERCLOCKWISE;
         POINT brushOrg{};
         int stretchMode = BLACKONWHITE;
-        int polyFillMode = ALTERNATE;
         POINT position{};
         std::shared_ptr<const platform::RegionShape> clip;
     };
 
     void ResetState();
-    bool HasBackend() const { return m_backend != nullptr; }
     bool Recording() const { return m_recording; }
     void Record(platform::CallText& call) const;
     void ApplyFixedExtents();

@@ -69,7 +69,6 @@ struct DeviceState {
     COLORREF textColor = 0;
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
-    int polyFillMode = ALTERNATE;
 };
 
 // A blit rectangle in device pixels; a negative width or height mirrors.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 // The plain value types of the drawing surface, shared by the model (outlines, colours) and
@@ -61,14 +63,30 @@ inline RECT IntersectRects(const RECT& a, const RECT& b) {
 // difference of any two coordinates inside an int.
 inline constexpr int kMaxCoordinate = 1 << 26;
 
-// (int)value for the drawing code: truncated toward zero as a cast would, without the cast's
-// undefined cases. Not a number gives 0; beyond kMaxCoordinate either way, the value stops there.
-inline int Trunc(double value) {
+// (Int)value truncated toward zero as a cast would, without the cast's undefined cases: not a
+// number gives 0, and beyond Int's range either way the value stops at its end.
+template <std::signed_integral Int>
+Int Trunc(double value) {
     if (std::isnan(value)) {
         return 0;
     }
+    // Both ends as doubles, exactly: the lowest value, and one past the highest.
+    constexpr double kLowest = static_cast<double>(std::numeric_limits<Int>::min());
+    constexpr double kPastHighest = -kLowest;
+    if (value >= kPastHighest) {
+        return std::numeric_limits<Int>::max();
+    }
+    if (value <= kLowest) {
+        return std::numeric_limits<Int>::min();
+    }
+    return static_cast<Int>(value);
+}
+
+// (int)value for the drawing code: as Trunc<int>, and beyond kMaxCoordinate either way the value
+// stops there.
+inline int Trunc(double value) {
     constexpr double kLimit = kMaxCoordinate;
-    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+    return Trunc<int>(std::clamp(value, -kLimit, kLimit));  // a NaN passes through the clamp
 }
 
 using COLORREF = std::uint32_t;  // 0x00BBGGRR

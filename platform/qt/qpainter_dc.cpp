@@ -285,8 +285,8 @@ public:
         }
         UsePen(state);
         UseBrush(*state.brush, state);
-        m_painter.drawPolygon(ToPolygon(points, count),
-                              state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        // Polygons always fill alternately, the surface's only polygon mode.
+        m_painter.drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
     }
 
     void Ellipse(const RECT& box, const DeviceState& state) override {

@@ -1,6 +1,8 @@
-// Typed text back into values. A length typed with its own unit used to be read in the display
-// units ("3mm" in inch mode became 3 inches), and text without a number read as 0, which callers
-// then stored as if the user had typed it.
+// Typed text back into values.
+//
+// Faults guarded: a length typed with its own unit was read in the display units ("3mm" in inch
+// mode became 3 inches), and text without a number read as 0, which callers then stored as if
+// the user had typed it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,7 +47,7 @@ TEST(DimensionRead, ReadsALengthInTheUnitTypedWithItInEveryDisplayMode) {
         {"3.125", 3.125, 3.125 / 25.4},
         {"1.5m", 1.5, 1.5 / 25.4},  // a lone m is no unit
         {"-3mm", -3 / 25.4, -3 / 25.4},
-        // A decimal comma used to end the number: "0,625" read as 0.
+        // A decimal comma must not end the number ("0,625" read as 0).
         {"0,625", 0.625, 0.625 / 25.4},
         {"114,3mm", 114.3 / 25.4, 114.3 / 25.4},
         {"1,5 in", 1.5, 1.5},

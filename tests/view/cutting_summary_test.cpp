@@ -14,7 +14,7 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
-#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +23,11 @@
 #include "model/settings.h"
 #include "model/species.h"
 #include "platform/gdi/recording_dc.h"
+#include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
 #include "tests/support/ring_defaults.h"
 #include "view/cutting_summary.h"
+#include "view/ostrand_view.h"
 
 namespace {
 
@@ -441,6 +443,19 @@ int TopOf(const QImage& image, QRgb colour) {
     return -1;
 }
 
+// The summary as the window paints it into a client area of 1200 by 600 pixels.
+QImage PaintSummary(COstrandDoc& doc) {
+    COstrandView view;
+    view.SetDocument(&doc);
+    doc.m_nViewMode = VIEW_SUMMARY;
+    QImage image(1200, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (std::unique_ptr<CDC> dc = platform::CreateImageDC(image)) {
+        view.RenderTo(dc.get(), image.width(), image.height());
+    }
+    return image;
+}
+
 TEST_F(SummaryTest, SpeciesColoursAppearInTheSamples) {
     g_species.AddSpecies(
         cSpecies::CSPECIESNODE("Greenwood Test", RGB(10, 200, 30), cSpecies::SPECIES_PROJECT, 0));
@@ -448,7 +463,7 @@ TEST_F(SummaryTest, SpeciesColoursAppearInTheSamples) {
         cSpecies::CSPECIESNODE("Bluewood Test", RGB(20, 40, 220), cSpecies::SPECIES_PROJECT, 0));
     Add(res::IDS_RING_FLAT, "Bluewood Test");
     Add(res::IDS_RING_FLAT, "Greenwood Test");
-    const QImage image = RenderCuttingSummary(m_doc);
+    const QImage image = PaintSummary(m_doc);
     ASSERT_FALSE(image.isNull());
     const QRgb green = qRgb(10, 200, 30);
     const QRgb blue = qRgb(20, 40, 220);
@@ -460,38 +475,9 @@ TEST_F(SummaryTest, SpeciesColoursAppearInTheSamples) {
     EXPECT_GT(CountColour(image, qRgb(96, 96, 96)), 1000);  // the header
 
     g_settings.m_nDisplayQuality = 0;
-    const QImage plain = RenderCuttingSummary(m_doc);
+    const QImage plain = PaintSummary(m_doc);
     EXPECT_EQ(CountColour(plain, green), 0);
     EXPECT_EQ(CountColour(plain, blue), 0);
-}
-
-// The box around everything that is not white: left, top, right, bottom (inclusive).
-std::array<int, 4> InkBox(const QImage& image) {
-    std::array<int, 4> box{image.width(), image.height(), -1, -1};
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
-                       std::max(box[3], y)};
-            }
-        }
-    }
-    return box;
-}
-
-TEST_F(SummaryTest, RenderingTakesTheTablesSizeUnlessGivenOne) {
-    AddFlats(3);
-    // The whole table with its shadow and legend, and a margin of about a quarter inch.
-    const QImage fitted = RenderCuttingSummary(m_doc);
-    const std::array<int, 4> ink = InkBox(fitted);
-    EXPECT_GT(fitted.width(), 800);
-    EXPECT_LT(ink[2], fitted.width() - 10);
-    EXPECT_GT(ink[2], fitted.width() - 40);
-    EXPECT_LT(ink[3], fitted.height() - 10);
-    EXPECT_GT(ink[3], fitted.height() - 60);
-
-    const QImage sized = RenderCuttingSummary(m_doc, 640, 480);
-    EXPECT_EQ(sized.size(), QSize(640, 480));
 }
 
 }  // namespace

@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "document/ostrand_doc.h"
-#include "model/dimension.h"
 #include "model/ring_types.h"
-#include "model/segment_math.h"
 #include "model/settings.h"
 #include "platform/gdi/recording_dc.h"
 #include "platform/qt/qpainter_dc.h"
@@ -32,10 +30,6 @@ using platform::RecordingDC;
 using Values = testsupport::RowValues;
 
 using testsupport::Defaults;
-
-std::string F(double value, unsigned id) {
-    return CDimension(value).Format(static_cast<int>(id));
-}
 
 class RingViewPage : public testing::Test {
 protected:
@@ -151,49 +145,62 @@ TEST_F(RingViewPage, EachRingTypeListsItsOwnDetailLines) {
     }
 }
 
-TEST_F(RingViewPage, TheFlatValuesComeFromTheFormulasInDisplayUnits) {
-    CRowCollection* row = Add(res::IDS_RING_FLAT);
+// The default Flat ring, worked out by hand: edge 4.5 tan 15 = 1.2058, board width
+// (4.5 - 2.75 sin 75) / 2 = 0.9219, economy board 12 (1.2058 + 0.125) - 11 (0.9219 / tan 75) =
+// 13.2522, and with no neighbours each wall is its own (4.5 - 2.75) / 2 = 0.875.
+TEST_F(RingViewPage, TheFlatValuesInDisplayUnits) {
+    Add(res::IDS_RING_FLAT);
     Record();
     const std::vector<const RecordedCall*> columns = Columns();
     ASSERT_EQ(columns.size(), 2u);
-    const double kerf = g_settings.m_dSawKerf;
-    const std::string expected =
-        "\n" + F(12, res::IDS_SEGMENTS) + "\n" + F(4.5, res::IDS_OUTSIDE_DIAMETER) + "\n" +
-        F(2.75, res::IDS_INSIDE_DIAMETER) + "\n" + F(0.875, res::IDS_UPPER_WALL_WIDTH) + "\n" +
-        F(0.875, res::IDS_LOWER_WALL_WIDTH) + "\n" + F(0.75, res::IDS_BOARD_THICKNESS) + "\n" +
-        F(0.0, res::IDS_VERTICAL_SPACERS) + "\n" +
-        F(row->m_pSegment->GetUpperEdgeLength(), res::IDS_SEGMENT_EDGE_LENGTH) + "\n" +
-        F(CalcBoardWidth(12, 4.5, 2.75, 0), res::IDS_BOARD_WIDTH) + "\n" +
-        F(CalcEconomyBoardLength(12, 4.5, 2.75, kerf, 0, 0), res::IDS_ECONOMY_BOARD_LENGTH) + "\n" +
-        F(15.0, res::IDS_MITER_ANGLE);
-    EXPECT_EQ(columns[1]->text, expected);
+    EXPECT_EQ(columns[1]->text,
+              "\n12\n4.5\"\n2.75\"\n0.88\"\n0.88\"\n0.75\"\n0\"\n1.21\"\n0.92\"\n13.25\"\n"
+              "15\xC2\xB0");
 }
 
+// The walls meet the rows above and below: a Flat ring of 4.5 by 2.75 under one of 5 by 3.5
+// shares 3.5 ... 4.5 with it, half an inch of wall; the upper ring's own top is (5 - 3.5) / 2.
+TEST_F(RingViewPage, TheWallWidthsAreTheGlueLinesAboveAndBelow) {
+    Add(res::IDS_RING_FLAT, Values{12, 0.75, 4.5, 2.75, 0});
+    Add(res::IDS_RING_FLAT, Values{12, 0.75, 5.0, 3.5, 0});
+    const auto walls = [this] {
+        Record();
+        const std::vector<const RecordedCall*> columns = Columns();
+        EXPECT_EQ(columns.size(), 2u);
+        if (columns.size() != 2u) {
+            return std::string();
+        }
+        // Segments, Outside and Inside Diameter, then the two walls.
+        std::string text = columns[1]->text;
+        for (int i = 0; i < 4; ++i) {
+            text.erase(0, text.find('\n') + 1);
+        }
+        return text.substr(0, text.find("\n0.75"));
+    };
+    m_doc.SelectOnlyRow(1);
+    EXPECT_EQ(walls(), "0.5\"\n0.88\"");
+    m_doc.SelectOnlyRow(2);
+    EXPECT_EQ(walls(), "0.75\"\n0.5\"");
+}
+
+// A Compound names its longer edge, the upper one of 6.5 tan 15 = 1.7417 over 4.625 tan 15 =
+// 1.2393, with its board width 1.8197; a Stave its upper edge, 4 tan 15 = 1.0718, though the
+// lower one is longer, with its slant length, the root of 0.3125 squared and 1.5 squared, 1.5322.
 TEST_F(RingViewPage, TheCompoundShowsItsLargerEdgeAndTheStaveItsUpperEdge) {
-    CRowCollection* compound = Add(res::IDS_RING_COMPOUND);
+    Add(res::IDS_RING_COMPOUND);
     Record();
-    const double eu = compound->m_pSegment->GetUpperEdgeLength();
-    const double el = compound->m_pSegment->GetLowerEdgeLength();
-    ASSERT_NE(eu, el);
     std::vector<const RecordedCall*> columns = Columns();
     ASSERT_EQ(columns.size(), 2u);
-    EXPECT_NE(
-        columns[1]->text.find("\n" + F(std::max(eu, el), res::IDS_SEGMENT_EDGE_LENGTH) + "\n" +
-                              F(CalcCompoundBoardWidth(6.5, 4.625, 40, 0.5), res::IDS_BOARD_WIDTH)),
-        std::string::npos);
+    EXPECT_NE(columns[1]->text.find("\n1.74\"\n1.82\"\n"), std::string::npos);
 
     Values values = Defaults(res::IDS_RING_STAVE);
     values[3] = 4.0;  // upper outside diameter below the lower one
     m_doc.AddPlan("Stave");
-    CRowCollection* stave = Add(res::IDS_RING_STAVE, values);
+    Add(res::IDS_RING_STAVE, values);
     Record();
     columns = Columns();
     ASSERT_EQ(columns.size(), 2u);
-    const double su = stave->m_pSegment->GetUpperEdgeLength();
-    ASSERT_LT(su, stave->m_pSegment->GetLowerEdgeLength());
-    EXPECT_NE(columns[1]->text.find("\n" + F(su, res::IDS_SEGMENT_EDGE_LENGTH) + "\n" +
-                                    F(CalcStaveLength(4.0, 4.625, 1.5), res::IDS_SEGMENT_LENGTH)),
-              std::string::npos);
+    EXPECT_NE(columns[1]->text.find("\n1.07\"\n1.53\"\n"), std::string::npos);
 }
 
 TEST_F(RingViewPage, ABlankSpaceGetsTheFullDetailsBoxWithTheBlueRowNumber) {
@@ -210,8 +217,7 @@ TEST_F(RingViewPage, ABlankSpaceGetsTheFullDetailsBoxWithTheBlueRowNumber) {
     const std::vector<const RecordedCall*> columns = Columns();
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[0]->text, "Blank Space\nSegments\nHeight of space");
-    EXPECT_EQ(columns[1]->text,
-              "\n" + F(1, res::IDS_SEGMENTS) + "\n" + F(0.25, res::IDS_HEIGHT_OF_SPACE));
+    EXPECT_EQ(columns[1]->text, "\n1\n0.25\"");
     // The row number, right-aligned in blue on the values' first line, then black again.
     const std::vector<std::string> lines = m_dc->Lines();
     const auto number = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -286,7 +292,8 @@ TEST_F(RingViewPage, AMissingCaptionStillAddsItsLine) {
     AppendRowDetail(1, 0.5, &labels, &values);
     AppendRowDetail(res::IDS_BOARD_WIDTH, 0.5, &labels, &values);
     EXPECT_EQ(labels, "Flat\n\nBoard Width");
-    EXPECT_EQ(values, "\n" + F(0.5, 1) + "\n" + F(0.5, res::IDS_BOARD_WIDTH));
+    // An id the table lacks is still formatted as a length.
+    EXPECT_EQ(values, "\n0.5\"\n0.5\"");
 }
 
 TEST(RowDetailsPicture, IsABlackOnWhiteRingOfTheStoredSize) {

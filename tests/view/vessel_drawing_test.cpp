@@ -28,7 +28,6 @@
 #include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
 #include "view/ostrand_view.h"
-#include "view/vessel_drawing.h"
 
 namespace {
 
@@ -360,8 +359,8 @@ TEST_F(VesselDrawing, TheCutawayFillsEachWallWithItsSpeciesColour) {
     EXPECT_FALSE(HasPrefix(lines, "SetBrushOrg"));
 }
 
-// A turning cutaway used to keep drawing its unchanging walls: it shows the whole vessel
-// turning, as the vessel view does.
+// A turning cutaway shows the whole vessel turning, as the vessel view does. Fault guarded: it
+// kept drawing its unchanging walls.
 TEST_F(VesselDrawing, ATurningCutawayShowsTheWholeVesselTurning) {
     NewPlan();
     Add(res::IDS_RING_FLAT, Flat(4.5, 2.75), "Padouk");
@@ -460,49 +459,6 @@ TEST_F(VesselDrawing, PrintingLeavesOutSelectionMarksAndPrintsTheVesselOnWhite) 
 }
 
 // ---- Wall profile and glue lines ----
-
-TEST(GlueLineWidth, IsTheRadialOverlapOfTheTwoFaces) {
-    struct Case {
-        const char* name;
-        std::uint16_t upperType;  // 0: no row
-        Values upper;
-        std::uint16_t lowerType;
-        Values lower;
-        double expected;
-    };
-    const Case cases[] = {
-        {"no rows", 0, {}, 0, {}, 0.0},
-        {"top rim", 0, {}, res::IDS_RING_FLAT, Flat(4.5, 2.75), 0.875},
-        {"nothing below", res::IDS_RING_FLAT, Flat(4.5, 2.75), 0, {}, 0.875},
-        {"equal rings", res::IDS_RING_FLAT, Flat(4.5, 2.75), res::IDS_RING_FLAT, Flat(4.5, 2.75),
-         0.875},
-        {"partial overlap", res::IDS_RING_FLAT, Flat(5, 3), res::IDS_RING_FLAT, Flat(4.5, 2), 0.75},
-        {"upper inside lower", res::IDS_RING_FLAT, Flat(2, 1), res::IDS_RING_FLAT, Flat(6, 4), 0.0},
-        {"upper outside lower", res::IDS_RING_FLAT, Flat(8, 6), res::IDS_RING_FLAT, Flat(4, 2),
-         0.0},
-        {"ring on a disk", res::IDS_RING_FLAT, Flat(4.5, 2.75), res::IDS_RING_DISK, Disk(4.0),
-         0.625},
-        {"disk on a ring", res::IDS_RING_DISK, Disk(4.0), res::IDS_RING_FLAT, Flat(4.5, 2.75),
-         0.625},
-        {"space above", res::IDS_RING_BLANK_SPACE, Blank(), res::IDS_RING_FLAT, Flat(4.5, 2.75),
-         0.875},
-        {"space below", res::IDS_RING_FLAT, Flat(6, 3.5), res::IDS_RING_BLANK_SPACE, Blank(), 1.25},
-    };
-    const auto makeRow = [](std::uint16_t type, const Values& values) {
-        std::unique_ptr<CRowCollection> row;
-        if (type != 0) {
-            row = std::make_unique<CRowCollection>();
-            row->SetType(type, true);
-            row->m_dValues = values;
-        }
-        return row;
-    };
-    for (const Case& c : cases) {
-        const auto upper = makeRow(c.upperType, c.upper);
-        const auto lower = makeRow(c.lowerType, c.lower);
-        EXPECT_DOUBLE_EQ(CalcGlueLineWidth(upper.get(), lower.get()), c.expected) << c.name;
-    }
-}
 
 TEST_F(VesselDrawing, TwoRowsGiveAGlueLineAndARimWithOneWallBandEachSide) {
     NewPlan();

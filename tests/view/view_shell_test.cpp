@@ -474,9 +474,9 @@ TEST_F(ViewShell, TheVesselRectSpansTheWallsAndSkipsBlankRows) {
 
 // ---- Continuous rotation ----
 
-// Rotation used to advance one degree in every paint and ask for the next paint at once: a
-// busy loop of about 170 paints a second. A timer at the screen's refresh rate turns it now,
-// one degree per frame painted.
+// A timer at the screen's refresh rate turns the vessel, one degree per frame painted. Fault
+// guarded: rotation advanced one degree in every paint and asked for the next paint at once, a
+// busy loop of about 170 paints a second.
 TEST_F(ViewShell, ContinuousRotationTurnsOneDegreePerPaintedFrameInBothVesselViews) {
     for (const int mode : {VIEW_VESSEL, VIEW_CUTAWAY}) {
         SCOPED_TRACE(mode);

@@ -49,7 +49,7 @@ TEST_F(OptionsCommand, ReadsLengthsInTheUnitsInForceBeforeTheDialog) {
     EXPECT_TRUE(m_ui.Messages().empty());
 }
 
-// "3,2" used to store a kerf of 3 millimetres without a word.
+// Fault guarded: "3,2" stored a kerf of 3 millimetres without a word.
 TEST_F(OptionsCommand, ReadsADecimalComma) {
     const struct {
         const char* kerf;
@@ -117,7 +117,7 @@ TEST_F(OptionsCommand, LengthsLeftAsShownKeepTheirExactValues) {
     EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.5);
 }
 
-// Negative, non-finite and absurd lengths used to be stored as they came.
+// Fault guarded: negative, non-finite and absurd lengths were stored as they came.
 TEST_F(OptionsCommand, RefusesLengthsNoSawOrLatheHasAndKeepsTheOldValue) {
     g_settings.m_nDisplayUnits = 0;
     const struct {
@@ -137,7 +137,7 @@ TEST_F(OptionsCommand, RefusesLengthsNoSawOrLatheHasAndKeepsTheOldValue) {
         EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 0.125);
         EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.4375);
         ASSERT_EQ(m_ui.Messages().size(), 2u);
-        // The range taken is said: a kerf of 2" used to be refused as no length at all.
+        // The range taken is said, so a kerf of 2" is not refused as if it were no length.
         EXPECT_EQ(m_ui.Messages()[0].text,
                   std::string("The saw kerf \"") + c.kerf +
                       "\" is not a length from 0\" to 1\". It stays 0.12\".");
@@ -156,7 +156,7 @@ TEST_F(OptionsCommand, RefusesLengthsNoSawOrLatheHasAndKeepsTheOldValue) {
     EXPECT_TRUE(m_ui.Messages().empty());
 }
 
-// In inch mode "3mm" used to become a kerf of 3 inches.
+// Fault guarded: in inch mode "3mm" became a kerf of 3 inches.
 TEST_F(OptionsCommand, ReadsALengthInTheUnitTypedWithItInEveryDisplayMode) {
     const struct {
         const char* text;

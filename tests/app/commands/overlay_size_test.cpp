@@ -68,7 +68,7 @@ TEST_F(OverlaySize, ReadsMillimetresAsInches) {
     EXPECT_DOUBLE_EQ(m_doc.m_dProfileScale, 10.0 / 200.0);
 }
 
-// In inch mode a height typed as "254mm" used to be 254 inches.
+// Fault guarded: in inch mode a height typed as "254mm" was 254 inches.
 TEST_F(OverlaySize, ReadsASizeInTheUnitTypedWithIt) {
     AddNodes({{400, 0}, {300, 200}});
     for (int units : {0, 3, 4}) {

@@ -2,7 +2,6 @@
 // type, as the user reads them (decimal inches, two places).
 #include <QLineEdit>
 
-#include "model/segment_math.h"
 #include "tests/app/panel_fixture.h"
 #include "tests/support/stave_cases.h"
 
@@ -39,18 +38,11 @@ TEST_F(Calculations, DefaultCompoundRing) {
 }
 
 TEST_F(Calculations, DefaultStaveRingHasUprightSides) {
-    CRowCollection* row = Add(IDS_RING_STAVE);
-    Show(row);
-    // Equal diameters: the stave is as long as it is high, no miter, a tilt of 180 / 12 and a
-    // slope of 0.
-    const std::vector<std::string> places = Places();
-    ASSERT_EQ(places.size(), 6u);
-    EXPECT_EQ(places[0], Formatted(row->m_pSegment->GetUpperEdgeLength(), IDS_SEGMENT_EDGE_LENGTH));
-    EXPECT_EQ(places[1], "1.5\"");
-    EXPECT_EQ(places[2], Formatted(CalcStaveBoardLength(12, 1.5, 0.125), IDS_ECONOMY_BOARD_LENGTH));
-    EXPECT_EQ(places[3], "0\xC2\xB0");
-    EXPECT_EQ(places[4], "15\xC2\xB0");
-    EXPECT_EQ(places[5], "0\xC2\xB0");
+    Show(Add(IDS_RING_STAVE));
+    // Equal diameters: an edge of 4.625 tan 15 = 1.2393, the stave as long as it is high, a
+    // board of 12 x 1.5 + 11 x 0.125 = 19.375, no miter, a tilt of 180 / 12 and a slope of 0.
+    EXPECT_EQ(Places(), (std::vector<std::string>{"1.24\"", "1.5\"", "19.38\"", "0\xC2\xB0",
+                                                  "15\xC2\xB0", "0\xC2\xB0"}));
 }
 
 // Each stave is cut to its slant length, so the board holds n of them and a kerf between two:
@@ -74,18 +66,20 @@ TEST_F(Calculations, TypingATaperIntoAStaveLengthensItsBoard) {
     TypeAndEnter(3, QStringLiteral("8"));
     TypeAndEnter(4, QStringLiteral("5"));
     ASSERT_EQ(row->m_dValues[4], 5.0);
+    // A slant of the root of 1.5 squared and 2 squared; 16 of them and 15 kerfs: 41.875.
     const std::vector<std::string> places = Places();
     ASSERT_EQ(places.size(), 6u);
     EXPECT_EQ(places[1], "2.5\"");
-    EXPECT_EQ(places[2], Formatted(16 * 2.5 + 15 * 0.125, IDS_ECONOMY_BOARD_LENGTH));
+    EXPECT_EQ(places[2], "41.88\"");
 }
 
 TEST_F(Calculations, VeneerEconomyLengthIgnoresSpacersAndGap) {
     CRowCollection* row = Add(IDS_RING_VENEER);
     row->m_dValues[4] = 0.5;  // a value the type does not use
     Show(row);
-    EXPECT_EQ(m_bar.CalculationEdit(0)->text().toStdString(),
-              Formatted(CalcEconomyBoardLength(3, 4.5, 3.5, 0.125, 0, 0), IDS_VENEER_LENGTH));
+    // Three pieces meet at 30 degrees: each 4.5 / tan 30 = 7.7942 long and a kerf, less two
+    // joints of (4.5 - 3.5 sin 30) / 2 / tan 30 = 2.3816: 18.9945.
+    EXPECT_EQ(m_bar.CalculationEdit(0)->text().toStdString(), "18.99\"");
 }
 
 TEST_F(Calculations, DiskAndBlankSpaceShowNoValues) {

@@ -1,6 +1,6 @@
 // The Dimensions panel: what it shows for each ring type, how a typed value is read back, the
-// keys of its dimension edits, and that every edit through it marks the document modified
-// (edits used to be lost on closing without a prompt).
+// keys of its dimension edits, and that every edit through it marks the document modified, so
+// that closing never loses an edit without a prompt.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -202,9 +202,9 @@ TEST_F(DimensionsPanel, ReadsFractionsMillimetresAndStrayLettersAndShowsThemBack
 }
 
 // A length typed with its unit is read in it, whatever the display units; without one, in the
-// display units. The c and s of "inches" used to turn the row into a Compound or a Stave ring as
-// they were typed, and a decimal comma ended the number: "0,625" stored a board thickness of 0,
-// "114,3" in millimetres 114, without a word.
+// display units. Fault guarded: the c and s of "inches" turned the row into a Compound or a Stave
+// ring as they were typed, and a decimal comma ended the number: "0,625" stored a board thickness
+// of 0, "114,3" in millimetres 114, without a word.
 TEST_F(DimensionsPanel, ReadsUnitWordsAndDecimalCommasInEveryDisplayMode) {
     constexpr bool kInches = true;  // typed with its unit: the number is in inches
     const struct {
@@ -260,8 +260,8 @@ TEST_F(DimensionsPanel, StoresTheValueTypedNotItsRoundedText) {
     }
 }
 
-// Text with no number in it used to store 0: an outside diameter of 0 gave a negative board
-// width without a word.
+// Fault guarded: text with no number in it stored 0, and an outside diameter of 0 gave a
+// negative board width without a word.
 TEST_F(DimensionsPanel, TextThatCannotBeReadLeavesTheValueAndShowsItAgain) {
     for (const char* typed : {"xyz", "qj", "", "   ", "m", "mm", "/8", "5/0"}) {
         SCOPED_TRACE(std::string("\"") + typed + "\"");
@@ -327,8 +327,8 @@ TEST_F(DimensionsPanel, RingTypeLettersInADimensionEditChangeTheSelectedRows) {
     EXPECT_EQ(m_host.m_nAutoOpenSegments, 1);  // only Open Segment applies the automatic gap
 }
 
-// The letter keeps the focus in the edit; the refill for the new type used to drop what was
-// typed after the cursor.
+// The letter keeps the focus in the edit. Fault guarded: the refill for the new type dropped
+// what was typed after the cursor.
 TEST_F(DimensionsPanel, ARingTypeLetterCommitsWhatWasTypedInTheEdit) {
     for (const Qt::Key letter : {Qt::Key_F, Qt::Key_O}) {
         CRowCollection* row = Add(IDS_RING_FLAT);

@@ -1,6 +1,8 @@
 // A value typed into the Dimensions panel reaches every selected row by the Multi-Row Resize
-// mode and the mapping between ring types. Proportional resizing used to turn the other rows'
-// values into infinity (previous value 0) or 0 (unreadable text); they now stay as they were.
+// mode and the mapping between ring types.
+//
+// Fault guarded: proportional resizing turned the other rows' values into infinity (previous
+// value 0) or 0 (unreadable text); they stay as they were.
 #include <QComboBox>
 #include <QRadioButton>
 #include <cmath>
@@ -71,7 +73,7 @@ TEST_F(MultiRowEditing, ProportionalResizeFromAPreviousValueOfZeroLeavesTheOther
     }
 }
 
-// Unreadable text used to shift (Uniform) or zero (Specific) the other rows.
+// Unreadable text must neither shift (Uniform) nor zero (Specific) the other rows.
 TEST_F(MultiRowEditing, UnreadableTextLeavesEveryRowInEveryMode) {
     for (ResizeMode mode : {RESIZE_PROPORTIONAL, RESIZE_SPECIFIC, RESIZE_UNIFORM}) {
         SCOPED_TRACE(mode);
@@ -90,7 +92,7 @@ TEST_F(MultiRowEditing, UnreadableTextLeavesEveryRowInEveryMode) {
     }
 }
 
-// Uniform used to push a smaller row below 0 (active 8 -> 2 moved a 4 to -2).
+// Fault guarded: Uniform pushed a smaller row below 0 (active 8 -> 2 moved a 4 to -2).
 TEST_F(MultiRowEditing, NoModePushesARowBelowZero) {
     const struct {
         ResizeMode mode;
@@ -230,8 +232,8 @@ TEST_F(MultiRowEditing, AnArrowStepWhileAnEditHasTheFocusIsNotAppliedAgainOnLeav
     EXPECT_DOUBLE_EQ(row->m_dValues[2], 5.0);
 }
 
-// Steps used to start from the two-decimal text: 4 + 1/8 showed 4.12 and the next step
-// started there, giving 4.12, 4.38, 4.62.
+// Fault guarded: steps started from the two-decimal text, so 4 + 1/8 showed 4.12 and the next
+// step started there, giving 4.12, 4.38, 4.62.
 TEST_F(MultiRowEditing, EighthInchStepsLandOnEighths) {
     CRowCollection* row = Add(IDS_RING_FLAT);
     row->m_dValues[2] = 4.0;
@@ -263,8 +265,8 @@ TEST_F(MultiRowEditing, ArrowStepsReadMillimetres) {
     EXPECT_EQ(Text(2), "115.3mm");
 }
 
-// The first edit used to take the first selected row as its reference: typing into another
-// row measured the change against that row's value.
+// Fault guarded: the first edit took the first selected row as its reference, so typing into
+// another row measured the change against that row's value.
 TEST_F(MultiRowEditing, TheShownRowIsTheReferenceEvenWithoutAnActiveRow) {
     CRowCollection* first = Add(IDS_RING_FLAT);
     CRowCollection* second = Add(IDS_RING_FLAT);
@@ -281,8 +283,8 @@ TEST_F(MultiRowEditing, TheShownRowIsTheReferenceEvenWithoutAnActiveRow) {
 
 // ---- The first edit of a session, in the program's window
 
-// The first multi-row edit of a session used to take the first selected row (the bottom Disk)
-// as its reference and read the "previous" value at the same position in it: with every row
+// Fault guarded: the first multi-row edit of a session took the first selected row (the bottom
+// Disk) as its reference and read the "previous" value at the same position in it: with every row
 // of a bowl selected, a value typed into the top row's Outside Diameter was stored with that
 // row's difference added and every other row moved by the wrong amount; a Compound row's Board
 // Thickness came out as a fraction of what was typed.

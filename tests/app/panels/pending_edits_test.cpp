@@ -1,7 +1,7 @@
-// Text typed into the Dimensions panel, or a note, used to be dropped whenever the current row,
-// the plan or the document changed without the edit losing the focus first: the row spin's
-// buttons and the toolbar take no focus, and the view's arrow keys arrive while the edit keeps
-// it. Each case here types without leaving the edit and then does what the user does, on a
+// Fault guarded: text typed into the Dimensions panel, or a note, was dropped whenever the
+// current row, the plan or the document changed without the edit losing the focus first: the row
+// spin's buttons and the toolbar take no focus, and the view's arrow keys arrive while the edit
+// keeps it. Each case here types without leaving the edit and then does what the user does, on a
 // shown main window.
 #include <gtest/gtest.h>
 
