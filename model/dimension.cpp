@@ -176,6 +176,10 @@ int CDimension::GetUnitSuffix(int labelId) {
 }
 
 std::string CDimension::Format(int labelId) const {
+    // An impossible ring has lengths with no finite value: they show as no number at all.
+    if (!std::isfinite(m_dValue)) {
+        return std::string();
+    }
     const int units = g_settings.m_nDisplayUnits;
     const int suffix = GetUnitSuffix(labelId);
     double value = m_dValue;

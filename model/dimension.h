@@ -15,6 +15,14 @@ inline constexpr std::string_view kDegreeSignText = "\xC2\xB0";
 
 inline constexpr double kMillimetresPerInch = 25.4;
 
+// Why typed text gave no value.
+enum class ReadFault {
+    None,
+    NoNumber,      // no number where it should start, a zero denominator, or stray marks
+    UnknownWord,   // letters that are no unit of length the program knows
+    UnitNotTaken,  // a unit or other letters after a count or an angle
+};
+
 // A length in inches, an angle in degrees or a plain count, written the way the user has
 // chosen to see it (g_settings.m_nDisplayUnits, read at each call).
 class CDimension {
@@ -23,20 +31,25 @@ public:
     explicit CDimension(double value) : m_dValue(value) {}
 
     // The display text of the value under that label id: decimal inches, a fraction of an inch,
-    // or millimetres, with the label's unit mark; angles always in decimal degrees.
+    // or millimetres, with the label's unit mark; angles always in decimal degrees. A value that
+    // is not finite gives the empty text.
     std::string Format(int labelId) const;
 
     // kUnitSuffixNone, kUnitSuffixDegree or kUnitSuffixInch.
     static int GetUnitSuffix(int labelId);
 
     // Reads typed text back into a value for that label id, the other way from Format. A length
-    // may carry its own unit ("3mm", "12 mm", "1/8\"", "0.125in"), and is then read in it
-    // whatever the display units; without one it is in the display units. Counts and angles
-    // take no unit. A comma between digits is a decimal point ("114,3mm"). The result is in
-    // inches (degrees, a count) with the sign as typed; nothing when the text holds no number.
-    static std::optional<double> Read(std::string_view text, int labelId);
+    // may carry its own unit ("3mm", "12 mm", "2.5 cm", "1/8\"", "0.125in", "8 inches"), and is
+    // then read in it whatever the display units; without one it is in the display units. An
+    // angle may carry its degree sign; counts and angles take no other unit. A comma between
+    // digits is a decimal point ("114,3mm"). The result is in inches (degrees, a count) with the
+    // sign as typed; nothing when the text holds no number or anything beyond the number and a
+    // known unit ("7 Zoll", "1e308"), fault then telling why.
+    static std::optional<double> Read(std::string_view text, int labelId,
+                                      ReadFault* fault = nullptr);
     // The same in the given display units rather than g_settings'.
-    static std::optional<double> Read(std::string_view text, int labelId, int displayUnits);
+    static std::optional<double> Read(std::string_view text, int labelId, int displayUnits,
+                                      ReadFault* fault = nullptr);
 
     static double MillimetresToInches(double millimetres) {
         return millimetres / kMillimetresPerInch;
@@ -65,10 +78,10 @@ double ParseDimension(std::string_view text);
 // number should start, or a zero denominator) instead of 0.
 std::optional<double> TryParseDimension(std::string_view text);
 
-// The unit word a typed length may end with.
-enum class TypedUnit { None, Inch, Millimetre };
+// The unit word a typed length may end with; Unknown for a word that is none.
+enum class TypedUnit { None, Inch, Millimetre, Centimetre, Unknown };
 
-// Splits off the unit word that a typed text ends with: '"', "in", "inch", "inches" or "mm", in
-// any case, blanks allowed around it. number receives the text before the unit, or the whole
-// text when it ends with none.
+// Splits off the word that a typed text ends with: '"', "in", "inch", "inches", "mm" or "cm", in
+// any case, blanks allowed around it, or any other run of letters (Unknown). number receives the
+// text before the word, or the whole text when it ends with none.
 TypedUnit SplitTypedUnit(std::string_view text, std::string_view& number);

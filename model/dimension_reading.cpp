@@ -64,31 +64,83 @@ TypedUnit SplitTypedUnit(std::string_view text, std::string_view& number) {
         }
     }
     const std::string_view word = text.substr(start, end - start);
-    TypedUnit unit = TypedUnit::None;
-    if (word == "\"" || EqualsIgnoringCase(word, "in") || EqualsIgnoringCase(word, "inch") ||
-        EqualsIgnoringCase(word, "inches")) {
+    TypedUnit unit = TypedUnit::Unknown;
+    if (word.empty()) {
+        unit = TypedUnit::None;
+    } else if (word == "\"" || EqualsIgnoringCase(word, "in") || EqualsIgnoringCase(word, "inch") ||
+               EqualsIgnoringCase(word, "inches")) {
         unit = TypedUnit::Inch;
     } else if (EqualsIgnoringCase(word, "mm")) {
         unit = TypedUnit::Millimetre;
+    } else if (EqualsIgnoringCase(word, "cm")) {
+        unit = TypedUnit::Centimetre;
     }
     number = unit == TypedUnit::None ? text : text.substr(0, start);
     return unit;
 }
 
-std::optional<double> CDimension::Read(std::string_view text, int labelId) {
-    return Read(text, labelId, g_settings.m_nDisplayUnits);
+std::optional<double> CDimension::Read(std::string_view text, int labelId, ReadFault* fault) {
+    return Read(text, labelId, g_settings.m_nDisplayUnits, fault);
 }
 
-std::optional<double> CDimension::Read(std::string_view text, int labelId, int displayUnits) {
+std::optional<double> CDimension::Read(std::string_view text, int labelId, int displayUnits,
+                                       ReadFault* fault) {
+    const auto refuse = [fault](ReadFault why) -> std::optional<double> {
+        if (fault != nullptr) {
+            *fault = why;
+        }
+        return std::nullopt;
+    };
+    if (fault != nullptr) {
+        *fault = ReadFault::None;
+    }
+    const bool length = GetUnitSuffix(labelId) == kUnitSuffixInch;
     const std::string typed = WithDecimalPoints(text);
     std::string_view number;
     const TypedUnit unit = SplitTypedUnit(typed, number);
+    if (unit == TypedUnit::None && GetUnitSuffix(labelId) == kUnitSuffixDegree) {
+        // An angle may carry its degree sign.
+        std::size_t end = number.size();
+        while (end > 0 && IsBlank(number[end - 1])) {
+            --end;
+        }
+        if (number.substr(0, end).ends_with(kDegreeSignText)) {
+            number = number.substr(0, end - kDegreeSignText.size());
+        }
+    }
+    // Whatever is not a number, a fraction or a unit it knows makes the text unreadable: read up
+    // to the first stray letter, "7 Zoll" would be 7 of whatever the display shows and "1e308"
+    // an absurd length.
+    bool letters = unit != TypedUnit::None;
+    bool stray = unit == TypedUnit::Unknown;
+    for (const char c : number) {
+        if (IsAsciiLetter(c)) {
+            letters = stray = true;
+        } else if (!IsDigit(c) && !IsBlank(c) && c != '.' && c != '/' && c != '-' && c != '+') {
+            stray = true;
+        }
+    }
+    if (letters && !length) {
+        return refuse(ReadFault::UnitNotTaken);
+    }
+    if (stray) {
+        return refuse(letters ? ReadFault::UnknownWord : ReadFault::NoNumber);
+    }
     const std::optional<double> value = TryParseDimension(number);
-    if (!value || GetUnitSuffix(labelId) != kUnitSuffixInch) {
+    if (!value) {
+        return refuse(ReadFault::NoNumber);
+    }
+    if (!length) {
         return value;
     }
-    if (unit == TypedUnit::Millimetre || (unit == TypedUnit::None && displayUnits == 4)) {
-        return MillimetresToInches(*value);
+    switch (unit) {
+        case TypedUnit::Millimetre:
+            return MillimetresToInches(*value);
+        case TypedUnit::Centimetre:
+            return MillimetresToInches(*value * 10.0);
+        case TypedUnit::None:
+            return displayUnits == 4 ? MillimetresToInches(*value) : *value;
+        default:
+            return value;
     }
-    return value;
 }

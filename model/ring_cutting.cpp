@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "model/row_collection.h"
 #include "model/row_value.h"
@@ -34,6 +35,12 @@ std::optional<double> RingCutting::Output(unsigned labelId) const {
             return std::nullopt;
     }
 }
+
+namespace {
+
+constexpr double kNoLength = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
 
 RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& settings) {
     using namespace res;
@@ -74,6 +81,17 @@ RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& setti
             CalcCompoundEconomyBoardLength(n, upper, lower, desiredSlope, kerf, spacers);
         cut.cornerAngle = CalcCompoundCornerAngle(n, desiredSlope);
         cut.miterEdgeLength = CalcMiterEdgeLength(upper, lower, desiredSlope, n);
+        // tan 90 degrees is finite in floating point, so the formulas answer these with lengths
+        // of some 10^16 inches where the exact one is infinite: an upright wall has no finite
+        // slant, and half-ring segments meet at a corner angle of 0.
+        const bool upright = CCompoundSegment::IsUprightSlope(desiredSlope);
+        if (upright) {
+            cut.boardWidth = kNoLength;
+        }
+        if (upright || CCompoundSegment::IsHalfRingCount(n)) {
+            cut.boardLength = kNoLength;
+            cut.miterEdgeLength = kNoLength;
+        }
     } else if (stave) {
         cut.boardWidth = CalcStaveLength(upper, lower, height);
         cut.boardLength = CalcStaveBoardLength(n, cut.boardWidth, kerf);

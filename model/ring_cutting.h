@@ -7,7 +7,9 @@ class CSettings;
 
 // Every computed value of one ring, worked out in one place: the Calculations group, the ring
 // view's details, the cutting summary with its CSV and the segment template only format and
-// draw what this answers. Lengths in inches, angles in degrees.
+// draw what this answers. Lengths in inches, angles in degrees. A length that an impossible ring
+// has no finite value for (a Compound with an upright wall or two segments) is NaN, which is
+// shown as no number and drawn as 0.
 struct RingCutting {
     double upperEdgeLength = 0.0;  // a segment's edge at the upper outside diameter
     double lowerEdgeLength = 0.0;  // and at the lower one

@@ -252,6 +252,20 @@ unsigned CCompoundSegment::GetTypeNameId() const {
     return res::IDS_RING_COMPOUND;
 }
 
+bool CCompoundSegment::IsValid() const {
+    return CSegment::IsValid() && !IsUprightSlope(GetSlope()) && !IsHalfRingCount(GetValues()[0]);
+}
+
+// Exact comparisons, as the formulas' own guards for 0: an angle of 90 is where tan is infinite
+// although the floating-point tan answers some 10^16, and any other angle has a finite tan.
+bool CCompoundSegment::IsUprightSlope(double slope) {
+    return std::fmod(std::fabs(slope), 180.0) == 90.0;
+}
+
+bool CCompoundSegment::IsHalfRingCount(double count) {
+    return count != 0.0 && IsUprightSlope(360.0 / (2.0 * count));
+}
+
 // ---- Veneer Ring: val[0] count, val[1] ring thickness, val[2] OD, val[3] ID
 
 CVeneerSegment::CVeneerSegment(CRowCollection* row) : CSegment(row) {

@@ -106,6 +106,14 @@ public:
     double GetHeight() const override;
     double GetSlope() const override;
     unsigned GetTypeNameId() const override;
+    // Neither an upright wall nor half-ring segments make a ring that can be cut.
+    bool IsValid() const override;
+
+    // The slope is upright (90, or 90 past a half turn): the wall's slant and height are
+    // infinite.
+    static bool IsUprightSlope(double slope);
+    // Each segment would take half the ring: the compound miter's corner angle is 0.
+    static bool IsHalfRingCount(double count);
 };
 
 class CVeneerSegment : public CSegment {

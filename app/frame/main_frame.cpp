@@ -873,6 +873,10 @@ void CMainFrame::RouteCommandToView(int commandId) {
     }
 }
 
+void CMainFrame::ShowStatusMessage(const std::string& text) {
+    statusBar()->showMessage(QString::fromStdString(text));
+}
+
 // ---- Project items
 
 void CMainFrame::OnAddPlan() {

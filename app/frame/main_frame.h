@@ -156,6 +156,7 @@ public:
     void ShowRingTypeHints(unsigned typeId) override;
     void ApplyAutoOpenSegments() override;
     void RouteCommandToView(int commandId) override;
+    void ShowStatusMessage(const std::string& text) override;
 
     // ---- Project items ----
     void OnAddPlan();

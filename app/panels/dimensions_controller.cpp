@@ -113,6 +113,30 @@ int InputLabel(std::uint16_t typeId, int index) {
     return 0;
 }
 
+// The rows an edit of the panel reaches: the row it shows, then every other selected row of the
+// plan.
+std::vector<CRowCollection*> EditedRows(const COstrandDoc& doc, CRowCollection& shown) {
+    std::vector<CRowCollection*> rows{&shown};
+    for (CRowCollection* row = doc.GetFirstSelectedRow(); row != nullptr;
+         row = COstrandDoc::GetNextSelectedRow(row)) {
+        if (row != &shown) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// The status bar's word on text that a dimension edit could not read.
+std::string UnreadableTextMessage(const std::string& text, ReadFault fault) {
+    const char* why = "type a number or a fraction such as 3 1/2";
+    if (fault == ReadFault::UnknownWord) {
+        why = "only in, inch, inches, \", mm or cm may follow the number";
+    } else if (fault == ReadFault::UnitNotTaken) {
+        why = "this value is a plain number, without a unit";
+    }
+    return "Cannot read \"" + text + "\": " + why + ". The value stays as it was.";
+}
+
 QString StringText(unsigned id) {
     const std::string_view text = LoadString(id);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -134,7 +158,7 @@ public:
     void Invalidate(int controlId) override {
         const int index = controlId - IDC_DIMENSION1;
         if (index >= 0 && index < CosDialogBar::kDimensionEdits &&
-            m_doc.GetCurrentRow() == &m_row && m_owner.SelectedRingType() == m_row.m_nType) {
+            m_owner.ShownRow(&m_doc) == &m_row && m_owner.SelectedRingType() == m_row.m_nType) {
             const int label = InputLabel(m_row.m_nType, index);
             if (label != 0 && label != static_cast<int>(IDS_SPECIES)) {
                 m_owner.SetDimensionText(index, CDimension(m_row.m_dValues[index]).Format(label));
@@ -195,6 +219,18 @@ COstrandDoc* DimensionsController::ActiveDocument() const {
     return m_host.GetActiveDocument();
 }
 
+CRowCollection* DimensionsController::ShownRow(const COstrandDoc* doc) const {
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    // A row of another plan, or one deleted since, is no longer on show.
+    const CPlan* plan = doc->GetCurrentPlan();
+    if (plan != nullptr && plan->ContainsRow(m_pShownRow)) {
+        return m_pShownRow;
+    }
+    return doc->GetCurrentRow();
+}
+
 std::uint16_t DimensionsController::SelectedRingType() const {
     const int selection = m_bar.RingTypeCombo()->currentIndex();
     if (selection < 0) {
@@ -249,7 +285,10 @@ void DimensionsController::FillRowPanel(COstrandDoc* doc) {
     if (doc == nullptr) {
         doc = ActiveDocument();
     }
-    CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    FillPanelWith(doc, doc != nullptr ? doc->GetCurrentRow() : nullptr);
+}
+
+void DimensionsController::FillPanelWith(COstrandDoc* doc, CRowCollection* row) {
     if (row == nullptr) {
         if (doc != nullptr) {
             ShowNoRow();
@@ -267,6 +306,7 @@ void DimensionsController::FillRowPanel(COstrandDoc* doc) {
         m_host.ShowRingTypeHints(row->m_nType);
     }
 
+    m_pShownRow = row;
     // Outside a fill this selects the row and shows its calculations.
     SetRowNumberText(std::to_string(doc->GetRowNumber(row)));
 
@@ -321,6 +361,7 @@ void DimensionsController::FillRowPanel(COstrandDoc* doc) {
 
 void DimensionsController::ShowNoRow() {
     // A plan without rows (a project read up to a fault) keeps nothing of another row on show.
+    m_pShownRow = nullptr;
     {
         const QSignalBlocker blocker(m_bar.RingTypeCombo());
         m_bar.RingTypeCombo()->setCurrentIndex(-1);
@@ -359,12 +400,13 @@ void DimensionsController::UpdateDeleteRowButton() {
 
 void DimensionsController::RefreshRowPanel() {
     COstrandDoc* doc = ActiveDocument();
-    if (doc == nullptr || doc->m_pActiveRow == nullptr) {
+    CRowCollection* shown = ShownRow(doc);
+    if (shown == nullptr) {
         return;
     }
     m_bFillingPanel = true;
     UpdateRowSpin(doc);
-    FillCalculations(doc, doc->m_pActiveRow);
+    FillCalculations(doc, shown);
     m_bFillingPanel = false;
     m_host.InvalidateFrame();
 }
@@ -385,8 +427,7 @@ void DimensionsController::FillSpeciesCombo() {
         species->addItems(names);
         species->setCurrentIndex(-1);
     }
-    const COstrandDoc* doc = ActiveDocument();
-    const CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    const CRowCollection* row = ShownRow(ActiveDocument());
     if (row != nullptr) {
         SelectSpecies(EmptyIfNull(row->m_pSegment ? row->m_pSegment->GetSpecies() : nullptr));
     }
@@ -471,8 +512,8 @@ void DimensionsController::SelectRingType(unsigned typeId) {
 
 void DimensionsController::ChangeSelectedRingType() {
     COstrandDoc* doc = ActiveDocument();
-    CRowCollection* current = doc != nullptr ? doc->GetCurrentRow() : nullptr;
-    if (current == nullptr) {
+    CRowCollection* shown = ShownRow(doc);
+    if (shown == nullptr) {
         return;
     }
     const int selection = m_bar.RingTypeCombo()->currentIndex();
@@ -482,9 +523,7 @@ void DimensionsController::ChangeSelectedRingType() {
     const auto type = static_cast<std::uint16_t>(kFirstRingTypeId + selection);
     doc->m_undoSegments.clear();
     bool changed = false;
-    CRowCollection* first = doc->GetFirstSelectedRow();
-    for (CRowCollection* row = first != nullptr ? first : current; row != nullptr;
-         row = first != nullptr ? COstrandDoc::GetNextSelectedRow(row) : nullptr) {
+    for (CRowCollection* row : EditedRows(*doc, *shown)) {
         changed |= row->m_nType != type;
         row->SetType(type, false);
     }
@@ -497,12 +536,12 @@ void DimensionsController::ChangeSelectedRingType() {
 void DimensionsController::OnCbnSelchangeRingType() {
     ChangeSelectedRingType();
     COstrandDoc* doc = ActiveDocument();
+    // The panel stays on its row, which now has the new type; the calculations follow it.
+    CRowCollection* shown = ShownRow(doc);
     m_bFillingPanel = true;
-    FillRowPanel(doc);
-    // The captions now follow the new type; the values below them must too.
-    if (doc != nullptr) {
-        FillCalculations(doc,
-                         doc->m_pActiveRow != nullptr ? doc->m_pActiveRow : doc->GetCurrentRow());
+    if (shown != nullptr) {
+        FillPanelWith(doc, shown);
+        FillCalculations(doc, shown);
     }
     m_bFillingPanel = false;
     m_host.InvalidateFrame();
@@ -574,27 +613,11 @@ std::optional<double> DimensionsController::NormalizeEdit(int index) {
     }
     const int label = InputLabel(SelectedRingType(), index);
     const std::string text = EditText(index);
-    std::string_view number;
-    const TypedUnit unit = SplitTypedUnit(text, number);
-    // Only m survives of the stray letters; a unit the text ends with stays as typed.
-    std::string kept;
-    for (char c : number) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c >= 'a' && c <= 'z' && c != 'm') {
-            continue;
-        }
-        kept += c;
-    }
-    if (unit == TypedUnit::Inch) {
-        kept += "in";
-    } else if (unit == TypedUnit::Millimetre) {
-        kept += "mm";
-    }
-    std::optional<double> x = CDimension::Read(kept, label);
+    ReadFault fault = ReadFault::None;
+    std::optional<double> x = CDimension::Read(text, label, &fault);
     if (!x) {
         SetDimensionText(index, StoredText(index));
+        m_host.ShowStatusMessage(UnreadableTextMessage(text, fault));
         return std::nullopt;
     }
     *x = std::fabs(*x);
@@ -603,8 +626,7 @@ std::optional<double> DimensionsController::NormalizeEdit(int index) {
 }
 
 std::string DimensionsController::StoredText(int index) const {
-    const COstrandDoc* doc = m_host.GetActiveDocument();
-    const CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    const CRowCollection* row = ShownRow(m_host.GetActiveDocument());
     const int label = InputLabel(SelectedRingType(), index);
     if (row == nullptr || row->m_nType != SelectedRingType() || label == 0) {
         return m_strFocusText;
@@ -613,8 +635,7 @@ std::string DimensionsController::StoredText(int index) const {
 }
 
 std::optional<double> DimensionsController::ShownValue(int index) const {
-    const COstrandDoc* doc = m_host.GetActiveDocument();
-    const CRowCollection* row = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    const CRowCollection* row = ShownRow(m_host.GetActiveDocument());
     if (row == nullptr || row->m_nType != SelectedRingType() ||
         InputLabel(row->m_nType, index) == 0 || EditText(index) != StoredText(index)) {
         return std::nullopt;
@@ -634,7 +655,7 @@ void DimensionsController::OnCbnSelchangeSpecies() {
 
 void DimensionsController::OnEnKillfocusNotes() {
     COstrandDoc* doc = ActiveDocument();
-    CRowCollection* row = doc != nullptr ? doc->m_pActiveRow : nullptr;
+    CRowCollection* row = ShownRow(doc);
     if (row == nullptr) {
         return;
     }
@@ -668,23 +689,21 @@ void DimensionsController::ApplyToSelection(int index) {
 
 void DimensionsController::ApplyValueToSelection(int index, double typed) {
     COstrandDoc* doc = ActiveDocument();
-    CRowCollection* current = doc != nullptr ? doc->GetCurrentRow() : nullptr;
-    if (current == nullptr || index < 0 || index > CosDialogBar::kDimensionEdits) {
+    CRowCollection* shown = ShownRow(doc);
+    if (shown == nullptr || index < 0 || index > CosDialogBar::kDimensionEdits) {
         return;
     }
-    CRowCollection* selected = doc->GetFirstSelectedRow();
-    CRowCollection* first = selected != nullptr ? selected : current;
-    // The reference is the row being edited, the one the panel shows: the value typed replaces
-    // its value, and the other rows follow by the mode. Whatever row came first in the
-    // selection has other values, or another ring type's at that index.
-    doc->m_pActiveRow = current;
+    // The reference is the row the panel shows, whose value the user replaced: a Ctrl- or
+    // Shift-click in the view moves the current row without refilling the panel, and the
+    // current row, like whatever row came first in the selection, has other values, or another
+    // ring type's at that index.
+    doc->m_pActiveRow = shown;
     const double previous =
-        index < kRowValueCount ? current->m_dValues[static_cast<std::size_t>(index)] : 0.0;
+        index < kRowValueCount ? shown->m_dValues[static_cast<std::size_t>(index)] : 0.0;
     const std::string species = m_bar.SpeciesCombo()->currentText().toStdString();
 
     bool changed = false;
-    for (CRowCollection* row = first; row != nullptr;
-         row = selected != nullptr ? COstrandDoc::GetNextSelectedRow(row) : nullptr) {
+    for (CRowCollection* row : EditedRows(*doc, *shown)) {
         if (index == CosDialogBar::kDimensionEdits) {
             if (row->m_pSegment) {
                 changed |= EmptyIfNull(row->m_pSegment->GetSpecies()) != species;
@@ -737,29 +756,20 @@ bool DimensionsController::ApplyEditToRow(int index, CRowCollection* row, double
 
 bool DimensionsController::AdjustDimension(int labelId, double delta) {
     COstrandDoc* doc = ActiveDocument();
-    CRowCollection* current = doc != nullptr ? doc->GetCurrentRow() : nullptr;
+    CRowCollection* current = ShownRow(doc);
     if (current == nullptr) {
         return false;
     }
-    if (doc->m_pActiveRow == nullptr) {
-        doc->m_pActiveRow = current;
-    }
-    const RINGDIM* active = RingTypeEntry(doc->m_pActiveRow->m_nType).pDims;
+    // The step goes to the row the panel shows, through its edit.
     const RINGDIM* shown = RingTypeEntry(current->m_nType).pDims;
-    if (active == nullptr || shown == nullptr) {
+    if (shown == nullptr) {
         return false;
     }
     int index = -1;
-    bool activeEnded = false;
-    for (int i = 0; i < kRowValueCount; ++i) {
-        // Past its end the active row's list has nothing more to match.
-        activeEnded = activeEnded || active[i].nLabelId == 0;
-        if (!activeEnded && active[i].nLabelId == labelId) {
+    for (int i = 0; i < kRowValueCount && shown[i].nLabelId != 0; ++i) {
+        if (shown[i].nLabelId == labelId) {
             index = i;
             break;
-        }
-        if (shown[i].nLabelId == 0) {
-            return false;
         }
     }
     if (index < 0) {

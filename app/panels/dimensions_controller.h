@@ -81,6 +81,12 @@ private:
     class RowInputs;
 
     COstrandDoc* ActiveDocument() const;
+    // The row whose values the panel shows, which every edit refers to; the current row when
+    // that row is gone.
+    CRowCollection* ShownRow(const COstrandDoc* doc) const;
+    // Shows row (nullptr: no row) in the panel; outside a fill this also makes it the only
+    // selected row and the active row.
+    void FillPanelWith(COstrandDoc* doc, CRowCollection* row);
     // The ring type chosen in the panel; Disk when none is.
     std::uint16_t SelectedRingType() const;
     std::string EditText(int index) const;
@@ -106,6 +112,7 @@ private:
     CosDialogBar& m_bar;
 
     bool m_bFillingPanel = false;
+    CRowCollection* m_pShownRow = nullptr;  // checked against the plan before each use
     std::string m_strFocusText;
     int m_nFocusEdit = -1;  // dimension edit that has the focus, or -1
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/panels/resize_mode.h"
 
 class COstrandDoc;
@@ -33,4 +35,6 @@ public:
     virtual void ApplyAutoOpenSegments() = 0;
     // The panel's New Row (1003) and Delete Row (1004) buttons, which the view handles.
     virtual void RouteCommandToView(int commandId) = 0;
+    // Tells the user something in the status bar, such as why typed text was not taken.
+    virtual void ShowStatusMessage(const std::string& text) = 0;
 };

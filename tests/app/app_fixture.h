@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/memory_registry.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/ui.h"
+#include "tests/support/patience.h"
 
 // The whole program started as at start-up, on an in-memory store, with scripted message boxes
 // and file dialogs, and its window not shown.
@@ -59,6 +61,22 @@ protected:
     }
 
     CMainFrame& Frame() { return *m_app->GetMainWnd(); }
+
+    // Shows the main window, large enough for every panel, and waits until it is active.
+    [[nodiscard]] bool ShowFrame() {
+        Frame().resize(1200, 800);
+        Frame().show();
+        Frame().activateWindow();
+        return QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs);
+    }
+
+    // Hides the window of a running program; closing it then asks nothing about changes.
+    void HideFrameQuietly() {
+        if (m_app) {
+            Doc().SetModifiedFlag(false);
+            Frame().hide();
+        }
+    }
     COstrandDoc& Doc() { return *m_app->GetDocument(); }
 
     std::string TempPath(const char* name) const {

@@ -41,6 +41,7 @@ public:
     void ShowRingTypeHints(unsigned typeId) override { m_hints.push_back(typeId); }
     void ApplyAutoOpenSegments() override { ++m_nAutoOpenSegments; }
     void RouteCommandToView(int commandId) override { m_commands.push_back(commandId); }
+    void ShowStatusMessage(const std::string& text) override { m_statusMessages.push_back(text); }
 
     COstrandDoc* m_pDoc = nullptr;
     ResizeMode m_mode = RESIZE_PROPORTIONAL;
@@ -52,6 +53,7 @@ public:
     std::vector<int> m_forwardedKeys;
     std::vector<unsigned> m_hints;
     std::vector<int> m_commands;
+    std::vector<std::string> m_statusMessages;
 };
 
 // A shown, active panel with its controller over a document with one empty plan. Display in

@@ -45,7 +45,10 @@ TEST(DimensionRead, ReadsALengthInTheUnitTypedWithItInEveryDisplayMode) {
         {"3", 3.0, 3 / 25.4},
         {"3 1/2", 3.5, 3.5 / 25.4},
         {"3.125", 3.125, 3.125 / 25.4},
-        {"1.5m", 1.5, 1.5 / 25.4},  // a lone m is no unit
+        {"2.5cm", 1.0 / 1.016, 1.0 / 1.016},
+        {"25 cm", 250 / 25.4, 250 / 25.4},
+        {"12,5 CM", 125 / 25.4, 125 / 25.4},
+        {"8 Inch", 8.0, 8.0},
         {"-3mm", -3 / 25.4, -3 / 25.4},
         // A decimal comma must not end the number ("0,625" read as 0).
         {"0,625", 0.625, 0.625 / 25.4},
@@ -63,17 +66,50 @@ TEST(DimensionRead, ReadsALengthInTheUnitTypedWithItInEveryDisplayMode) {
     }
 }
 
+// A unit of length after a count or an angle used to be dropped: "16mm" gave 16 segments.
 TEST(DimensionRead, CountsAndAnglesTakeNoUnit) {
     EXPECT_DOUBLE_EQ(*CDimension::Read("16", res::IDS_SEGMENTS, 4), 16.0);
-    EXPECT_DOUBLE_EQ(*CDimension::Read("16mm", res::IDS_SEGMENTS, 0), 16.0);
     EXPECT_DOUBLE_EQ(*CDimension::Read("11.25\xC2\xB0", res::IDS_DESIRED_COMPOUND_SLOPE, 4), 11.25);
+    EXPECT_DOUBLE_EQ(*CDimension::Read("40 \xC2\xB0 ", res::IDS_DESIRED_COMPOUND_SLOPE, 0), 40.0);
+    for (const char* text : {"16mm", "16 in", "16\"", "16 pieces"}) {
+        ReadFault fault = ReadFault::None;
+        EXPECT_FALSE(CDimension::Read(text, res::IDS_SEGMENTS, 0, &fault)) << text;
+        EXPECT_EQ(fault, ReadFault::UnitNotTaken) << text;
+    }
+    ReadFault fault = ReadFault::None;
+    EXPECT_FALSE(CDimension::Read("40 mm", res::IDS_DESIRED_COMPOUND_SLOPE, 0, &fault));
+    EXPECT_EQ(fault, ReadFault::UnitNotTaken);
+    // The degree sign is an angle's, not a length's.
+    EXPECT_FALSE(CDimension::Read("4\xC2\xB0", kOutsideDiameter, 0, &fault));
+    EXPECT_EQ(fault, ReadFault::NoNumber);
 }
 
 TEST(DimensionRead, TextWithoutANumberIsNothing) {
-    for (const char* text : {"", " ", "x", "mm", "in", "\"", "abc mm", "5/0 in", ",", ",5"}) {
-        EXPECT_FALSE(CDimension::Read(text, kOutsideDiameter, 0).has_value()) << text;
-        EXPECT_FALSE(CDimension::Read(text, kOutsideDiameter, 4).has_value()) << text;
+    for (const char* text : {"", " ", "mm", "\"", "5/0 in", ",", ",5", "5#", "cm"}) {
+        for (int units : {0, 4}) {
+            ReadFault fault = ReadFault::None;
+            EXPECT_FALSE(CDimension::Read(text, kOutsideDiameter, units, &fault).has_value())
+                << text;
+            EXPECT_EQ(fault, ReadFault::NoNumber) << text;
+        }
     }
+}
+
+// Reading stopped at the first stray letter: "7 Zoll" was 7 of whatever the display showed,
+// "1e308" an absurd length, and once the panel had dropped its letters "1308".
+TEST(DimensionRead, AnyOtherWordOrStrayLetterMakesALengthUnreadableInEveryMode) {
+    for (const char* text : {"7 Zoll", "1e308", "1E3", "7 m", "1.5m", "2 ft", "3x5", "x1", "abc",
+                             "abc mm", "5 cms", "0x10", "inf", "nan", "3 in 1/2", "8 inchs"}) {
+        for (int units = 0; units <= 4; ++units) {
+            ReadFault fault = ReadFault::None;
+            EXPECT_FALSE(CDimension::Read(text, kOutsideDiameter, units, &fault).has_value())
+                << text << " in mode " << units;
+            EXPECT_EQ(fault, ReadFault::UnknownWord) << text << " in mode " << units;
+        }
+    }
+    ReadFault fault = ReadFault::UnknownWord;
+    EXPECT_TRUE(CDimension::Read("3 1/2 in", kOutsideDiameter, 0, &fault));
+    EXPECT_EQ(fault, ReadFault::None);
 }
 
 // Whatever Format shows reads back to the value shown, in every mode.

@@ -333,11 +333,16 @@ TEST_F(DimensionText, AngleFlagsShowTheComplementOfTheirOwnAngleOnly) {
     EXPECT_EQ(Format(100.0, kSlope, 0), "100" + kDegree);
 }
 
-TEST_F(DimensionText, ValuesThatAreNotFiniteDoNotBreakTheText) {
-    EXPECT_EQ(Format(kNaN, kOutsideDiameter, 2), "0\"");
-    EXPECT_EQ(Format(kInf, kOutsideDiameter, 0), "inf\"");
-    EXPECT_EQ(Format(-kInf, kOutsideDiameter, 4), "-infmm");
-    EXPECT_EQ(Format(kNaN, kMiterAngle, 0), "nan" + kDegree);
+// A length an impossible ring has no finite value for used to read "nan", "inf" or, as a
+// fraction, "0": it is now no number at all, in every mode.
+TEST_F(DimensionText, ValuesThatAreNotFiniteShowNoNumber) {
+    for (int units = 0; units <= 4; ++units) {
+        SCOPED_TRACE(units);
+        EXPECT_EQ(Format(kNaN, kOutsideDiameter, units), "");
+        EXPECT_EQ(Format(kInf, kOutsideDiameter, units), "");
+        EXPECT_EQ(Format(-kInf, kOutsideDiameter, units), "");
+        EXPECT_EQ(Format(kNaN, kMiterAngle, units), "");
+    }
 }
 
 TEST(ParseDimension, ReadsDecimalsAndFractions) {

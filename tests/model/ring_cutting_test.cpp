@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "model/row_collection.h"
 #include "model/settings.h"
@@ -83,6 +85,48 @@ TEST_F(RingCuttingTest, TheDefaultRingsGiveTheirKnownCuttingData) {
     EXPECT_EQ(stave.miterAngle, 0.0);
     EXPECT_NEAR(stave.bladeTiltAngle, 15.0, kTolerance);
     EXPECT_EQ(stave.slope, 0.0);
+}
+
+// tan 90 degrees is finite in floating point, so an upright Compound wall came out with a board
+// some 10^16 inches wide, and two half-ring segments with a board of -10^16 inches. These
+// lengths do not exist; the angles of such rings do, and an ordinary ring is as before.
+TEST_F(RingCuttingTest, ACompoundMeetingTan90HasNoBoardLengthAndIsImpossible) {
+    const struct {
+        const char* name;
+        double count;
+        double slope;
+        double upper;
+        bool boardWidth;  // has one
+        double miterAngle;
+        double bladeTilt;
+    } cases[] = {
+        {"upright", 12, 90, 6.5, false, 0, 15},
+        {"upright, equal diameters", 12, 90, 4.625, false, 0, 15},
+        {"two segments", 2, 40, 6.5, true, 90, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRowCollection& row = Row(IDS_RING_COMPOUND, {c.count, c.slope, 0.5, c.upper, 4.625});
+        const RingCutting cut = ComputeRingCutting(row, g_settings);
+        EXPECT_EQ(std::isfinite(cut.boardWidth), c.boardWidth);
+        if (c.boardWidth) {
+            EXPECT_NEAR(cut.boardWidth, 1.8197, kTolerance);
+        }
+        EXPECT_TRUE(std::isnan(cut.boardLength));
+        EXPECT_TRUE(std::isnan(cut.miterEdgeLength));
+        EXPECT_NEAR(cut.miterAngle, c.miterAngle, kTolerance);
+        EXPECT_NEAR(cut.bladeTiltAngle, c.bladeTilt, kTolerance);
+        EXPECT_LE(cut.segmentEdgeLength, 1000.0);
+        EXPECT_FALSE(row.m_pSegment->IsValid());
+    }
+    // Near upright and with a few more segments the formulas' own numbers stand.
+    for (const auto& [count, slope] : {std::pair{12.0, 89.0}, std::pair{6.0, 40.0}}) {
+        CRowCollection& row = Row(IDS_RING_COMPOUND, {count, slope});
+        const RingCutting cut = ComputeRingCutting(row, g_settings);
+        EXPECT_TRUE(std::isfinite(cut.boardWidth) && std::isfinite(cut.boardLength));
+        EXPECT_TRUE(row.m_pSegment->IsValid());
+    }
+    EXPECT_TRUE(Row(IDS_RING_COMPOUND).m_pSegment->IsValid());
 }
 
 TEST_F(RingCuttingTest, AVeneerTemplateIsOneWholePieceOfAFractionalCount) {

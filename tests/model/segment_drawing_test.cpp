@@ -419,6 +419,26 @@ TEST_F(VesselBand, DiametersThatAreNoNumberDrawTheBandAsOnePiece) {
     EXPECT_TRUE(Contains(dc.Lines(), "SelectObject brush BS_HATCHED HS_CROSS RGB(255,0,0)"));
 }
 
+// An upright Compound wall and two half-ring segments have no finite board; such rings were
+// drawn as if they could be cut.
+TEST_F(VesselBand, ACompoundThatMeetsTan90IsHatchedAsImpossible) {
+    const std::string hatch = "SelectObject brush BS_HATCHED HS_CROSS RGB(255,0,0)";
+    const struct {
+        double count;
+        double slope;
+        bool hatched;
+    } cases[] = {{12, 40, false}, {12, 90, true}, {2, 40, true}, {12, 89, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " at " << c.slope);
+        const auto row = Row(res::IDS_RING_COMPOUND);
+        row->m_dValues[0] = c.count;
+        row->m_dValues[1] = c.slope;
+        RecordingDC dc;
+        row->m_pSegment->DrawProfile(&dc, Band(), 2, 0, true);
+        EXPECT_EQ(Contains(dc.Lines(), hatch), c.hatched);
+    }
+}
+
 TEST_F(VesselBand, SpacersOnAZeroDiameterDrawTheBandAsOnePiece) {
     const auto row = Row(res::IDS_RING_FLAT);
     CSegment& ring = *row->m_pSegment;

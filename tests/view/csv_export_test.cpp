@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -149,6 +150,72 @@ TEST_F(CsvOfEveryRingType, MillimetreModeWritesMillimetres) {
         "1,\"Disk Ash\",,12.7,36.5,,,,,,,,\r\n";
     EXPECT_EQ(CsvOf(m_doc), expected);
     EXPECT_EQ(g_settings.m_nDisplayUnits, 4);
+}
+
+// A Compound at a slope of 90 degrees, or of two segments, used to write board widths and
+// economy board lengths of some 15310536893620660 inches (tan 90 degrees is finite in floating
+// point). They have no finite length: the cells stay empty, and an ordinary Compound is as
+// before.
+class CsvOfImpossibleCompounds : public testing::Test {
+protected:
+    CsvOfImpossibleCompounds() {
+        m_doc.AddPlan("Walls");
+        Add(Defaults(res::IDS_RING_COMPOUND));
+        Values upright = Defaults(res::IDS_RING_COMPOUND);
+        upright[1] = 90.0;
+        Add(upright);
+        Values halves = Defaults(res::IDS_RING_COMPOUND);
+        halves[0] = 2.0;
+        Add(halves);
+    }
+
+    void Add(const Values& values) {
+        ASSERT_NE(m_doc.AppendRow(0, res::IDS_RING_COMPOUND, values, nullptr, "", false), nullptr);
+    }
+
+    // Every unquoted cell of every line after the header, read as a number.
+    static std::vector<double> Numbers(const std::string& csv) {
+        std::vector<double> numbers;
+        std::size_t at = csv.find("\r\n") + 2;
+        while (at < csv.size()) {
+            const std::size_t end = csv.find_first_of(",\r", at);
+            const std::string cell = csv.substr(at, end - at);
+            if (!cell.empty() && cell[0] != '"') {
+                numbers.push_back(std::stod(cell));
+            }
+            at = end + (csv[end] == ',' ? 1 : 2);
+        }
+        return numbers;
+    }
+
+    SettingsGuard m_settings;
+    COstrandDoc m_doc;
+};
+
+TEST_F(CsvOfImpossibleCompounds, WriteNoLengthTheRingCannotHave) {
+    const struct {
+        int units;
+        double largest;  // 1000 inches in the units written
+        std::string lines;
+    } cases[] = {
+        {0, 1000.0,
+         "3,\"Compound\",2,0.5,6.5,4.62,0,0,1.82,,90,90,40\r\n"
+         "2,\"Compound\",12,0.5,6.5,4.62,1.74,0,,,0,15,90\r\n"
+         "1,\"Compound\",12,0.5,6.5,4.62,1.74,0,1.82,19.64,11.6,9.58,40\r\n"},
+        {4, 25400.0,
+         "3,\"Compound\",2,12.7,165.1,117.5,0,0,46.2,,90,90,40\r\n"
+         "2,\"Compound\",12,12.7,165.1,117.5,44.2,0,,,0,15,90\r\n"
+         "1,\"Compound\",12,12.7,165.1,117.5,44.2,0,46.2,498.8,11.6,9.58,40\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        g_settings.m_nDisplayUnits = c.units;
+        const std::string csv = CsvOf(m_doc);
+        EXPECT_EQ(csv, kHeader + c.lines);
+        for (const double number : Numbers(csv)) {
+            EXPECT_LE(std::fabs(number), c.largest);
+        }
+    }
 }
 
 TEST(CsvOfANewDocument, IsTheHeaderAndTheDiskLine) {

@@ -14,11 +14,14 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/ostrand_doc.h"
+#include "model/dimension.h"
 #include "model/ring_types.h"
 #include "model/settings.h"
 #include "model/species.h"
@@ -197,6 +200,31 @@ TEST_F(SummaryTest, RowsRunFromTheTopOfTheVesselDownInTwoPasses) {
         LinesStartingWith(dc, "#1 FillSolidRect [2814,-2338,4273,-2536]"),
         std::vector<std::string>{"#1 FillSolidRect [2814,-2338,4273,-2536] RGB(240,240,240)"});
     EXPECT_EQ(LinesStartingWith(dc, "#1 SetMapMode MM_TEXT").size(), 3u);
+}
+
+// tan 90 degrees is finite in floating point: a Compound at a slope of 90, or of two segments,
+// showed a board width or an economy board length of some 15310536893620660 inches.
+TEST_F(SummaryTest, ImpossibleCompoundsShowNoAbsurdLengthInEveryMode) {
+    CRowCollection* upright = Add(res::IDS_RING_COMPOUND);
+    upright->m_dValues[1] = 90.0;
+    CRowCollection* halves = Add(res::IDS_RING_COMPOUND);
+    halves->m_dValues[0] = 2.0;
+    for (int units = 0; units <= 4; ++units) {
+        SCOPED_TRACE(units);
+        g_settings.m_nDisplayUnits = units;
+        RecordingDC dc;
+        DrawCuttingSummary(&dc, &m_doc, true, m_state);
+        int lengths = 0;
+        for (const std::string& text : Texts(dc)) {
+            const std::optional<double> inches =
+                CDimension::Read(text.substr(0, text.find('\n')), res::IDS_OUTSIDE_DIAMETER);
+            if (inches) {
+                ++lengths;
+                EXPECT_LE(*inches, 1000.0) << text;
+            }
+        }
+        EXPECT_GT(lengths, 10);
+    }
 }
 
 TEST_F(SummaryTest, AWideSpeciesNameStartsInTheRowColumn) {

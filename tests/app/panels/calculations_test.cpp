@@ -37,6 +37,21 @@ TEST_F(Calculations, DefaultCompoundRing) {
                                                   "9.58\xC2\xB0"}));
 }
 
+// tan 90 degrees is finite in floating point: an upright Compound showed a board 15310536893620660"
+// wide and two half-ring segments an economy board of -15310536893620658".
+TEST_F(Calculations, ACompoundMeetingTan90ShowsNoBoardItCannotHave) {
+    CRowCollection* upright = Add(IDS_RING_COMPOUND);
+    upright->m_dValues[1] = 90.0;
+    Show(upright);
+    EXPECT_EQ(Places(), (std::vector<std::string>{"1.74\"", "", "", "0\xC2\xB0", "15\xC2\xB0"}));
+
+    CRowCollection* halves = Add(IDS_RING_COMPOUND);
+    halves->m_dValues[0] = 2.0;
+    Show(halves);
+    EXPECT_EQ(Places(),
+              (std::vector<std::string>{"0\"", "1.82\"", "", "90\xC2\xB0", "90\xC2\xB0"}));
+}
+
 TEST_F(Calculations, DefaultStaveRingHasUprightSides) {
     Show(Add(IDS_RING_STAVE));
     // Equal diameters: an edge of 4.625 tan 15 = 1.2393, the stave as long as it is high, a

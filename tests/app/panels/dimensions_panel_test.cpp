@@ -178,16 +178,13 @@ struct TypedCase {
     const char* shown;
 };
 
-TEST_F(DimensionsPanel, ReadsFractionsMillimetresAndStrayLettersAndShowsThemBack) {
+TEST_F(DimensionsPanel, ReadsFractionsAndMillimetresAndShowsThemBack) {
     const TypedCase cases[] = {
-        {2, 2, "3 1/2", 3.5, "3-1/2\""},
-        {2, 2, "3 1/2 in", 3.5, "3-1/2\""},  // i and n are dropped
-        {2, 3, "1-3/4", 1.75, "1-3/4\""},
-        {2, 1, "1/8", 0.125, "1/8\""},
-        {0, 2, "1.5M", 1.5, "1.5\""},  // an m is kept, and does not matter
-        {0, 2, "-2", 2.0, "2\""},      // the magnitude is taken
-        {4, 2, "25", 25.0 / 25.4, "25mm"},
-        {4, 2, "114.3mm", 4.5, "114.3mm"},
+        {2, 2, "3 1/2", 3.5, "3-1/2\""},   {2, 2, "3 1/2 in", 3.5, "3-1/2\""},
+        {4, 2, "3 1/2 in", 3.5, "88.9mm"},  // read in inches
+        {2, 3, "1-3/4", 1.75, "1-3/4\""},  {2, 1, "1/8", 0.125, "1/8\""},
+        {0, 2, "-2", 2.0, "2\""},  // the magnitude is taken
+        {4, 2, "25", 25.0 / 25.4, "25mm"}, {4, 2, "114.3mm", 4.5, "114.3mm"},
         {4, 0, "16", 16.0, "16"},  // a count is no length
     };
     for (const TypedCase& c : cases) {

@@ -300,10 +300,7 @@ protected:
         m_app.reset();
         ASSERT_TRUE(Start({QStringLiteral(TORNIVO_SAMPLE_PROJECT)}));
         g_settings.m_nDisplayUnits = 0;
-        Frame().resize(1200, 800);
-        Frame().show();
-        Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
+        ASSERT_TRUE(ShowFrame());
         const int button = mode == RESIZE_UNIFORM    ? CDlgProject::IDC_RESIZE_UNIFORM
                            : mode == RESIZE_SPECIFIC ? CDlgProject::IDC_RESIZE_SPECIFIC
                                                      : CDlgProject::IDC_RESIZE_PROPORTIONAL;
@@ -320,10 +317,7 @@ protected:
     }
 
     void TearDown() override {
-        if (m_app) {
-            Doc().SetModifiedFlag(false);  // no question on closing
-            Frame().hide();
-        }
+        HideFrameQuietly();
         AppFixture::TearDown();
     }
 

@@ -30,7 +30,7 @@ protected:
         Frame().resize(1000, 700);
         Frame().show();
         Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
         m_project = TempPath("bowl.tvo");
         ASSERT_TRUE(
             QFile::copy(QStringLiteral(TORNIVO_SAMPLE_PROJECT), QString::fromStdString(m_project)));

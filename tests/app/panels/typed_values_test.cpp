@@ -1,0 +1,188 @@
+// What the user types into the Dimensions panel of the shown main window lands on the row the
+// panel shows, in the unit typed.
+//
+// Faults guarded: after a double-click on row 2 and a Ctrl+click on row 4, a value typed into
+// the panel (which still showed row 2) was stored in row 4 and row 2 was scaled against it,
+// while the Calculations group showed row 4's numbers beside row 2's dimensions. "25 cm" was
+// read as 25 display units, "7 Zoll" as 7 and "1e308" as 1308, since stray letters were
+// dropped.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "app/panels/dimensions_panel.h"
+#include "app/panels/project_panel.h"
+#include "document/ostrand_doc.h"
+#include "model/dimension.h"
+#include "model/ring_cutting.h"
+#include "model/ring_types.h"
+#include "model/settings.h"
+#include "resources/string_ids.h"
+#include "tests/app/app_fixture.h"
+
+using namespace res;
+
+namespace {
+
+constexpr int kFlatOutside = 2;  // a Flat row's Outside Diameter: value and edit
+
+// A new project's window, shown, with Flat rows 2 to 4 above its Disk.
+class TypingInTheWindow : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start());
+        g_settings.m_nDisplayUnits = 0;
+        for (const double od : {7.0, 6.0, 5.0}) {
+            ASSERT_NE(
+                Doc().AppendRow(0, IDS_RING_FLAT, {12, 0.75, od, 2.75, 0}, nullptr, "Ash", false),
+                nullptr);
+        }
+        Frame().SetRowNumberText("2");
+        Doc().SetModifiedFlag(false);
+        ASSERT_TRUE(ShowFrame());
+    }
+
+    void TearDown() override {
+        HideFrameQuietly();
+        AppFixture::TearDown();
+    }
+
+    CosDialogBar& Bar() { return *Frame().DimensionsBar(); }
+    CRowCollection* Row(int number) {
+        CRowCollection* row = Doc().GetFirstRow();
+        for (int n = 1; n < number && row != nullptr; ++n) {
+            row = row->GetNext();
+        }
+        return row;
+    }
+    QLineEdit* Edit(int index) { return Bar().DimensionEdit(index); }
+
+    // Clicks into the edit, replaces its text by typing and presses Enter.
+    void TypeAndEnter(int index, const QString& text) {
+        QLineEdit* edit = Edit(index);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    // The middle of a row's band in the vessel view, as last painted.
+    QPoint InView(CRowCollection* row) {
+        COstrandView& view = *Frame().GetActiveView();
+        view.viewport()->repaint();
+        CQuad outline;
+        row->m_pSegment->GetOutline(outline);
+        return {view.viewport()->width() / 2,
+                (outline.m_pts[CQuad::kTopLeft].y + outline.m_pts[CQuad::kBottomLeft].y) / 2};
+    }
+
+    QWidget* Viewport() { return Frame().GetActiveView()->viewport(); }
+
+    std::string StatusText() { return Frame().statusBar()->currentMessage().toStdString(); }
+};
+
+TEST_F(TypingInTheWindow, TheRowShownTakesTheValueAndIsTheReferenceAfterACtrlClick) {
+    QTest::mouseClick(Frame().ProjectBar()->ResizeButton(CDlgProject::IDC_RESIZE_PROPORTIONAL),
+                      Qt::LeftButton);
+    ASSERT_EQ(Frame().GetResizeMode(), RESIZE_PROPORTIONAL);
+    CRowCollection* two = Row(2);
+    CRowCollection* three = Row(3);
+    CRowCollection* four = Row(4);
+    Frame().SetRowNumberText("3");
+
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, InView(two));
+    ASSERT_EQ(Bar().RowNumberEdit()->text(), QStringLiteral("2"));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, InView(four));
+    ASSERT_EQ(Doc().GetCurrentRow(), four);
+    ASSERT_TRUE(two->m_pSegment->m_bSelected);
+    ASSERT_TRUE(four->m_pSegment->m_bSelected);
+    // The panel stays on the row it shows.
+    EXPECT_EQ(Bar().RowNumberEdit()->text(), QStringLiteral("2"));
+    EXPECT_EQ(Edit(kFlatOutside)->text().toStdString(),
+              CDimension(7.0).Format(IDS_OUTSIDE_DIAMETER));
+
+    TypeAndEnter(kFlatOutside, QStringLiteral("8"));
+    EXPECT_EQ(two->m_dValues[kFlatOutside], 8.0);
+    EXPECT_DOUBLE_EQ(four->m_dValues[kFlatOutside], 5.0 * 8.0 / 7.0);
+    EXPECT_EQ(three->m_dValues[kFlatOutside], 6.0);
+    EXPECT_EQ(Doc().m_pActiveRow, two);
+    EXPECT_EQ(Bar().RowNumberEdit()->text(), QStringLiteral("2"));
+    EXPECT_EQ(Edit(kFlatOutside)->text().toStdString(),
+              CDimension(8.0).Format(IDS_OUTSIDE_DIAMETER));
+
+    // The Calculations group speaks of the row shown too.
+    const RingCutting shown = ComputeRingCutting(*two, g_settings);
+    const RingCutting other = ComputeRingCutting(*four, g_settings);
+    const std::uint16_t* outputs = RingTypeEntry(IDS_RING_FLAT).pOutputs;
+    for (int j = 0; outputs[j] != 0; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(Bar().CalculationEdit(j)->text().toStdString(),
+                  CDimension(*shown.Output(outputs[j])).Format(outputs[j]));
+    }
+    EXPECT_NE(Bar().CalculationEdit(0)->text().toStdString(),
+              CDimension(other.segmentEdgeLength).Format(IDS_SEGMENT_EDGE_LENGTH));
+
+    // A view key steps the row shown as well, and the selection with it.
+    QTest::keyClick(Frame().GetActiveView(), Qt::Key_Left);
+    EXPECT_EQ(two->m_dValues[kFlatOutside], 8.125);
+    EXPECT_DOUBLE_EQ(four->m_dValues[kFlatOutside], 5.0 * 8.0 / 7.0 * 8.125 / 8.0);
+}
+
+// A unit typed after the number is read in that unit whatever the display shows; any other word
+// or stray letter leaves the value as it was and the status bar says why.
+TEST_F(TypingInTheWindow, UnitWordsAreReadInTheirUnitAndOtherWordsLeaveTheValueInEveryMode) {
+    const double unchanged = -1.0;  // the row keeps its value
+    const struct {
+        const char* typed;
+        double inches;        // in the inch modes
+        double inMillimetre;  // in millimetre mode
+    } cases[] = {
+        {"25 cm", 250 / 25.4, 250 / 25.4},
+        {"12,5 mm", 12.5 / 25.4, 12.5 / 25.4},
+        {"8 inches", 8.0, 8.0},
+        {"3 1/2 in", 3.5, 3.5},
+        {"4.5\"", 4.5, 4.5},
+        {"0,625", 0.625, 0.625 / 25.4},
+        {"7 Zoll", unchanged, unchanged},
+        {"1e308", unchanged, unchanged},
+        {"6 m", unchanged, unchanged},
+    };
+    CRowCollection* row = Row(2);
+    for (int units = 0; units <= 4; ++units) {
+        g_settings.m_nDisplayUnits = units;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " in mode " + std::to_string(units));
+            row->m_dValues[kFlatOutside] = 6.0;
+            Frame().FillRowPanel();
+            Frame().statusBar()->clearMessage();
+            TypeAndEnter(kFlatOutside, QString::fromUtf8(c.typed));
+            const double expected = units == 4 ? c.inMillimetre : c.inches;
+            if (expected == unchanged) {
+                EXPECT_EQ(row->m_dValues[kFlatOutside], 6.0);
+                EXPECT_NE(StatusText().find(c.typed), std::string::npos) << StatusText();
+                EXPECT_NE(StatusText().find("stays as it was"), std::string::npos);
+            } else {
+                EXPECT_NEAR(row->m_dValues[kFlatOutside], expected, 1e-12);
+                EXPECT_EQ(StatusText(), "");
+            }
+            EXPECT_EQ(Edit(kFlatOutside)->text().toStdString(),
+                      CDimension(row->m_dValues[kFlatOutside]).Format(IDS_OUTSIDE_DIAMETER));
+        }
+    }
+    // As the inch display shows it.
+    g_settings.m_nDisplayUnits = 0;
+    Frame().FillRowPanel();
+    TypeAndEnter(kFlatOutside, QStringLiteral("25 cm"));
+    EXPECT_EQ(Edit(kFlatOutside)->text(), QStringLiteral("9.84\""));
+    EXPECT_NEAR(row->m_dValues[kFlatOutside], 9.842520, 5e-7);
+    g_settings.m_nDisplayUnits = 4;
+    Frame().FillRowPanel();
+    EXPECT_EQ(Edit(kFlatOutside)->text(), QStringLiteral("250mm"));
+}
+
+}  // namespace
