@@ -6,10 +6,12 @@
 // Cases: the 40-row, 48-segment vessel at display quality 0, 1 and 2, its cutaway, one step of
 // continuous rotation (turn 1° and paint) at quality 2, the same vessel stacked to 200 rows, the
 // cutting summary of the 200 rows, the ring view of a 48-segment ring, and the vessel painted
-// with a user species made from a 4000 × 3000 photo at 1" (and at 0.1"). At the end each case is
-// printed with the limit and the ratio against its target, and the absolute targets (quality 2
-// and a rotation step under 16 ms; the photo vessel within 1.5× of the same vessel in a
-// built-in wood; a crafted 9 × 5,439,488 bitmap painted in well under a second or refused).
+// with a user species made from a 4000 × 3000 photo at 1" (and at 0.1"), also at its first
+// paint after its file changed (the decode included). At the end each case is printed with the
+// limit and the ratio against its target, and the absolute targets (quality 2 and a rotation
+// step under 16 ms; the photo vessel, warm and at its first paint, within 1.5× of the same
+// vessel in a built-in wood; a crafted 9 × 5,439,488 bitmap painted in well under a second or
+// refused).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -132,7 +135,17 @@ struct Case {
     int row = 0;
     const char* species = nullptr;  // every segment painted with it
     bool rotate = false;            // turn 1° before each paint
+    bool changed = false;           // the species' picture file changes before each paint
 };
+
+// The photo's file changes (as when it is saved again), and the catalogue lets go of the
+// texture it made from it: the next paint is the first with the picture.
+void ChangePhoto(const char* species) {
+    static auto written = std::filesystem::file_time_type::clock::now();
+    written += std::chrono::seconds(1);
+    std::filesystem::last_write_time(Photo(), written);
+    g_species.ForgetTexture(species);
+}
 
 // One case's scene, image and recorded limit, made once.
 struct Prepared {
@@ -145,6 +158,9 @@ struct Prepared {
     void Paint() {
         if (spec.rotate) {
             scene.View().Rotate(1);
+        }
+        if (spec.changed) {
+            ChangePhoto(spec.species);
         }
         scene.Paint(image, spec.mode, spec.quality);
     }
@@ -212,6 +228,7 @@ PAINT_CASE(Ring48, "vessel_40x48.tvo", VIEW_RING, 1, 2);
 PAINT_CASE(BuiltInWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, "Walnut");
 PAINT_CASE(PhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies);
 PAINT_CASE(FinePhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kFinePhotoSpecies);
+PAINT_CASE(FirstPhotoPaintQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies, false, true);
 
 // Prints the usual table, then each case against its limit and its targets.
 class RatioReporter : public bench::Reporter {
@@ -245,17 +262,27 @@ public:
         Compare("BuiltInWoodQ2", 1.5);
         Compare("PhotoWoodQ2", 1.5);
         Compare("FinePhotoWoodQ2", 1.5);
-        const Result* photo = Find("PhotoWoodQ2");
-        const Result* wood = Find("BuiltInWoodQ2");
-        if (photo != nullptr && wood != nullptr && wood->ms > 0) {
-            const double ratio = photo->ms / wood->ms;
-            std::printf("%-18s %8.2f ms  built-in wood %6.2f ms  ratio %.2fx  (target 1.5x) %s\n",
-                        "Photo/built-in", photo->ms, wood->ms, ratio, ratio <= 1.5 ? "ok" : "OVER");
-        }
+        AgainstBuiltInWood("PhotoWoodQ2", "Photo/built-in");
+        AgainstBuiltInWood("FirstPhotoPaintQ2", "First photo/wood");
         std::fflush(stdout);
     }
 
 private:
+    // The case against the same vessel in Walnut, warm.
+    void AgainstBuiltInWood(const std::string& name, const char* label) {
+        const Result* photo = Find(name);
+        if (photo == nullptr) {
+            return;
+        }
+        const double photoMs = photo->ms;
+        const Result* wood = Find("BuiltInWoodQ2");
+        if (wood != nullptr && wood->ms > 0) {
+            const double ratio = photoMs / wood->ms;
+            std::printf("%-18s %8.2f ms  built-in wood %6.2f ms  ratio %.2fx  (target 1.5x) %s\n",
+                        label, photoMs, wood->ms, ratio, ratio <= 1.5 ? "ok" : "OVER");
+        }
+    }
+
     struct Result {
         double ms;
         double limitMs;

@@ -112,21 +112,137 @@ bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
         return false;
     }
     m_pszPath.reset();
-    Loaded();
+    m_nLevel = 0;
+    Loaded(SIZE{Pixels()->width, Pixels()->height});
     return true;
 }
 
 namespace {
 
-// A file as it was when it was looked at: a refused file that changes is looked at again.
-struct FileStamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type written;
-
-    bool operator==(const FileStamp&) const = default;
+struct Refusals {
+    std::set<std::string> reported;
+    std::vector<std::string> pending;
+    // Files refused as textures: the catalogue asks again on every paint that pushed them out
+    // of its cache, and a refused picture is neither read nor decoded a second time.
+    std::map<std::string, CTextureBitmap::FileStamp> refused;
 };
 
-std::optional<FileStamp> StampOf(const std::string& path) {
+Refusals& TheRefusals() {
+    static Refusals refusals;
+    return refusals;
+}
+
+// The side of a picture reduced 2^level times, as the decoder makes it.
+int Reduced(int side, int level) {
+    return static_cast<int>((std::int64_t{side} + (std::int64_t{1} << level) - 1) >> level);
+}
+
+// The coarsest reduction of a full × full picture that still has a pixel for each of
+// width × height device pixels.
+int LevelFor(SIZE full, int width, int height) {
+    int level = 0;
+    while (level < 30 && Reduced(full.cx, level + 1) >= width &&
+           Reduced(full.cy, level + 1) >= height && (full.cx >> (level + 1)) > 0) {
+        ++level;
+    }
+    return level;
+}
+
+// Pictures from files, decoded once per change of their file at the finest reduction asked for
+// so far, and shared by every texture made from them. Together they keep within one budget:
+// those no texture holds go first, the least recently used first, and no single picture is
+// decoded finer than the whole budget.
+class DecodedPictures {
+public:
+    static constexpr std::int64_t kBudgetBytes = std::int64_t{64} * 1024 * 1024;
+
+    // The picture at path reduced at least 2^level times (level becomes the reduction had);
+    // null, with why in *outcome, when it cannot be decoded.
+    std::shared_ptr<DibPixels> Get(const std::string& path, const CTextureBitmap::FileStamp& stamp,
+                                   SIZE full, int* level, platform::ImageDecode* outcome) {
+        *outcome = platform::ImageDecode::kDone;
+        const auto found = m_pictures.find(path);
+        if (found != m_pictures.end() && found->second.stamp == stamp &&
+            found->second.level <= *level) {
+            found->second.used = ++m_clock;
+            *level = found->second.level;
+            return found->second.pixels;
+        }
+        while (*level < 30 &&
+               std::int64_t{Reduced(full.cx, *level)} * Reduced(full.cy, *level) * 4 >
+                   kBudgetBytes) {
+            ++*level;
+        }
+        const SIZE within = full.cx > 0 && full.cy > 0
+                                ? SIZE{Reduced(full.cx, *level), Reduced(full.cy, *level)}
+                                : SIZE{};
+        CBitmap decoded;
+        *outcome = platform::DecodeImageFile(path, within, decoded);
+        if (*outcome != platform::ImageDecode::kDone || !decoded.SharedPixels()) {
+            return nullptr;
+        }
+        Entry& entry = m_pictures[path];
+        entry = Entry{stamp, full, *level, decoded.SharedPixels(), ++m_clock};
+        KeepWithinBudget();
+        return entry.pixels;
+    }
+
+    // The size of the picture at path as it was decoded, when its file has not changed since:
+    // a texture made again from it needs no look at the file's header.
+    std::optional<SIZE> KnownSize(const std::string& path, const CTextureBitmap::FileStamp& stamp) {
+        const auto found = m_pictures.find(path);
+        if (found == m_pictures.end() || !(found->second.stamp == stamp)) {
+            return std::nullopt;
+        }
+        return found->second.full;
+    }
+
+private:
+    struct Entry {
+        CTextureBitmap::FileStamp stamp;
+        SIZE full{};  // 0 × 0 when its header did not tell
+        int level = 0;
+        std::shared_ptr<DibPixels> pixels;
+        std::uint64_t used = 0;
+    };
+
+    static std::int64_t Bytes(const Entry& entry) {
+        return std::int64_t{entry.pixels->width} * entry.pixels->height * 4;
+    }
+
+    void KeepWithinBudget() {
+        std::int64_t total = 0;
+        for (const auto& [path, entry] : m_pictures) {
+            total += Bytes(entry);
+        }
+        while (total > kBudgetBytes) {
+            auto oldest = m_pictures.end();
+            for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it) {
+                if (it->second.pixels.use_count() == 1 &&
+                    (oldest == m_pictures.end() || it->second.used < oldest->second.used)) {
+                    oldest = it;
+                }
+            }
+            if (oldest == m_pictures.end()) {
+                return;  // every one is held by a texture in use
+            }
+            total -= Bytes(oldest->second);
+            m_pictures.erase(oldest);
+        }
+    }
+
+    std::map<std::string, Entry> m_pictures;
+    std::uint64_t m_clock = 0;
+};
+
+DecodedPictures& TheDecodedPictures() {
+    static DecodedPictures pictures;
+    return pictures;
+}
+
+}  // namespace
+
+std::optional<CTextureBitmap::FileStamp> CTextureBitmap::StampOf(const std::string& path) {
     std::error_code ec;
     FileStamp stamp;
     stamp.size = std::filesystem::file_size(path, ec);
@@ -140,42 +256,66 @@ std::optional<FileStamp> StampOf(const std::string& path) {
     return stamp;
 }
 
-struct Refusals {
-    std::set<std::string> reported;
-    std::vector<std::string> pending;
-    // Files refused as textures: the catalogue asks again on every paint that pushed them out
-    // of its cache, and a refused picture is neither read nor decoded a second time.
-    std::map<std::string, FileStamp> refused;
-};
-
-Refusals& TheRefusals() {
-    static Refusals refusals;
-    return refusals;
-}
-
-}  // namespace
-
 std::vector<std::string> CTextureBitmap::TakeRefusals() {
     return std::exchange(TheRefusals().pending, {});
 }
 
-std::optional<std::string> CTextureBitmap::Load(const std::string& path) {
+std::optional<std::string> CTextureBitmap::Load(const std::string& path,
+                                                const std::optional<FileStamp>& stamp) {
     const std::string refusal = path + " cannot be used as a wood texture: ";
+    const auto tooLarge = [&refusal](SIZE size) {
+        return refusal + "its picture of " + std::to_string(size.cx) + " x " +
+               std::to_string(size.cy) + " pixels is too large.";
+    };
     // A strip a few pixels wide and millions long (a crafted file can announce that in a few
     // bytes) would take the memory of a photo album and stall every paint that fills with it.
-    int width = 0;
-    int height = 0;
-    if (platform::ReadImageFileSize(path, &width, &height) &&
-        (width > kMaxPictureSide || height > kMaxPictureSide)) {
-        return refusal + "its picture of " + std::to_string(width) + " x " +
-               std::to_string(height) + " pixels is too large.";
+    SIZE full{};
+    const std::optional<SIZE> known =
+        stamp ? TheDecodedPictures().KnownSize(path, *stamp) : std::nullopt;
+    if (known) {
+        full = *known;
+    } else if (!platform::ReadImageFileSize(path, &full.cx, &full.cy)) {
+        full = {};
     }
-    if (!platform::LoadImageFile(path, *this)) {
+    if (full.cx > kMaxPictureSide || full.cy > kMaxPictureSide) {
+        return tooLarge(full);
+    }
+    const bool sized = full.cx > 0 && full.cy > 0;
+    // Decoded no finer than a copy is usually drawn: a finer one follows when a fill needs it.
+    int level = LevelFor(full, kFirstDrawnSide, kFirstDrawnSide);
+    platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
+    std::shared_ptr<DibPixels> pixels =
+        stamp ? TheDecodedPictures().Get(path, *stamp, full, &level, &outcome) : nullptr;
+    if (outcome == platform::ImageDecode::kTooLarge) {
+        return tooLarge(full);
+    }
+    if (!pixels || !AttachPixels(std::move(pixels))) {
         return refusal + "it is not a picture that can be read.";
     }
     m_pszPath = path;
-    Loaded();
+    m_stamp = *stamp;
+    m_nLevel = level;
+    // Without a size from its header, the picture was decoded whole.
+    Loaded(sized ? full : SIZE{Pixels()->width, Pixels()->height});
     return std::nullopt;
+}
+
+void CTextureBitmap::DecodeFor(int width, int height) {
+    if (!m_pszPath || m_nLevel == 0 || width <= 0 || height <= 0) {
+        return;
+    }
+    int level = LevelFor(m_sizeFull, width, height);
+    if (level >= m_nLevel) {
+        return;
+    }
+    platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
+    std::shared_ptr<DibPixels> pixels =
+        TheDecodedPictures().Get(*m_pszPath, m_stamp, m_sizeFull, &level, &outcome);
+    // A file that cannot be decoded any more keeps the picture it gave.
+    if (pixels && level < m_nLevel && AttachPixels(std::move(pixels))) {
+        m_nLevel = level;
+        Reattached();
+    }
 }
 
 bool CTextureBitmap::LoadFromFile(const char* path) {
@@ -188,7 +328,7 @@ bool CTextureBitmap::LoadFromFile(const char* path) {
         known != refusals.refused.end() && stamp && known->second == *stamp) {
         return false;
     }
-    const std::optional<std::string> problem = Load(path);
+    const std::optional<std::string> problem = Load(path, stamp);
     if (!problem) {
         refusals.refused.erase(path);
         return true;
@@ -204,7 +344,7 @@ bool CTextureBitmap::LoadFromFile(const char* path) {
 
 std::optional<std::string> CTextureBitmap::CheckPicture(const std::string& path) {
     CTextureBitmap probe;
-    return probe.Load(path);
+    return probe.Load(path, StampOf(path));
 }
 
 std::shared_ptr<const DibPixels> CTextureBitmap::GetTilePixels(int width, int height) {
@@ -244,12 +384,17 @@ std::shared_ptr<const DibPixels> CTextureBitmap::GetTilePixels(int width, int he
     return reduced;
 }
 
-void CTextureBitmap::Loaded() {
+void CTextureBitmap::Loaded(SIZE full) {
+    m_sizeFull = full;
+    Reattached();
+    SetSizeInInches(full.cx / m_dPixelsPerInch, full.cy / m_dPixelsPerInch);
+}
+
+void CTextureBitmap::Reattached() {
     m_reduced.clear();
     // The memory context shares the pixels it was given: let go of the replaced ones.
     ReleaseMemDC();
     UpdatePixelSize();
-    SetSizeInInches(m_sizePixels.cx / m_dPixelsPerInch, m_sizePixels.cy / m_dPixelsPerInch);
 }
 
 void CTextureBitmap::SetSizeInInches(double width, double height) {

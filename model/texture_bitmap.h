@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,23 +27,42 @@ public:
     // bitmap held before; the real size becomes pixels / 140. False, with the object unchanged,
     // when the library has no such bitmap or cannot be opened.
     virtual bool LoadFromLibrary(unsigned bitmapId);
-    // Loads an image file, replacing any bitmap held before; the real size becomes
-    // pixels / 140. False, with the object unchanged, when the file cannot be decoded, or when
-    // its picture is absurd for a texture (a side longer than kMaxPictureSide pixels, not
-    // decoded at all). Either is noted for TakeRefusals, once per file, and the same file,
-    // unchanged, is refused again without being read.
+    // Loads an image file, replacing any bitmap held before; the real size becomes the
+    // picture's pixels / 140. The picture is decoded once per change of its file for the whole
+    // process, reduced to about what a copy is drawn with (DecodeFor makes it finer when a fill
+    // needs that). False, with the object unchanged, when the file cannot be decoded, or when
+    // its picture is absurd for a texture (a side longer than kMaxPictureSide pixels, or more
+    // pixels than the file's bytes can stand for: not decoded at all). Either is noted for
+    // TakeRefusals, once per file, and the same file, unchanged, is refused again without being
+    // read.
     bool LoadFromFile(const char* path);
+    // Makes the pixels of a picture from a file fine enough to draw one copy over
+    // width × height device pixels, decoding it again finer when it was decoded coarser (never
+    // finer than the picture itself). Nothing for a library bitmap.
+    void DecodeFor(int width, int height);
     // Why the image file cannot be a wood texture (the text that LoadFromFile notes), or
     // nothing when it can. Notes nothing.
     static std::optional<std::string> CheckPicture(const std::string& path);
 
     static constexpr int kMaxPictureSide = 16384;
+    // A picture from a file is first decoded for copies about this many pixels across.
+    static constexpr int kFirstDrawnSide = 256;
+
+    // A file as it was when it was looked at: a changed file is looked at again.
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> StampOf(const std::string& path);
     // The messages for pictures refused since the last call, to be shown once the paint that
     // loaded them is over.
     static std::vector<std::string> TakeRefusals();
 
     void SetSizeInInches(double width, double height);
     void GetSizeInInches(double* width, double* height) const;
+    // The size of the pixels held, which a picture from a file may hold reduced.
     SIZE GetPixelSize() const { return m_sizePixels; }
     // Reads the pixel size of the bitmap held (0 × 0 without one).
     void UpdatePixelSize();
@@ -66,12 +87,19 @@ public:
     bool m_bStretch = false;
 
 private:
-    // Loads an image file as LoadFromFile does; the reason for the user when it cannot.
-    std::optional<std::string> Load(const std::string& path);
-    // Takes the size from a newly held bitmap; the memory context still holds the old one.
-    void Loaded();
+    // Loads an image file, as it was when stamped, as LoadFromFile does; the reason for the user
+    // when it cannot.
+    std::optional<std::string> Load(const std::string& path, const std::optional<FileStamp>& stamp);
+    // Takes a newly held bitmap of a picture full pixels large; the memory context still holds
+    // the old one.
+    void Loaded(SIZE full);
+    // The same picture held at another reduction.
+    void Reattached();
 
     std::optional<std::string> m_pszPath;
+    FileStamp m_stamp;
+    SIZE m_sizeFull{};
+    int m_nLevel = 0;  // the pixels held are the picture's reduced 2^m_nLevel times
     // Every 2^kx-th column of every 2^ky-th row, by (kx, ky), made on first use.
     std::map<std::pair<int, int>, std::shared_ptr<const DibPixels>> m_reduced;
     SIZE m_sizePixels{};

@@ -110,22 +110,10 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
     if (dc == nullptr || texture == nullptr) {
         return;
     }
-    const SIZE pixels = texture->GetPixelSize();
-    if (pixels.cx <= 0 || pixels.cy <= 0) {
+    if (texture->GetPixelSize().cx <= 0 || texture->GetPixelSize().cy <= 0) {
         return;
     }
-    // Logical units are device pixels: one polygon filled with the texture stretched to the
-    // tile size, its pattern starting where the first tile would, puts down the pixels the
-    // tiles would, and costs the outline's pixels only, however large the texture or however
-    // many tiles. Other mappings tile with blits clipped to the outline.
     const bool pixelUnits = dc->GetMapMode() == MM_TEXT;
-    CDC* source = pixelUnits ? nullptr : texture->GetMemDC(dc);
-    if (!pixelUnits && source == nullptr) {
-        return;
-    }
-    // Before the save, so the mode stays set after the fill: callers draw on in it.
-    dc->SetStretchBltMode(COLORONCOLOR);
-
     const std::int64_t boxWidth = std::int64_t{box.right} - box.left;
     const std::int64_t boxHeight = std::int64_t{box.bottom} - box.top;
 
@@ -138,6 +126,28 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
                  std::isfinite(tileWidth) && std::isfinite(tileHeight) && tileWidth >= 1.0 &&
                  tileHeight >= 1.0 && tileWidth <= std::numeric_limits<int>::max() &&
                  tileHeight <= std::numeric_limits<int>::max();
+    // One copy of the texture covers this much, in logical units.
+    const int copyWidth = tiled ? static_cast<int>(tileWidth) : ClampToInt(boxWidth);
+    const int copyHeight = tiled ? static_cast<int>(tileHeight) : ClampToInt(boxHeight);
+    // A picture is drawn with no more of its pixels than the device shows of a copy.
+    if (pixelUnits) {
+        texture->DecodeFor(copyWidth, copyHeight);
+    } else {
+        SIZE device{copyWidth, copyHeight};
+        dc->LPtoDP(&device);
+        texture->DecodeFor(std::abs(device.cx), std::abs(device.cy));
+    }
+    const SIZE pixels = texture->GetPixelSize();
+    // Logical units are device pixels: one polygon filled with the texture stretched to the
+    // tile size, its pattern starting where the first tile would, puts down the pixels the
+    // tiles would, and costs the outline's pixels only, however large the texture or however
+    // many tiles. Other mappings tile with blits clipped to the outline.
+    CDC* source = pixelUnits ? nullptr : texture->GetMemDC(dc);
+    if (!pixelUnits && source == nullptr) {
+        return;
+    }
+    // Before the save, so the mode stays set after the fill: callers draw on in it.
+    dc->SetStretchBltMode(COLORONCOLOR);
 
     std::int64_t left = box.left;
     if (tiled && angle != 0) {
@@ -147,10 +157,8 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
         left -= Trunc(tilesAcross * offset);
     }
     if (pixelUnits) {
-        const int width = tiled ? static_cast<int>(tileWidth) : ClampToInt(boxWidth);
-        const int height = tiled ? static_cast<int>(tileHeight) : ClampToInt(boxHeight);
         const POINT origin{tiled ? ClampToInt(left) : box.left, box.top};
-        FillWithTiles(dc, *texture, quad, origin, width, height);
+        FillWithTiles(dc, *texture, quad, origin, copyWidth, copyHeight);
         return;
     }
 

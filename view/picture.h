@@ -8,9 +8,13 @@
 class CDC;
 
 // A photo decoded for display: its pixels, its natural size (in 0.01 mm, taken at 96 pixels per
-// inch) and the pixel size it has on the context it was last sized for.
+// inch) and the pixel size it has on the context it was last sized for. The pixels are decoded
+// no larger than they are shown: at most a screen's worth when loaded, and finer, once, when a
+// larger rectangle (a printed page) shows them.
 class CPicture {
 public:
+    static constexpr int kFirstShownSide = 2048;
+
     // Decodes the file through the installed image loader. On failure the picture is empty.
     bool Load(const std::string& path);
     void Clear();
@@ -28,8 +32,14 @@ public:
     bool Show(CDC* pDC, const RECT& rect);
 
 private:
+    // Decodes the picture again to fit within width × height; false, changing nothing, when it
+    // cannot be.
+    bool Decode(const std::string& path, int width, int height);
+
     CBitmap m_bitmap;
     std::string m_path;
+    SIZE m_full{};    // the picture's own pixels
+    SIZE m_within{};  // what the pixels held were decoded to fit within
     SIZE m_himetric{};
     SIZE m_pixelSize{};
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/qt/image_file_qt.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
 
@@ -44,7 +45,10 @@ CdlgSponsor::CdlgSponsor(const std::string& picturePath, const std::string& url,
     m_btnMoreInfo->setCursor(Qt::PointingHandCursor);
     connect(m_btnMoreInfo, &QPushButton::clicked, this, &CdlgSponsor::OnOK);
     if (!picturePath.empty()) {
-        m_picture.load(QString::fromStdString(picturePath));
+        // Shown at its own size, so never more of it than the desktop can show.
+        const QScreen* desktop = QGuiApplication::primaryScreen();
+        const QSize within = desktop != nullptr ? desktop->size() : QSize();
+        m_picture = platform::DecodePicture(QString::fromStdString(picturePath), within);
     }
     // Until the picture sizes it.
     resize(kButtonWidth, kWindowExtraHeight);

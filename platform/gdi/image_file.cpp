@@ -1,5 +1,6 @@
 #include "platform/gdi/image_file.h"
 
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +9,12 @@ namespace {
 
 ImageFileLoader g_loader = nullptr;
 ImageSizeReader g_sizeReader = nullptr;
+std::atomic<std::uint64_t> g_decodes{0};
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
 
 }  // namespace
 
@@ -15,15 +22,16 @@ void SetImageFileLoader(ImageFileLoader loader) {
     g_loader = loader;
 }
 
-bool LoadImageFile(const std::string& path, CBitmap& out) {
-    if (g_loader == nullptr || path.empty()) {
-        return false;
+ImageDecode DecodeImageFile(const std::string& path, SIZE within, CBitmap& out) {
+    if (g_loader == nullptr || !IsRegularFile(path)) {
+        return ImageDecode::kUnreadable;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        return false;
-    }
-    return g_loader(path, out);
+    ++g_decodes;
+    return g_loader(path, within, out);
+}
+
+std::uint64_t ImageDecodeCount() {
+    return g_decodes;
 }
 
 void SetImageSizeReader(ImageSizeReader reader) {
@@ -31,11 +39,7 @@ void SetImageSizeReader(ImageSizeReader reader) {
 }
 
 bool ReadImageFileSize(const std::string& path, int* width, int* height) {
-    if (g_sizeReader == nullptr || path.empty() || width == nullptr || height == nullptr) {
-        return false;
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (g_sizeReader == nullptr || width == nullptr || height == nullptr || !IsRegularFile(path)) {
         return false;
     }
     return g_sizeReader(path, width, height);

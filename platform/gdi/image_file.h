@@ -1,20 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_types.h"
 
 namespace platform {
 
-// Decodes an image file into a 24-bit bitmap. A decoder changes out only when it succeeds.
-using ImageFileLoader = bool (*)(const std::string& path, CBitmap& out);
+// How a decode ended.
+enum class ImageDecode {
+    kDone,
+    kUnreadable,  // no picture, or a damaged one
+    kTooLarge,    // its pixels would cost more than the file's bytes can stand for
+};
+
+// Decodes an image file into a 24-bit bitmap, reduced (keeping its proportions, never enlarged)
+// until it fits within `within`; a side of 0 bounds nothing. A decoder changes out only when it
+// succeeds.
+using ImageFileLoader = ImageDecode (*)(const std::string& path, SIZE within, CBitmap& out);
 
 // The decoder in use; none until the application (or a test) installs one.
 void SetImageFileLoader(ImageFileLoader loader);
 
 // Only regular files reach the decoder: a path from a project file may name a device or a pipe.
-// False, with out unchanged, when there is no decoder or the file cannot be decoded.
-bool LoadImageFile(const std::string& path, CBitmap& out);
+// kUnreadable, with out unchanged, when there is no decoder or the file cannot be decoded.
+ImageDecode DecodeImageFile(const std::string& path, SIZE within, CBitmap& out);
+// How many pictures have reached the decoder in this process: painting counts its work by it.
+std::uint64_t ImageDecodeCount();
 
 // Reads the pixel size an image file announces, without decoding its pixels.
 using ImageSizeReader = bool (*)(const std::string& path, int* width, int* height);

@@ -1,10 +1,9 @@
 #include "platform/qt/image_file_qt.h"
 
 #include <QFile>
-#include <QImage>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QString>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,8 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
-
-#include "platform/gdi/image_file.h"
+#include <vector>
 
 namespace platform {
 namespace {
@@ -21,6 +19,10 @@ namespace {
 constexpr std::int64_t kMaxImagePixels = std::int64_t{64} * 1024 * 1024;
 // The decoders' ceiling, in MiB: the largest picture taken, at 32 bits a pixel.
 constexpr int kAllocationLimitMiB = static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024));
+// What a decode in the format's own pixels may take whatever the file holds, and how many
+// decoded bytes each byte of the file may stand for beyond that (the most deflate can pack).
+constexpr std::int64_t kFreeDecodeBytes = std::int64_t{64} * 1024 * 1024;
+constexpr std::int64_t kBytesPerFileByte = 1024;
 
 bool TooLarge(const QSize& size) {
     return std::int64_t{size.width()} * size.height() > kMaxImagePixels;
@@ -87,45 +89,164 @@ private:
     int m_previous;
 };
 
-bool LoadWithQt(const std::string& path, CBitmap& out) {
-    QImageReader reader(QString::fromStdString(path));
+// The size a picture of `size` takes to fit within `within`, keeping its proportions.
+QSize FittedSize(const QSize& size, const QSize& within) {
+    const int w = within.width() > 0 ? within.width() : size.width();
+    const int h = within.height() > 0 ? within.height() : size.height();
+    if (size.width() <= w && size.height() <= h) {
+        return size;
+    }
+    const double s =
+        std::min(static_cast<double>(w) / size.width(), static_cast<double>(h) / size.height());
+    return QSize(std::max(1, static_cast<int>(size.width() * s + 0.5)),
+                 std::max(1, static_cast<int>(size.height() * s + 0.5)));
+}
+
+// One pixel laid on white by its coverage.
+QRgb OnWhite(QRgb pixel) {
+    const int a = qAlpha(pixel);
+    const auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel)));
+}
+
+// The picture, opaque, into target (RGB32, no larger), each target pixel the average of up to
+// 4 x 4 pixels spread over what it covers: the work follows the pixels made, and no other copy
+// of the picture is made.
+bool ShrinkInto(const QImage& source, QImage& target) {
+    constexpr int kMostSamples = 4;
+    const std::int64_t sw = source.width();
+    const std::int64_t sh = source.height();
+    const int tw = target.width();
+    const int th = target.height();
+    const auto samples = [](std::int64_t from, int to) {
+        return static_cast<int>(std::clamp<std::int64_t>((from + to - 1) / to, 1, kMostSamples));
+    };
+    const int sx = samples(sw, tw);
+    const int sy = samples(sh, th);
+    // Sample k of n spread over each of `to` parts of `from`: the middle of its share.
+    const auto at = [](std::int64_t k, std::int64_t n, std::int64_t from, std::int64_t to) {
+        return static_cast<int>(std::min((2 * k + 1) * from / (2 * n * to), from - 1));
+    };
+    std::vector<int> columns(static_cast<std::size_t>(tw) * sx);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        columns[k] = at(static_cast<std::int64_t>(k), sx, sw, tw);
+    }
+    const bool alpha = source.hasAlphaChannel();
+    // Rows already in 32 bits are read as they are; others a pixel at a time, each through the
+    // format's own reading, so that nothing is copied or converted.
+    const bool words =
+        source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(tw) * 3);
+    for (int ty = 0; ty < th; ++ty) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int j = 0; j < sy; ++j) {
+            const int y = at(std::int64_t{ty} * sy + j, sy, sh, th);
+            const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                const QRgb read = words ? in[columns[k]] : source.pixel(columns[k], y);
+                const QRgb p = alpha ? OnWhite(read) : read;
+                std::uint32_t* s = &sums[k / sx * 3];
+                s[0] += static_cast<std::uint32_t>(qRed(p));
+                s[1] += static_cast<std::uint32_t>(qGreen(p));
+                s[2] += static_cast<std::uint32_t>(qBlue(p));
+            }
+        }
+        const std::uint32_t n = static_cast<std::uint32_t>(sx * sy);
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(ty));
+        for (int x = 0; x < tw; ++x) {
+            const std::uint32_t* s = &sums[static_cast<std::size_t>(x) * 3];
+            out[x] =
+                qRgb(static_cast<int>((s[0] + n / 2) / n), static_cast<int>((s[1] + n / 2) / n),
+                     static_cast<int>((s[2] + n / 2) / n));
+        }
+    }
+    return true;
+}
+
+// Bytes a decode in the format's own pixels takes; 32 bits a pixel when the format is not told.
+std::int64_t OwnFormatBytes(const QSize& size, QImage::Format format) {
+    const std::int64_t depth =
+        format == QImage::Format_Invalid
+            ? 32
+            : std::max<std::int64_t>(QImage::toPixelFormat(format).bitsPerPixel(), 1);
+    return (std::int64_t{size.width()} * depth + 7) / 8 * size.height();
+}
+
+// Decodes as DecodePicture does, into the image that make gives for the size decoded (RGB32,
+// null when it cannot be had), which is left in *made.
+template <typename MakeTarget>
+ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImage* made) {
+    QImageReader reader(path);
     reader.setAutoTransform(true);
     // A picture that does not tell its size before it is decoded is not decoded at all.
     const QSize announced = AnnouncedSize(reader);
-    if (!announced.isValid() || announced.isEmpty() || TooLarge(announced)) {
-        return false;
+    if (!announced.isValid() || announced.isEmpty()) {
+        return ImageDecode::kUnreadable;
+    }
+    if (TooLarge(announced)) {
+        return ImageDecode::kTooLarge;
+    }
+    // Sides as the file stores them: the reader turns the picture upright after it is scaled.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize fitted = FittedSize(announced, turned ? within.transposed() : within);
+    const bool shrinksWhileDecoding = reader.format() == "jpeg";
+    if (!shrinksWhileDecoding) {
+        const std::int64_t allowed =
+            std::max<std::int64_t>(kFreeDecodeBytes, QFileInfo(path).size() * kBytesPerFileByte);
+        if (OwnFormatBytes(announced, reader.imageFormat()) > allowed) {
+            return ImageDecode::kTooLarge;
+        }
+    } else if (fitted != announced) {
+        reader.setScaledSize(fitted);
     }
     QImage image;
     {
         ScopedAllocationLimit limit(announced);
         if (!reader.read(&image) || image.isNull() || TooLarge(image.size())) {
-            return false;
+            return ImageDecode::kUnreadable;
         }
     }
-    if (image.hasAlphaChannel()) {
-        // Translucent pixels lie on white, as on paper.
-        QImage opaque(image.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = std::move(opaque);
-    } else {
-        image.convertTo(QImage::Format_RGB32);
+    *made = make(FittedSize(image.size(), within));
+    if (made->isNull() || !ShrinkInto(image, *made)) {
+        return ImageDecode::kUnreadable;
     }
-    if (image.isNull()) {
-        return false;
+    return ImageDecode::kDone;
+}
+
+}  // namespace
+
+QImage DecodePicture(const QString& path, QSize within, ImageDecode* result) {
+    QImage picture;
+    const ImageDecode outcome = DecodeInto(
+        path, within, [](QSize size) { return QImage(size, QImage::Format_RGB32); }, &picture);
+    if (result != nullptr) {
+        *result = outcome;
     }
-    // Format_RGB32 rows are whole 0xFFRRGGBB words, the bitmap's own layout.
-    if (!out.CreateBitmap(image.width(), image.height())) {
-        return false;
+    return outcome == ImageDecode::kDone ? picture : QImage();
+}
+
+namespace {
+
+ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out) {
+    CBitmap decoded;
+    QImage over;
+    // Format_RGB32 rows are whole 0xFFRRGGBB words, the bitmap's own layout: the picture is
+    // decoded straight into the bitmap's pixels.
+    const ImageDecode outcome = DecodeInto(
+        QString::fromStdString(path), QSize(within.cx, within.cy),
+        [&decoded](QSize size) {
+            if (!decoded.CreateBitmap(size.width(), size.height())) {
+                return QImage();
+            }
+            DibPixels& pixels = *decoded.Pixels();
+            return QImage(reinterpret_cast<uchar*>(pixels.bits.data()), pixels.width, pixels.height,
+                          static_cast<qsizetype>(pixels.width) * 4, QImage::Format_RGB32);
+        },
+        &over);
+    if (outcome == ImageDecode::kDone && !out.AttachPixels(decoded.SharedPixels())) {
+        return ImageDecode::kUnreadable;
     }
-    DibPixels& pixels = *out.Pixels();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::copy(row, row + image.width(), &pixels.At(0, y));
-    }
-    return true;
+    return outcome;
 }
 
 bool SizeWithQt(const std::string& path, int* width, int* height) {

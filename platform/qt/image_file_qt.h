@@ -1,11 +1,25 @@
 #pragma once
 
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include "platform/gdi/image_file.h"
+
 namespace platform {
 
-// Makes LoadImageFile decode every format Qt reads, turned upright as the file says. Images
+// Makes DecodeImageFile decode every format Qt reads, turned upright as the file says. Images
 // larger than 64 megapixels, and those whose header tells no size, are refused before they are
 // decoded. ReadImageFileSize reads the size from the file's header, as the decoder will take it
 // (a BMP stored top down is as tall as it says).
 void InstallQtImageFileLoader();
+
+// The picture of an image file, upright and opaque (translucent pixels lie on white), reduced
+// while it is decoded until it fits within `within` (keeping its proportions, never enlarged; a
+// side of 0 bounds nothing), as one RGB32 image. A format that cannot shrink while it decodes
+// (all but JPEG) is decoded in its own pixel format and shrunk a few rows at a time; it is
+// refused when that decode would cost more than the file's bytes can stand for (a few bytes
+// announcing millions of pixels). Null, with the reason in *result, when it cannot be had.
+QImage DecodePicture(const QString& path, QSize within, ImageDecode* result = nullptr);
 
 }  // namespace platform

@@ -216,8 +216,51 @@ TEST(TextureBitmap, AbsurdPictureIsRefusedUndecodedAndNotedOnce) {
     EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
 
     EXPECT_TRUE(texture.LoadFromFile(photo.Path().c_str()));
-    EXPECT_EQ(texture.GetPixelSize(), (SIZE{2000, 1500}));
+    double width = 0.0;
+    texture.GetSizeInInches(&width, nullptr);
+    EXPECT_DOUBLE_EQ(width, 2000 / 140.0);
     EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
+    platform::SetImageSizeReader(nullptr);
+}
+
+// Twenty species made of pictures were decoded again on every paint that met them (the
+// catalogue keeps three textures), each whole however small it was drawn. A picture is decoded
+// once per change of its file, shared by every texture made from it, first for copies of a
+// few hundred pixels and finer only when a fill draws it larger; no single picture is decoded
+// finer than the budget of all of them.
+TEST(TextureBitmap, APictureIsDecodedOncePerChangeOfItsFileAndNoFinerThanItIsDrawn) {
+    ScopedFakeImageLoader loader;
+    platform::SetImageSizeReader(&FakeImageSize);
+    TempFile photo("tornivo_texture_once", "fake 4000 3000");
+    const int before = FakeImageLoads();
+    {
+        CTextureBitmap first;
+        CTextureBitmap second;
+        ASSERT_TRUE(first.LoadFromFile(photo.Path().c_str()));
+        ASSERT_TRUE(second.LoadFromFile(photo.Path().c_str()));
+        EXPECT_EQ(FakeImageLoads(), before + 1);
+        EXPECT_EQ(first.GetPixelSize(), (SIZE{500, 375}));
+        double width = 0.0;
+        first.GetSizeInInches(&width, nullptr);
+        EXPECT_DOUBLE_EQ(width, 4000 / 140.0) << "the real size is the picture's own";
+
+        first.DecodeFor(100, 80);
+        EXPECT_EQ(FakeImageLoads(), before + 1) << "drawn smaller: nothing decoded";
+        first.DecodeFor(1200, 900);
+        EXPECT_EQ(first.GetPixelSize(), (SIZE{2000, 1500}));
+        first.DecodeFor(1100, 800);
+        EXPECT_EQ(FakeImageLoads(), before + 2);
+    }
+    CTextureBitmap later;
+    ASSERT_TRUE(later.LoadFromFile(photo.Path().c_str()));
+    EXPECT_EQ(later.GetPixelSize(), (SIZE{2000, 1500})) << "the finest decode so far";
+    EXPECT_EQ(FakeImageLoads(), before + 2);
+
+    std::ofstream(photo.Path()) << "fake 8200 8200\n";
+    ASSERT_TRUE(later.LoadFromFile(photo.Path().c_str()));
+    EXPECT_EQ(FakeImageLoads(), before + 3) << "a changed file is decoded again";
+    later.DecodeFor(8200, 8200);
+    EXPECT_EQ(later.GetPixelSize(), (SIZE{2050, 2050})) << "whole, it would take 269 MB";
     platform::SetImageSizeReader(nullptr);
 }
 

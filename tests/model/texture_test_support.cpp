@@ -1,5 +1,6 @@
 #include "texture_test_support.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 
@@ -17,20 +18,22 @@ int g_fakeImageLoads = 0;
 
 }  // namespace
 
-bool LoadFakeImage(const std::string& path, CBitmap& out) {
+platform::ImageDecode LoadFakeImage(const std::string& path, SIZE within, CBitmap& out) {
     ++g_fakeImageLoads;
     std::ifstream in(path);
     std::string tag;
     int width = 0;
     int height = 0;
     if (!(in >> tag >> width >> height) || tag != "fake") {
-        return false;
+        return platform::ImageDecode::kUnreadable;
     }
+    width = within.cx > 0 ? std::min(width, within.cx) : width;
+    height = within.cy > 0 ? std::min(height, within.cy) : height;
     if (!out.CreateBitmap(width, height)) {
-        return false;
+        return platform::ImageDecode::kUnreadable;
     }
     testsupport::PaintPixel(out, 0, 0, RGB(255, 0, 0));
-    return true;
+    return platform::ImageDecode::kDone;
 }
 
 int FakeImageLoads() {

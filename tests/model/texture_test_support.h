@@ -14,9 +14,9 @@
 
 namespace texture_test {
 
-// Reads files holding "fake <width> <height>" as a bitmap of that size, with a red top-left
-// pixel; anything else is not an image.
-bool LoadFakeImage(const std::string& path, CBitmap& out);
+// Reads files holding "fake <width> <height>" as a bitmap of that size (reduced as asked), with
+// a red top-left pixel; anything else is not an image.
+platform::ImageDecode LoadFakeImage(const std::string& path, SIZE within, CBitmap& out);
 // How many times the stand-in decoder has been asked, successfully or not.
 int FakeImageLoads();
 

@@ -10,16 +10,22 @@
 #include <QImageWriter>
 #include <QString>
 
+#include <sys/resource.h>
+
 #include <string>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/image_file.h"
 #include "scratch_folder.h"
 #include "tests/support/crafted_bitmap.h"
+#include "tests/support/tiny_pictures.h"
 
 namespace {
 
-using platform::LoadImageFile;
+// The whole picture; false when it cannot be had.
+bool LoadImageFile(const std::string& path, CBitmap& out) {
+    return platform::DecodeImageFile(path, SIZE{}, out) == platform::ImageDecode::kDone;
+}
 
 class QtImageFile : public ::testing::Test {
 protected:
@@ -131,6 +137,77 @@ TEST_F(QtImageFile, APictureLargerThanItsContainerAnnouncesIsNotDecoded) {
     CBitmap bitmap;
     EXPECT_FALSE(LoadImageFile(path, bitmap));
     EXPECT_EQ(bitmap.GetSafeHandle(), nullptr);
+}
+
+// The peak memory of this process so far, in MiB.
+long PeakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// A picture is decoded no larger than it is drawn, into one buffer: a JPEG shrinks while it is
+// decoded, other formats are shrunk from their own pixels, a few rows at a time, each pixel the
+// average of those it covers, translucent ones on white.
+TEST_F(QtImageFile, DecodesNoLargerThanAskedKeepingProportionsAndColours) {
+    QImage image(400, 200, QImage::Format_ARGB32);
+    image.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 200; x < 400; ++x) {
+            image.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(0, 0, 255) : qRgba(0, 0, 0, 0));
+        }
+    }
+    const std::string png = m_folder / "half.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(png)));
+    CBitmap bitmap;
+    ASSERT_EQ(platform::DecodeImageFile(png, SIZE{100, 100}, bitmap), platform::ImageDecode::kDone);
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{100, 50}));
+    EXPECT_EQ(bitmap.GetPixel(10, 10), RGB(255, 0, 0));
+    // Half blue, half white where it lay on white.
+    const COLORREF mixed = bitmap.GetPixel(80, 30);
+    EXPECT_NEAR(GetRValue(mixed), 128, 2);
+    EXPECT_NEAR(GetBValue(mixed), 255, 2);
+
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(qRgb(40, 160, 80));
+    const std::string jpeg = m_folder / "photo.jpg";
+    ASSERT_TRUE(photo.save(QString::fromStdString(jpeg), "JPG", 95));
+    ASSERT_EQ(platform::DecodeImageFile(jpeg, SIZE{200, 0}, bitmap), platform::ImageDecode::kDone);
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{200, 150}));
+    const COLORREF green = bitmap.GetPixel(100, 75);
+    EXPECT_NEAR(GetGValue(green), 160, 4);
+    // Never enlarged.
+    ASSERT_EQ(platform::DecodeImageFile(jpeg, SIZE{5000, 5000}, bitmap),
+              platform::ImageDecode::kDone);
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{800, 600}));
+}
+
+// A 35-byte GIF announcing 8192 × 8192 pixels was decoded whole, some 550 MB. A picture whose
+// decode in its own pixels would cost more than its bytes can stand for is refused undecoded;
+// one that can (an 8 KB PNG of 16384 × 4096 pixels of one bit each, or a 70-byte BMP of
+// 8192 × 8192 of one bit) is decoded in its own pixels and shrunk, never made whole in 32 bits.
+TEST_F(QtImageFile, APictureCostsWhatItsBytesHoldAndWhatIsAskedForNotWhatItAnnounces) {
+    const std::string gif = m_folder / "tiny.gif";
+    WriteWholeFile(gif, testsupport::TinyGif(8192, 8192));
+    const std::string bmp = m_folder / "tiny.bmp";
+    WriteWholeFile(bmp, testsupport::TinyTopDownBitmap(8192, 8192));
+    const std::string png = m_folder / "tiny.png";
+    WriteWholeFile(png, testsupport::OneColourPng(16384, 4096));
+    ASSERT_EQ(testsupport::TinyGif(8192, 8192).size(), 35u);
+    ASSERT_EQ(testsupport::TinyTopDownBitmap(8192, 8192).size(), 70u);
+    ASSERT_LT(testsupport::OneColourPng(16384, 4096).size(), 9000u);
+
+    const long peakBefore = PeakMiB();
+    CBitmap bitmap;
+    EXPECT_EQ(platform::DecodeImageFile(gif, SIZE{256, 256}, bitmap),
+              platform::ImageDecode::kTooLarge);
+    EXPECT_EQ(bitmap.GetSafeHandle(), nullptr);
+    ASSERT_EQ(platform::DecodeImageFile(bmp, SIZE{256, 256}, bitmap), platform::ImageDecode::kDone);
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{256, 256}));
+    ASSERT_EQ(platform::DecodeImageFile(png, SIZE{256, 256}, bitmap), platform::ImageDecode::kDone);
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{256, 64}));
+    // Whole in 32 bits, either would take 256 MB.
+    EXPECT_LT(PeakMiB() - peakBefore, 64);
 }
 
 TEST_F(QtImageFile, FailuresLeaveTheBitmapAsItWas) {
