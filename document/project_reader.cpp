@@ -965,7 +965,7 @@ private:
     bool m_bInflating = false;
     bool m_bNoInflate = false;
     bool m_bParserFailed = false;
-    bool m_bDamaged = false;   // the compressed stream broke or ended early
+    bool m_bDamaged = false;  // the compressed stream broke or ended early
     std::size_t m_nInTag = 0;  // bytes of the tag still open at the end of the text so far
 };
 
