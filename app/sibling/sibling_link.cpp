@@ -31,10 +31,6 @@ std::uint32_t GetUInt32(std::span<const std::uint8_t> bytes) {
     return value;
 }
 
-}  // namespace
-
-namespace {
-
 // The folder itself, opened without following a link in its place; -1 when it cannot be.
 int OpenFolder(const QString& folder) {
     return ::open(QFile::encodeName(folder).constData(),
@@ -52,6 +48,10 @@ bool IsPrivateFolder(const QString& folder) {
                            info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
     ::close(fd);
     return isPrivate;
+}
+
+QString SocketFolder(const std::string& serverName) {
+    return QFileInfo(QString::fromStdString(SocketPath(serverName))).path();
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ std::string SocketPath(const std::string& serverName) {
 }
 
 bool SocketFolderIsSafe(const std::string& serverName) {
-    const int fd = OpenFolder(QFileInfo(QString::fromStdString(SocketPath(serverName))).path());
+    const int fd = OpenFolder(SocketFolder(serverName));
     if (fd < 0) {
         return false;
     }
@@ -169,12 +169,11 @@ std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uin
     if (serverName.empty()) {
         return std::nullopt;
     }
-    // Not even a connection through a folder someone else could have set up.
+    // Not even a connection through a folder someone else could have set up; a folder that is
+    // not there holds no listener.
     if (!SocketFolderIsSafe(serverName)) {
         struct stat info {};
-        const QByteArray folder =
-            QFile::encodeName(QFileInfo(QString::fromStdString(SocketPath(serverName))).path());
-        if (::lstat(folder.constData(), &info) == 0) {
+        if (::lstat(QFile::encodeName(SocketFolder(serverName)).constData(), &info) == 0) {
             why = SendFailure::kOtherUser;
         }
         return std::nullopt;

@@ -1,7 +1,6 @@
 #include "app/sibling/sibling_messages.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QWidget>
 #include <cerrno>
 #include <cstdio>
@@ -91,14 +90,8 @@ bool SiblingMessages::OnCopyData(const sibling::CopyData& record) {
             }
             // Read once the sender has its answer: a large or slow file must not keep it
             // waiting.
-            QPointer<QWidget> window(&m_frame.Window());
             QMetaObject::invokeMethod(
-                window.data(),
-                [this, window, path = strings->front()] {
-                    if (!window.isNull()) {
-                        ImportProfile(path);
-                    }
-                },
+                &m_frame.Window(), [this, path = strings->front()] { ImportProfile(path); },
                 Qt::QueuedConnection);
             return true;
         }

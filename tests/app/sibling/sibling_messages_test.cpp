@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
@@ -360,13 +361,14 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
 
     // While the first message is up, a second sender is answered too; then the boxes close.
     std::vector<std::string> texts;
-    std::vector<QWidget*> seen;
+    // Boxes live on the stack: a later one may stand where a closed one stood.
+    std::vector<QPointer<QMessageBox>> seen;
     QTimer recorder;
     recorder.setInterval(10);
     QObject::connect(&recorder, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && std::find(seen.begin(), seen.end(), box) == seen.end()) {
-            seen.push_back(box);
+            seen.emplace_back(box);
             // A paint's own message may still come, late, on a busy machine.
             if (!box->text().startsWith(QStringLiteral("Unable to load"))) {
                 texts.push_back(box->text().toStdString());
