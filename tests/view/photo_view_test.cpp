@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "document/ostrand_doc.h"
+#include "platform/gdi/image_file.h"
 #include "platform/gdi/recording_dc.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
@@ -120,6 +122,29 @@ TEST_F(PhotoView, WithoutAPhotoTheViewIsWhiteAndUnframed) {
     platform::RecordingDC dc(platform::DeviceCaps{.width = 200, .height = 150});
     m_view.RenderTo(&dc, 200, 150);
     EXPECT_EQ(dc.Log().find("Rectangle"), std::string::npos);
+}
+
+// An 8 KB PNG of 16384 × 4096 pixels as the photo took 547 MB, decoded whole for a window of a
+// few hundred pixels. The photo is decoded for a screen's worth, and again, once, when a larger
+// area (a printed page) shows more of it.
+TEST_F(PhotoView, ThePhotoIsDecodedNoLargerThanItIsShown) {
+    const std::uint64_t before = platform::ImageDecodeCount();
+    ASSERT_TRUE(m_view.LoadPhoto(WritePhoto(2400, 1200, Qt::red)));
+    EXPECT_EQ(m_view.GetPhoto().GetPixelWidth(), 2400) << "its own size";
+    platform::RecordingDC window(platform::DeviceCaps{.width = 1000, .height = 800});
+    m_view.RenderTo(&window, 1000, 800);
+    EXPECT_NE(window.Log().find("from (0,0) 2048 1024 bitmap 2048x1024"), std::string::npos)
+        << window.Log();
+    EXPECT_EQ(platform::ImageDecodeCount() - before, 1u);
+
+    for (int paint = 0; paint < 2; ++paint) {
+        platform::RecordingDC page(platform::DeviceCaps{.width = 3000, .height = 2000});
+        m_view.RenderTo(&page, 3000, 2000);
+        EXPECT_NE(page.Log().find("2401 1201 from (0,0) 2400 1200 bitmap 2400x1200"),
+                  std::string::npos)
+            << page.Log();
+    }
+    EXPECT_EQ(platform::ImageDecodeCount() - before, 2u);
 }
 
 TEST_F(PhotoView, AFileThatIsNotAnImageLeavesNoPhoto) {
