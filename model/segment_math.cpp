@@ -25,6 +25,10 @@ double FoldSlope(double slope) {
 
 }  // namespace
 
+bool HasInfiniteTangent(double degrees) {
+    return std::fmod(std::fabs(degrees), 180.0) == 90.0;
+}
+
 double CalcGapAngle(double diameter, double gapWidth) {
     // No gap takes no angle, even at the centre (0/0 would be no number at all).
     if (gapWidth == 0.0) {
@@ -86,8 +90,10 @@ double CalcStaveBoardLength(double count, double length, double kerf) {
 }
 
 double CalcSlopedBoardWidth(double thickness, double slope) {
+    // A flat wall (slope 0 or 180) would take a board of infinite width: guarded as a cosine
+    // of exactly 0 is.
     const double c = Cos(90.0 - slope);
-    if (c == 0.0) {
+    if (c == 0.0 || HasInfiniteTangent(90.0 - slope)) {
         return 0.0;
     }
     return thickness / c;
@@ -98,6 +104,11 @@ double CalcRadialDifference(double diameter1, double diameter2) {
 }
 
 double CalcHeightFromSlope(double diameter1, double diameter2, double slope) {
+    // An upright wall between two diameters would be infinitely high; it gets no height, as it
+    // already has none between equal diameters.
+    if (HasInfiniteTangent(slope)) {
+        return 0.0;
+    }
     return Tan(slope) * CalcRadialDifference(diameter1, diameter2);
 }
 

@@ -9,6 +9,11 @@ inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kDegToRad = kPi / 180.0;
 inline constexpr double kRadToDeg = 180.0 / kPi;
 
+// The angle is 90 or 90 past a half turn, where the exact tangent is infinite and the exact
+// cosine 0, although their floating-point values are some 10^16 and 10^-17. Exact, as the
+// formulas' guards for 0 are: any other angle has a finite tangent.
+bool HasInfiniteTangent(double degrees);
+
 double CalcGapAngle(double diameter, double gapWidth);
 double CalcCornerAngle(double count, double diameter, double gapWidth);
 double CalcSpacerEdgeLength(double count, double diameter, double spacerWidth, double gapWidth);

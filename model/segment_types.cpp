@@ -256,10 +256,8 @@ bool CCompoundSegment::IsValid() const {
     return CSegment::IsValid() && !IsUprightSlope(GetSlope()) && !IsHalfRingCount(GetValues()[0]);
 }
 
-// Exact comparisons, as the formulas' own guards for 0: an angle of 90 is where tan is infinite
-// although the floating-point tan answers some 10^16, and any other angle has a finite tan.
 bool CCompoundSegment::IsUprightSlope(double slope) {
-    return std::fmod(std::fabs(slope), 180.0) == 90.0;
+    return HasInfiniteTangent(slope);
 }
 
 bool CCompoundSegment::IsHalfRingCount(double count) {

@@ -87,6 +87,15 @@ const std::vector<FormulaCase> kGuards = {
      0.0},
     {"FlatWallHasNoCompoundBoard", [] { return CalcCompoundBoardWidth(6, 4, 0, 0.5); }, 0.0},
     {"FlatWallSlantAloneAlsoGuarded", [] { return CalcCompoundBoardWidth(6, 4, 0, 0); }, 0.0},
+    // tan and 1 / cos of 90 degrees are some 10^16 in floating point where the exact ones are
+    // infinite: they are guarded as an exact 0 is.
+    {"UprightWallHasNoHeight", [] { return CalcHeightFromSlope(6.5, 4.625, 90); }, 0.0},
+    {"UprightWallHalfATurnOnHasNoHeight", [] { return CalcHeightFromSlope(6.5, 4.625, 270); }, 0.0},
+    {"UprightWallTurnedBackHasNoHeight", [] { return CalcHeightFromSlope(6.5, 4.625, -90); }, 0.0},
+    {"SteepWallKeepsItsHeight", [] { return CalcHeightFromSlope(6.5, 4.625, 89.9); }, 537.1474},
+    {"FlatWallHasNoSlopedBoard", [] { return CalcSlopedBoardWidth(0.5, 0); }, 0.0},
+    {"OverturnedFlatWallHasNoSlopedBoard", [] { return CalcSlopedBoardWidth(0.5, 180); }, 0.0},
+    {"NearlyFlatWallKeepsItsBoard", [] { return CalcSlopedBoardWidth(0.5, 0.1); }, 286.4790},
     {"NoSegmentsNoCompoundCorner", [] { return CalcCompoundCornerAngle(0, 40); }, 0.0},
     {"NoSegmentsNoBladeTilt", [] { return CalcBladeTiltComplement(6.5, 4.625, 40, 0); }, 0.0},
     {"GapAtTheCentreWithoutGap", [] { return CalcGapAngle(0, 0); }, 0.0},

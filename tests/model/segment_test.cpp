@@ -130,6 +130,54 @@ TEST(Ring, DefaultCompoundRingAnswers) {
     EXPECT_TRUE(ring.IsValid());
 }
 
+// tan 90 degrees is some 10^16 in floating point: an upright Compound between different
+// diameters was 1.5e16 inches high, and that height reached the vessel and the bowl's height.
+// An upright wall has no height it could be built to; it gets none and stays impossible. Other
+// slopes, however steep, keep theirs.
+TEST(Ring, AnUprightCompoundHasNoHeightAndStaysImpossible) {
+    const struct {
+        double slope;
+        double height;
+        double upperId;
+        bool valid;
+    } cases[] = {
+        {40.0, 0.7867, 5.1187, true}, {89.9, 537.1474, 5.6940, true},  // tan 89.9 = 572.957 times
+                                                                       // half of 6.5 - 4.625
+        {90.0, 0.0, 5.6940, false},   {270.0, 0.0, 7.7646, false},    {-90.0, 0.0, 7.7646, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slope);
+        const auto row = Ring(res::IDS_RING_COMPOUND);
+        row->m_dValues[1] = c.slope;
+        const CSegment& ring = *row->m_pSegment;
+        EXPECT_NEAR(ring.GetHeight(), c.height, kTolerance);
+        EXPECT_NEAR(ring.GetUpperInsideDiameter(), c.upperId, kTolerance);
+        EXPECT_EQ(ring.IsValid(), c.valid);
+    }
+}
+
+// A flat wall (a Compound at slope 0 or 180, or a Stave without height, whose slope is 0) took
+// a board 0.5 / cos 90 = 8e15 inches wide, which gave inside diameters of -1.7e16.
+TEST(Ring, AFlatSlopedWallTakesNoBoardAndIsImpossible) {
+    for (const double slope : {0.0, 180.0}) {
+        SCOPED_TRACE(slope);
+        const auto compound = Ring(res::IDS_RING_COMPOUND);
+        compound->m_dValues[1] = slope;
+        const CSegment& ring = *compound->m_pSegment;
+        EXPECT_DOUBLE_EQ(ring.GetBoardWidth(), 0.0);
+        EXPECT_NEAR(ring.GetUpperInsideDiameter(), 6.7293, kTolerance);  // 6.5 / sin 75
+        EXPECT_NEAR(ring.GetHeight(), 0.0, kTolerance);
+        EXPECT_FALSE(ring.IsValid());
+    }
+    const auto stave = Ring(res::IDS_RING_STAVE);
+    stave->m_dValues[1] = 0.0;
+    const CSegment& ring = *stave->m_pSegment;
+    EXPECT_DOUBLE_EQ(ring.GetSlope(), 0.0);
+    EXPECT_DOUBLE_EQ(ring.GetBoardWidth(), 0.0);
+    EXPECT_NEAR(ring.GetLowerInsideDiameter(), 4.7882, kTolerance);  // 4.625 / sin 75
+    EXPECT_FALSE(ring.IsValid());
+}
+
 TEST(Ring, StaveSlopeFollowsItsDiameters) {
     const auto row = Ring(res::IDS_RING_STAVE);
     CSegment& ring = *row->m_pSegment;
