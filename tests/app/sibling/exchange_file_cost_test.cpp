@@ -64,8 +64,9 @@ TEST(ExchangeFileProgramTest, AHeaderAnnouncingBillionsOfNodesIsRefusedAtOnce) {
     const auto answer = sibling::SendCopyData(socket, sibling::kProfileFileCode,
                                               sibling::JoinStrings({path}), 10000);
     ASSERT_TRUE(answer.has_value()) << "no answer from the program";
-    EXPECT_EQ(*answer, 0);  // refused
-    // Still at its desk.
+    // Taken: the answer leaves before the file is read, and the refusal is the user's to see.
+    EXPECT_EQ(*answer, 1);
+    // Still at its desk once the file has been looked at.
     EXPECT_TRUE(sibling::SendCopyData(socket, sibling::kOpenFileCode,
                                       sibling::JoinStrings({"relative.tvo"}), 10000)
                     .has_value());
