@@ -10,8 +10,8 @@ shift
 over=$(awk '
   / (OVER|ABOVE TARGET|ABOVE LIMIT)( |$)/ || /\(over / {
     line = $0
-    if (match(line, /^[^ ]+ +[0-9.]+ ms/)) {
-      name = $1                                   # a timed measure: its name leads the line
+    if (match(line, / +[0-9.]+ ms/) && RSTART > 1) {
+      name = substr(line, 1, RSTART - 1)          # a timed measure: its name leads the line
     } else if (match(line, /^(plain|compressed) +project of/)) {
       name = "peak memory opening the " $1 " project"
     } else if (index(line, " with the sample project") > 0) {
