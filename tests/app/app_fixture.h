@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -81,6 +83,14 @@ protected:
 
     std::string TempPath(const char* name) const {
         return QDir(m_folder.path()).filePath(QString::fromLatin1(name)).toStdString();
+    }
+    // A file in the test's folder with these bytes.
+    std::string WriteFile(const char* name, const QByteArray& bytes) {
+        const std::string path = TempPath(name);
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
     }
 
     platform::MemoryRegistry m_store;

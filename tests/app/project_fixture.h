@@ -122,14 +122,6 @@ protected:
                                                : std::string();
     }
 
-    // A file in the test's folder with these bytes.
-    std::string WriteFile(const char* name, const QByteArray& bytes) {
-        const std::string path = TempPath(name);
-        QFile file(QString::fromStdString(path));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
     std::string WriteImage(const char* name, int width, int height) {
         const std::string path = TempPath(name);
         QImage image(width, height, QImage::Format_RGB32);

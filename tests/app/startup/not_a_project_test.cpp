@@ -27,10 +27,7 @@ protected:
         AppFixture::SetUp();
         m_socket = UseOwnSiblingSocket();
         ASSERT_TRUE(Start());
-        Frame().resize(1000, 700);
-        Frame().show();
-        Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
+        ASSERT_TRUE(ShowFrame());
         m_project = TempPath("bowl.tvo");
         ASSERT_TRUE(
             QFile::copy(QStringLiteral(TORNIVO_SAMPLE_PROJECT), QString::fromStdString(m_project)));
@@ -41,19 +38,8 @@ protected:
     }
 
     void TearDown() override {
-        if (m_app) {
-            Doc().SetModifiedFlag(false);
-            Frame().hide();
-        }
+        HideFrameQuietly();
         AppFixture::TearDown();
-    }
-
-    std::string WriteFile(const char* name, const QByteArray& bytes) {
-        const std::string path = TempPath(name);
-        QFile file(QString::fromStdString(path));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
     }
 
     void ExpectTheProjectStays(const std::string& refused,
