@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace sibling {
 namespace {
@@ -31,23 +32,24 @@ std::uint32_t GetUInt32(std::span<const std::uint8_t> bytes) {
     return value;
 }
 
-// The folder itself, opened without following a link in its place; -1 when it cannot be.
-int OpenFolder(const QString& folder) {
-    return ::open(QFile::encodeName(folder).constData(),
-                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// What the folder itself is, looked at without following a link in its place: nothing when it
+// is a link, is missing or is no folder.
+std::optional<struct stat> FolderInfo(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(fd);
+    return known ? std::optional<struct stat>(info) : std::nullopt;
 }
 
 // A real folder of this user's that nobody else may enter.
 bool IsPrivateFolder(const QString& folder) {
-    const int fd = OpenFolder(folder);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    const bool isPrivate = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
-                           info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
-    ::close(fd);
-    return isPrivate;
+    const auto info = FolderInfo(folder);
+    return info && info->st_uid == ::geteuid() && (info->st_mode & 0777) == 0700;
 }
 
 QString SocketFolder(const std::string& serverName) {
@@ -86,16 +88,9 @@ std::string SocketPath(const std::string& serverName) {
 }
 
 bool SocketFolderIsSafe(const std::string& serverName) {
-    const int fd = OpenFolder(SocketFolder(serverName));
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    const bool safe = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
-                      (info.st_uid == ::geteuid() || info.st_uid == 0) &&
-                      ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0);
-    ::close(fd);
-    return safe;
+    const auto info = FolderInfo(SocketFolder(serverName));
+    return info && (info->st_uid == ::geteuid() || info->st_uid == 0) &&
+           ((info->st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info->st_mode & S_ISVTX) != 0);
 }
 
 bool PeerIsThisUser(int descriptor) {
