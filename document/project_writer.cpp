@@ -66,25 +66,32 @@ std::string Name(unsigned id) {
     return std::string(res::LoadString(id));
 }
 
-// Element content.
-std::string Text(const char* text) {
-    return EscapeXmlText(MakeXmlSafe(EmptyIfNull(text)));
-}
-std::string Text(const std::string& text) {
-    return Text(text.c_str());
-}
-
-// Attribute values: the parser turns a raw TAB, line feed or carriage return in a value into a
-// space, so those are written as references to come back as they were.
-std::string Attribute(const std::string& text) {
-    std::string escaped = Text(text);
-    if (escaped.find_first_of("\t\n\r") == std::string::npos) {
-        return escaped;
+// The text with each of the characters named written as its reference, in one pass: a value of
+// megabytes of '&' costs what its length does.
+std::string WithReferences(std::string text, std::string_view characters) {
+    if (text.find_first_of(characters) == std::string::npos) {
+        return text;
     }
     std::string out;
-    out.reserve(escaped.size() + 16);
-    for (const char c : escaped) {
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        if (characters.find(c) == std::string_view::npos) {
+            out += c;
+            continue;
+        }
         switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             case '\t':
                 out += "&#9;";
                 break;
@@ -99,6 +106,20 @@ std::string Attribute(const std::string& text) {
         }
     }
     return out;
+}
+
+// Element content.
+std::string Text(const char* text) {
+    return EscapeXmlText(MakeXmlSafe(EmptyIfNull(text)));
+}
+std::string Text(const std::string& text) {
+    return Text(text.c_str());
+}
+
+// Attribute values: the parser turns a raw TAB, line feed or carriage return in a value into a
+// space, so those are written as references to come back as they were.
+std::string Attribute(const std::string& text) {
+    return WithReferences(MakeXmlSafe(EmptyIfNull(text.c_str())), "&<\">\t\n\r");
 }
 std::string Attribute(const char* text) {
     return Attribute(std::string(EmptyIfNull(text)));
@@ -629,30 +650,6 @@ std::string MakeXmlSafe(std::string_view text) {
 
 }  // namespace project_file
 
-// One pass: a value of megabytes of '&' costs what its length does.
 std::string EscapeXmlText(std::string text) {
-    if (text.find_first_of("&<\">") == std::string::npos) {
-        return text;
-    }
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return project_file::WithReferences(std::move(text), "&<\">");
 }
