@@ -62,11 +62,22 @@ inline double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Processor time of the calling thread only: what a paint holds its thread up for, without the
+// work it handed to other threads.
+inline double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+inline void Nothing() {}
+
 // Times measured and limit in turns, so that a drift of the machine's speed falls on both alike.
 // The iteration time is the measured side's; the counters carry the limit's mean time and the
-// ratio of the two.
-template <typename Measured, typename Limit>
-void TimeSideBySide(benchmark::State& state, Measured measured, Limit limit) {
+// ratio of the two. after runs after each turn, untimed; clock reads the time.
+template <typename Measured, typename Limit, typename After = void (*)()>
+void TimeSideBySide(benchmark::State& state, Measured measured, Limit limit, After after = &Nothing,
+                    double (*clock)() = &CpuSeconds) {
     double measuredTotal = 0;
     double limitTotal = 0;
     bool limitFirst = false;
@@ -74,13 +85,14 @@ void TimeSideBySide(benchmark::State& state, Measured measured, Limit limit) {
         double spent[2];
         for (int k = 0; k < 2; ++k) {
             const bool isLimit = (k == 0) == limitFirst;
-            const double start = CpuSeconds();
+            const double start = clock();
             if (isLimit) {
                 limit();
             } else {
                 measured();
             }
-            spent[isLimit ? 1 : 0] = CpuSeconds() - start;
+            spent[isLimit ? 1 : 0] = clock() - start;
+            after();
         }
         limitFirst = !limitFirst;
         measuredTotal += spent[0];

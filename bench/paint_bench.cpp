@@ -7,7 +7,9 @@
 // continuous rotation (turn 1° and paint) at quality 2, the same vessel stacked to 200 rows, the
 // cutting summary of the 200 rows, the ring view of a 48-segment ring, and the vessel painted
 // with a user species made from a 4000 × 3000 photo at 1" (and at 0.1"), also at its first
-// paint after its file changed (the decode included). At the end each case is printed with the
+// paint after its file changed, painted as the window paints on screen, where the decode runs
+// beside the paint (the paint's own thread timed; how long until the texture shows is printed
+// beside it). At the end each case is printed with the
 // limit and the ratio against its target, and the absolute targets (quality 2 and a rotation
 // step under 16 ms; the photo vessel, warm and at its first paint, within 1.5× of the same
 // vessel in a built-in wood; a crafted 9 × 5,439,488 bitmap painted in well under a second or
@@ -17,8 +19,11 @@
 #include <time.h>
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -40,6 +45,7 @@
 #include "model/settings.h"
 #include "model/species.h"
 #include "model/texture_bitmap.h"
+#include "platform/qt/background_qt.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
 #include "platform/texture_library.h"
@@ -136,6 +142,24 @@ struct Case {
     const char* species = nullptr;  // every segment painted with it
     bool rotate = false;            // turn 1° before each paint
     bool changed = false;           // the species' picture file changes before each paint
+    // Painted as the window paints on screen (the view's own paint event), where a picture is
+    // decoded beside the paint: timed on the paint's own thread, then waited for, untimed,
+    // until the picture has landed and the view has repainted with it.
+    bool onScreen = false;
+};
+
+// Counts the paints of a view once every picture has landed.
+class PaintsWithPictures : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && CTextureBitmap::DecodesInBackground() == 0) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // The photo's file changes (as when it is saved again), and the catalogue lets go of the
@@ -155,6 +179,11 @@ struct Prepared {
     QImage limitImage{kWidth, kHeight, QImage::Format_RGB32};
     std::shared_ptr<bench::PaintRecording> recording = std::make_shared<bench::PaintRecording>();
 
+    // From the start of the last paint on screen until its pictures showed, in seconds.
+    double untilShown = 0;
+    int shownCount = 0;
+    std::chrono::steady_clock::time_point paintStart;
+
     void Paint() {
         if (spec.rotate) {
             scene.View().Rotate(1);
@@ -162,9 +191,43 @@ struct Prepared {
         if (spec.changed) {
             ChangePhoto(spec.species);
         }
+        if (spec.onScreen) {
+            paintStart = std::chrono::steady_clock::now();
+            g_settings.m_nDisplayQuality = spec.quality;
+            scene.Doc().m_nViewMode = spec.mode;
+            scene.View().viewport()->render(&image);
+            return;
+        }
         scene.Paint(image, spec.mode, spec.quality);
     }
     void Limit() { recording->Replay(limitImage); }
+
+    // Untimed: after a paint on screen, until its pictures have landed and the view (shown
+    // off screen) has painted with them by itself, so that no decode piles up for the next.
+    void AfterPaint() {
+        if (!spec.onScreen || paintStart == std::chrono::steady_clock::time_point{}) {
+            return;
+        }
+        if (CTextureBitmap::DecodesInBackground() == 0) {
+            untilShown +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - paintStart)
+                    .count();  // it had all its pictures
+            ++shownCount;
+            paintStart = {};
+            return;
+        }
+        PaintsWithPictures paints;
+        QWidget* viewport = scene.View().viewport();
+        viewport->installEventFilter(&paints);
+        while (paints.count == 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        viewport->removeEventFilter(&paints);
+        untilShown +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - paintStart).count();
+        ++shownCount;
+        paintStart = {};
+    }
 };
 
 Prepared& Prepare(const std::string& name, const Case& spec) {
@@ -186,6 +249,12 @@ Prepared& Prepare(const std::string& name, const Case& spec) {
         }
         slot->image.fill(Qt::white);
         slot->limitImage.fill(Qt::white);
+        if (spec.onScreen) {
+            // The viewport as large as the image: the vessel fits it, so no scroll bar shows.
+            slot->scene.View().resize(kWidth, kHeight);
+            slot->scene.View().show();
+            QCoreApplication::processEvents();
+        }
         // Warm: the first paint loads the textures the later ones find cached.
         slot->scene.Paint(slot->image, spec.mode, spec.quality);
         std::unique_ptr<CDC> recorder = bench::CreateRecordingDC(slot->recording, kWidth, kHeight);
@@ -196,8 +265,14 @@ Prepared& Prepare(const std::string& name, const Case& spec) {
 
 void SideBySide(benchmark::State& state, const std::string& name, const Case& spec) {
     Prepared& p = Prepare(name, spec);
+    p.untilShown = 0;
+    p.shownCount = 0;
     bench::TimeSideBySide(
-        state, [&p] { p.Paint(); }, [&p] { p.Limit(); });
+        state, [&p] { p.Paint(); }, [&p] { p.Limit(); }, [&p] { p.AfterPaint(); },
+        spec.onScreen ? &bench::ThreadCpuSeconds : &bench::CpuSeconds);
+    if (p.shownCount > 0) {
+        state.counters["shown_ms"] = p.untilShown / p.shownCount * 1e3;
+    }
 }
 
 const Case kVessel{"vessel_40x48.tvo"};
@@ -228,7 +303,8 @@ PAINT_CASE(Ring48, "vessel_40x48.tvo", VIEW_RING, 1, 2);
 PAINT_CASE(BuiltInWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, "Walnut");
 PAINT_CASE(PhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies);
 PAINT_CASE(FinePhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kFinePhotoSpecies);
-PAINT_CASE(FirstPhotoPaintQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies, false, true);
+PAINT_CASE(FirstPhotoPaintQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies, false, true,
+           true);
 
 // Prints the usual table, then each case against its limit and its targets.
 class RatioReporter : public bench::Reporter {
@@ -237,8 +313,11 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 const std::string name = run.run_name.function_name;
-                m_results[name].push_back({run.GetAdjustedRealTime(), run.counters.at("limit_ms"),
-                                           run.counters.at("ratio")});
+                const auto shown = run.counters.find("shown_ms");
+                m_results[name].push_back(
+                    {run.GetAdjustedRealTime(), run.counters.at("limit_ms"),
+                     run.counters.at("ratio"),
+                     shown != run.counters.end() ? shown->second.value : 0.0});
             }
         }
         bench::Reporter::ReportRuns(runs);
@@ -276,10 +355,15 @@ private:
         }
         const double photoMs = photo->ms;
         const Result* wood = Find("BuiltInWoodQ2");
+        const double shownMs = photo->shownMs;
         if (wood != nullptr && wood->ms > 0) {
             const double ratio = photoMs / wood->ms;
             std::printf("%-18s %8.2f ms  built-in wood %6.2f ms  ratio %.2fx  (target 1.5x) %s\n",
                         label, photoMs, wood->ms, ratio, ratio <= 1.5 ? "ok" : "OVER");
+        }
+        if (shownMs > 0) {
+            std::printf("%-18s %8.2f ms  from that paint until its texture shows (information)\n",
+                        "  texture shown", shownMs);
         }
     }
 
@@ -287,6 +371,7 @@ private:
         double ms;
         double limitMs;
         double ratio;
+        double shownMs;
     };
 
     const Result* Find(const std::string& name) {
@@ -311,6 +396,12 @@ private:
         }
         std::sort(limits.begin(), limits.end());
         m_median.limitMs = limits[limits.size() / 2];
+        std::vector<double> shown;
+        for (const Result& r : all) {
+            shown.push_back(r.shownMs);
+        }
+        std::sort(shown.begin(), shown.end());
+        m_median.shownMs = shown[shown.size() / 2];
         m_stored[name] = m_median;
         return &m_stored[name];
     }
@@ -361,6 +452,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     platform::InstallScreenDevice();
     platform::InstallQtImageFileLoader();
+    platform::InstallQtBackgroundRunner();
     platform::SetTextureLibraryPath(TORNIVO_TEXTURE_LIBRARY);
     platform::ScriptedUi ui;
     platform::ScopedUi scopedUi(ui);

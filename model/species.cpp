@@ -319,10 +319,20 @@ CTextureBitmap* cSpecies::GetTexture(const char* name) {
         return nullptr;
     }
     const bool allTextures = g_settings.m_nDisplayQuality == 2;
-    for (SPECIESTEXTURE& entry : m_textureCache) {
-        if (!entry.strName.empty() && entry.strName == name && (entry.bTextured || allTextures)) {
-            return entry.pBitmap->GetSafeHandle() != nullptr ? entry.pBitmap.get() : nullptr;
+    for (auto it = m_textureCache.begin(); it != m_textureCache.end(); ++it) {
+        if (it->strName.empty() || it->strName != name || !(it->bTextured || allTextures)) {
+            continue;
         }
+        const CTextureBitmap& cached = *it->pBitmap;
+        if (!cached.IsWaitingForPicture() ||
+            (!cached.PictureLanded() && CTextureBitmap::DecodesDeferred())) {
+            return cached.GetSafeHandle() != nullptr ? it->pBitmap.get() : nullptr;
+        }
+        // Its picture has landed, or a drawing that cannot wait needs it: the entry is made
+        // again below, in its own place.
+        it->strName.clear();
+        std::rotate(it, std::next(it), m_textureCache.end());
+        break;
     }
     const_iterator found = Find(name);
     if (found == m_species.end()) {

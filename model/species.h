@@ -111,7 +111,8 @@ public:
     CBrush* GetBrush(const char* name);
     // The species' own image, at every display quality, or its built-in texture at display
     // quality 2; null when it is to be filled with GetBrush instead (also when its image cannot
-    // be read). Owned by the catalogue: valid until three other textures have been made.
+    // be read, and while decodes are deferred, while its image is decoded in the background).
+    // Owned by the catalogue: valid until three other textures have been made.
     CTextureBitmap* GetTexture(const char* name);
     // Stops handing out the cached texture made under name, for a species whose image changed.
     void ForgetTexture(const char* name);

@@ -1,17 +1,20 @@
 #include "model/texture_bitmap.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/background.h"
 #include "platform/gdi/image_file.h"
 #include "platform/texture_library.h"
 
@@ -112,12 +115,36 @@ bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
         return false;
     }
     m_pszPath.reset();
+    m_pWaiting.reset();
     m_nLevel = 0;
     Loaded(SIZE{Pixels()->width, Pixels()->height});
     return true;
 }
 
+struct PictureDecode {
+    std::string path;
+    CTextureBitmap::FileStamp stamp;
+    SIZE full{};
+    int level = 0;
+    SIZE within{};
+    // Main thread only.
+    bool refusable = false;  // a texture with no picture of its own waits for it
+    bool landed = false;
+    // Under the mutex: whoever starts it first (the background, or a drawing that cannot wait)
+    // decodes it; the rest read it once done.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool started = false;
+    bool done = false;
+    platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
+    std::shared_ptr<DibPixels> pixels;
+    bool stale = false;  // the file changed while it was decoded
+};
+
 namespace {
+
+int g_deferDepth = 0;
+void (*g_landedHook)() = nullptr;
 
 struct Refusals {
     std::set<std::string> reported;
@@ -157,9 +184,12 @@ public:
     static constexpr std::int64_t kBudgetBytes = std::int64_t{64} * 1024 * 1024;
 
     // The picture at path reduced at least 2^level times (level becomes the reduction had);
-    // null, with why in *outcome, when it cannot be decoded.
+    // null, with why in *outcome, when it cannot be decoded. With coming, while decodes are
+    // deferred, a picture not held is decoded in the background instead (or joins the decode
+    // already under way): null, with *coming set to that decode.
     std::shared_ptr<DibPixels> Get(const std::string& path, const CTextureBitmap::FileStamp& stamp,
-                                   SIZE full, int* level, platform::ImageDecode* outcome) {
+                                   SIZE full, int* level, platform::ImageDecode* outcome,
+                                   std::shared_ptr<PictureDecode>* coming = nullptr) {
         *outcome = platform::ImageDecode::kDone;
         const auto found = m_pictures.find(path);
         if (found != m_pictures.end() && found->second.stamp == stamp &&
@@ -176,16 +206,61 @@ public:
         const SIZE within = full.cx > 0 && full.cy > 0
                                 ? SIZE{Reduced(full.cx, *level), Reduced(full.cy, *level)}
                                 : SIZE{};
+        const bool deferring = coming != nullptr && CTextureBitmap::DecodesDeferred();
+        if (const std::shared_ptr<PictureDecode> running = Running(path, stamp, *level)) {
+            if (deferring) {
+                *coming = running;
+                return nullptr;
+            }
+            // A drawing that cannot wait takes the decode under way rather than make another.
+            Await(*running);
+            Land(running);
+            if (!running->stale) {
+                *outcome = running->outcome;
+                *level = running->level;
+                return *outcome == platform::ImageDecode::kDone ? running->pixels : nullptr;
+            }
+        } else if (deferring) {
+            // A decode that failed in the background is not tried again for the same file.
+            if (const auto failed = m_failed.find(path); failed != m_failed.end() &&
+                                                         failed->second.stamp == stamp &&
+                                                         failed->second.level == *level) {
+                *outcome = failed->second.outcome;
+                return nullptr;
+            }
+            if (std::shared_ptr<PictureDecode> started = Start(path, stamp, full, *level, within)) {
+                *coming = std::move(started);
+                return nullptr;
+            }
+        }
         CBitmap decoded;
         *outcome = platform::DecodeImageFile(path, within, decoded);
         if (*outcome != platform::ImageDecode::kDone || !decoded.SharedPixels()) {
             return nullptr;
         }
-        Entry& entry = m_pictures[path];
-        entry = Entry{stamp, full, *level, decoded.SharedPixels(), ++m_clock};
-        KeepWithinBudget();
-        return entry.pixels;
+        return Store(path, stamp, full, *level, decoded.SharedPixels());
     }
+
+    // A decode from the background joins the pictures, on the main thread, unless its file
+    // changed meanwhile; once, whoever comes first: the landing or a drawing that waited for it.
+    void Land(const std::shared_ptr<PictureDecode>& decode) {
+        if (decode->landed) {
+            return;
+        }
+        decode->landed = true;
+        std::erase(m_coming, decode);
+        if (decode->stale) {
+            return;
+        }
+        if (decode->outcome == platform::ImageDecode::kDone && decode->pixels) {
+            Store(decode->path, decode->stamp, decode->full, decode->level, decode->pixels);
+        } else {
+            m_failed.insert_or_assign(decode->path,
+                                      Failed{decode->stamp, decode->level, decode->outcome});
+        }
+    }
+
+    int Coming() const { return static_cast<int>(m_coming.size()); }
 
     // The size of the picture at path as it was decoded, when its file has not changed since:
     // a texture made again from it needs no look at the file's header.
@@ -198,6 +273,44 @@ public:
     }
 
 private:
+    struct Failed {
+        CTextureBitmap::FileStamp stamp;
+        int level = 0;
+        platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
+    };
+
+    std::shared_ptr<DibPixels> Store(const std::string& path,
+                                     const CTextureBitmap::FileStamp& stamp, SIZE full, int level,
+                                     std::shared_ptr<DibPixels> pixels) {
+        Entry& entry = m_pictures[path];
+        if (entry.pixels && entry.stamp == stamp && entry.level <= level) {
+            entry.used = ++m_clock;  // a finer one came first
+            return entry.pixels;
+        }
+        entry = Entry{stamp, full, level, pixels, ++m_clock};
+        m_failed.erase(path);
+        KeepWithinBudget();
+        return pixels;
+    }
+
+    // The decode under way of the picture as stamped, at least as fine as level.
+    std::shared_ptr<PictureDecode> Running(const std::string& path,
+                                           const CTextureBitmap::FileStamp& stamp, int level) {
+        for (const std::shared_ptr<PictureDecode>& decode : m_coming) {
+            if (decode->path == path && decode->stamp == stamp && decode->level <= level) {
+                return decode;
+            }
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<PictureDecode> Start(const std::string& path,
+                                         const CTextureBitmap::FileStamp& stamp, SIZE full,
+                                         int level, SIZE within);
+
+    // The decode done, here when it has not started yet.
+    static void Await(PictureDecode& decode);
+
     struct Entry {
         CTextureBitmap::FileStamp stamp;
         SIZE full{};  // 0 × 0 when its header did not tell
@@ -233,11 +346,106 @@ private:
 
     std::map<std::string, Entry> m_pictures;
     std::uint64_t m_clock = 0;
+    std::vector<std::shared_ptr<PictureDecode>> m_coming;
+    std::map<std::string, Failed> m_failed;
 };
 
 DecodedPictures& TheDecodedPictures() {
     static DecodedPictures pictures;
     return pictures;
+}
+
+std::string RefusalText(const std::string& path, platform::ImageDecode outcome, SIZE full) {
+    const std::string refusal = path + " cannot be used as a wood texture: ";
+    if (outcome == platform::ImageDecode::kTooLarge) {
+        return refusal + "its picture of " + std::to_string(full.cx) + " x " +
+               std::to_string(full.cy) + " pixels is too large.";
+    }
+    return refusal + "it is not a picture that can be read.";
+}
+
+// Noted for TakeRefusals once per file; the file, as stamped, is not read again.
+void NoteRefusal(const std::string& path, const std::optional<CTextureBitmap::FileStamp>& stamp,
+                 const std::string& text) {
+    Refusals& refusals = TheRefusals();
+    if (stamp) {
+        refusals.refused.insert_or_assign(path, *stamp);
+    }
+    if (refusals.reported.insert(path).second) {
+        refusals.pending.push_back(text);
+    }
+}
+
+// Only the decode into pixels of its own, and a fresh look at the file: safe off the main
+// thread.
+void Finish(PictureDecode& decode) {
+    CBitmap decoded;
+    const platform::ImageDecode outcome =
+        platform::DecodeImageFile(decode.path, decode.within, decoded);
+    const std::optional<CTextureBitmap::FileStamp> now = CTextureBitmap::StampOf(decode.path);
+    {
+        std::lock_guard<std::mutex> lock(decode.mutex);
+        decode.outcome = outcome;
+        decode.pixels = decoded.SharedPixels();
+        decode.stale = !now || !(*now == decode.stamp);
+        decode.done = true;
+    }
+    decode.finished.notify_all();
+}
+
+bool StartHere(PictureDecode& decode) {
+    std::lock_guard<std::mutex> lock(decode.mutex);
+    return !std::exchange(decode.started, true);
+}
+
+void DecodeInBackground(PictureDecode& decode) {
+    if (StartHere(decode)) {
+        Finish(decode);
+    }
+}
+
+void DecodedPictures::Await(PictureDecode& decode) {
+    if (StartHere(decode)) {
+        Finish(decode);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(decode.mutex);
+    decode.finished.wait(lock, [&decode] { return decode.done; });
+}
+
+// On the main thread, after the decode.
+void DecodeLanded(const std::shared_ptr<PictureDecode>& decode) {
+    // Taken by a drawing that could not wait, it has joined the pictures already; the screen
+    // may still show the colour.
+    if (!decode->landed) {
+        TheDecodedPictures().Land(decode);
+        if (!decode->stale && decode->outcome != platform::ImageDecode::kDone &&
+            decode->refusable) {
+            NoteRefusal(decode->path, decode->stamp,
+                        RefusalText(decode->path, decode->outcome, decode->full));
+        }
+    }
+    if (g_landedHook != nullptr) {
+        g_landedHook();
+    }
+}
+
+std::shared_ptr<PictureDecode> DecodedPictures::Start(const std::string& path,
+                                                      const CTextureBitmap::FileStamp& stamp,
+                                                      SIZE full, int level, SIZE within) {
+    auto decode = std::make_shared<PictureDecode>();
+    decode->path = path;
+    decode->stamp = stamp;
+    decode->full = full;
+    decode->level = level;
+    decode->within = within;
+    m_coming.push_back(decode);
+    if (!platform::RunInBackground([decode] { DecodeInBackground(*decode); },
+                                   [decode] { DecodeLanded(decode); })) {
+        m_coming.pop_back();
+        return nullptr;
+    }
+    return decode;
 }
 
 }  // namespace
@@ -262,10 +470,8 @@ std::vector<std::string> CTextureBitmap::TakeRefusals() {
 
 std::optional<std::string> CTextureBitmap::Load(const std::string& path,
                                                 const std::optional<FileStamp>& stamp) {
-    const std::string refusal = path + " cannot be used as a wood texture: ";
-    const auto tooLarge = [&refusal](SIZE size) {
-        return refusal + "its picture of " + std::to_string(size.cx) + " x " +
-               std::to_string(size.cy) + " pixels is too large.";
+    const auto tooLarge = [&path](SIZE size) {
+        return RefusalText(path, platform::ImageDecode::kTooLarge, size);
     };
     // A strip a few pixels wide and millions long (a crafted file can announce that in a few
     // bytes) would take the memory of a photo album and stall every paint that fills with it.
@@ -284,13 +490,19 @@ std::optional<std::string> CTextureBitmap::Load(const std::string& path,
     // Decoded no finer than a copy is usually drawn: a finer one follows when a fill needs it.
     int level = LevelFor(full, kFirstDrawnSide, kFirstDrawnSide);
     platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
+    std::shared_ptr<PictureDecode> coming;
     std::shared_ptr<DibPixels> pixels =
-        stamp ? TheDecodedPictures().Get(path, *stamp, full, &level, &outcome) : nullptr;
+        stamp ? TheDecodedPictures().Get(path, *stamp, full, &level, &outcome, &coming) : nullptr;
+    if (coming) {
+        coming->refusable = true;
+        m_pWaiting = std::move(coming);
+        return std::nullopt;
+    }
     if (outcome == platform::ImageDecode::kTooLarge) {
         return tooLarge(full);
     }
     if (!pixels || !AttachPixels(std::move(pixels))) {
-        return refusal + "it is not a picture that can be read.";
+        return RefusalText(path, platform::ImageDecode::kUnreadable, full);
     }
     m_pszPath = path;
     m_stamp = *stamp;
@@ -309,9 +521,11 @@ void CTextureBitmap::DecodeFor(int width, int height) {
         return;
     }
     platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
+    std::shared_ptr<PictureDecode> coming;
     std::shared_ptr<DibPixels> pixels =
-        TheDecodedPictures().Get(*m_pszPath, m_stamp, m_sizeFull, &level, &outcome);
-    // A file that cannot be decoded any more keeps the picture it gave.
+        TheDecodedPictures().Get(*m_pszPath, m_stamp, m_sizeFull, &level, &outcome, &coming);
+    // A file that cannot be decoded any more keeps the picture it gave, as does one whose finer
+    // picture is still coming.
     if (pixels && level < m_nLevel && AttachPixels(std::move(pixels))) {
         m_nLevel = level;
         Reattached();
@@ -322,6 +536,7 @@ bool CTextureBitmap::LoadFromFile(const char* path) {
     if (path == nullptr) {
         return false;
     }
+    m_pWaiting.reset();
     Refusals& refusals = TheRefusals();
     const std::optional<FileStamp> stamp = StampOf(path);
     if (const auto known = refusals.refused.find(path);
@@ -330,16 +545,38 @@ bool CTextureBitmap::LoadFromFile(const char* path) {
     }
     const std::optional<std::string> problem = Load(path, stamp);
     if (!problem) {
+        if (m_pWaiting) {
+            return false;  // neither taken nor refused yet
+        }
         refusals.refused.erase(path);
         return true;
     }
-    if (stamp) {
-        refusals.refused.insert_or_assign(path, *stamp);
-    }
-    if (refusals.reported.insert(path).second) {
-        refusals.pending.push_back(*problem);
-    }
+    NoteRefusal(path, stamp, *problem);
     return false;
+}
+
+bool CTextureBitmap::PictureLanded() const {
+    return m_pWaiting && m_pWaiting->landed;
+}
+
+CTextureBitmap::DeferDecodes::DeferDecodes() {
+    ++g_deferDepth;
+}
+
+CTextureBitmap::DeferDecodes::~DeferDecodes() {
+    --g_deferDepth;
+}
+
+bool CTextureBitmap::DecodesDeferred() {
+    return g_deferDepth > 0;
+}
+
+void CTextureBitmap::SetPictureLandedHook(void (*hook)()) {
+    g_landedHook = hook;
+}
+
+int CTextureBitmap::DecodesInBackground() {
+    return TheDecodedPictures().Coming();
 }
 
 std::optional<std::string> CTextureBitmap::CheckPicture(const std::string& path) {

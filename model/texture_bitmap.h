@@ -12,6 +12,9 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
 
+// A picture being decoded in the background, shared by the textures waiting for it.
+struct PictureDecode;
+
 // A wood texture: a bitmap with the real size, in inches, that one copy of it covers when tiled.
 // Built-in textures come from the texture library, the user's own from image files. The object
 // keeps a memory context with the bitmap selected for the most recent target, so repeated fills
@@ -40,6 +43,11 @@ public:
     // width × height device pixels, decoding it again finer when it was decoded coarser (never
     // finer than the picture itself). Nothing for a library bitmap.
     void DecodeFor(int width, int height);
+    // Whether this texture is a load put off while its picture is decoded in the background
+    // (it holds no bitmap): when PictureLanded, loading it again gives the picture (or refuses
+    // it without a look at the file).
+    bool IsWaitingForPicture() const { return m_pWaiting != nullptr; }
+    bool PictureLanded() const;
     // Why the image file cannot be a wood texture (the text that LoadFromFile notes), or
     // nothing when it can. Notes nothing.
     static std::optional<std::string> CheckPicture(const std::string& path);
@@ -59,6 +67,24 @@ public:
     // The messages for pictures refused since the last call, to be shown once the paint that
     // loaded them is over.
     static std::vector<std::string> TakeRefusals();
+
+    // While one lives (on the main thread), a picture not yet decoded at the reduction a fill
+    // needs is decoded in the background when the platform can, and the fill goes on with what
+    // is held: a coarser copy, or for a first load nothing (the caller fills with the species'
+    // colour). Only a paint on screen makes one: every other drawing waits for its pictures.
+    class DeferDecodes {
+    public:
+        DeferDecodes();
+        ~DeferDecodes();
+        DeferDecodes(const DeferDecodes&) = delete;
+        DeferDecodes& operator=(const DeferDecodes&) = delete;
+    };
+    static bool DecodesDeferred();
+    // Called on the main thread after a picture decoded in the background has landed (or was
+    // refused): the place for the views to repaint.
+    static void SetPictureLandedHook(void (*hook)());
+    // Background decodes started and not landed yet.
+    static int DecodesInBackground();
 
     void SetSizeInInches(double width, double height);
     void GetSizeInInches(double* width, double* height) const;
@@ -98,6 +124,7 @@ private:
 
     std::optional<std::string> m_pszPath;
     FileStamp m_stamp;
+    std::shared_ptr<PictureDecode> m_pWaiting;
     SIZE m_sizeFull{};
     int m_nLevel = 0;  // the pixels held are the picture's reduced 2^m_nLevel times
     // Every 2^kx-th column of every 2^ky-th row, by (kx, ky), made on first use.

@@ -40,6 +40,18 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Every view alive: a picture decoded in the background shows in all of them.
+std::vector<COstrandView*>& LiveViews() {
+    static std::vector<COstrandView*> views;
+    return views;
+}
+
+void InvalidateEveryView() {
+    for (COstrandView* view : LiveViews()) {
+        view->Invalidate();
+    }
+}
+
 }  // namespace
 
 COstrandView::COstrandView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -61,9 +73,12 @@ COstrandView::COstrandView(QWidget* parent) : QAbstractScrollArea(parent) {
         connect(scrollBar, &QAbstractSlider::actionTriggered, this,
                 [this, bar](int action) { OnScrollBarAction(bar, action); });
     }
+    LiveViews().push_back(this);
+    CTextureBitmap::SetPictureLandedHook(&InvalidateEveryView);
 }
 
 COstrandView::~COstrandView() {
+    std::erase(LiveViews(), this);
     // QWidget's destructor still moves the focus, after this object has stopped being a view.
     disconnect(m_focusConnection);
 }
@@ -196,7 +211,11 @@ void COstrandView::paintEvent(QPaintEvent* event) {
     }
     m_bPaintPending = false;
     OnPrepareDC(dc.get());
-    OnDraw(dc.get());
+    {
+        // A picture not decoded yet never holds up the screen: it shows when it lands.
+        CTextureBitmap::DeferDecodes deferred;
+        OnDraw(dc.get());
+    }
     // A picture refused as a texture while painting is reported once the paint is over.
     std::vector<std::string> refused = CTextureBitmap::TakeRefusals();
     if (!refused.empty()) {

@@ -8,6 +8,7 @@
 #include "app/startup/ostrand_app.h"
 #include "app/startup/termination_signals.h"
 #include "model/species.h"
+#include "platform/qt/background_qt.h"
 #include "platform/qt/desktop_shell.h"
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     platform::SetCurrentShell(&shell);
     platform::InstallQtImageFileLoader();
     platform::InstallScreenDevice();
+    // Species' pictures are decoded beside the paints on screen, not in them.
+    platform::InstallQtBackgroundRunner();
 
     // In place of registering the file type with the shell: the desktop learns of "*.tvo" and
     // of this program, once, in the background.

@@ -7,8 +7,9 @@
 namespace platform {
 namespace {
 
-ImageFileLoader g_loader = nullptr;
-ImageSizeReader g_sizeReader = nullptr;
+// Read by decodes on other threads too.
+std::atomic<ImageFileLoader> g_loader{nullptr};
+std::atomic<ImageSizeReader> g_sizeReader{nullptr};
 std::atomic<std::uint64_t> g_decodes{0};
 
 bool IsRegularFile(const std::string& path) {
@@ -23,11 +24,12 @@ void SetImageFileLoader(ImageFileLoader loader) {
 }
 
 ImageDecode DecodeImageFile(const std::string& path, SIZE within, CBitmap& out) {
-    if (g_loader == nullptr || !IsRegularFile(path)) {
+    const ImageFileLoader loader = g_loader;
+    if (loader == nullptr || !IsRegularFile(path)) {
         return ImageDecode::kUnreadable;
     }
     ++g_decodes;
-    return g_loader(path, within, out);
+    return loader(path, within, out);
 }
 
 std::uint64_t ImageDecodeCount() {
@@ -39,10 +41,11 @@ void SetImageSizeReader(ImageSizeReader reader) {
 }
 
 bool ReadImageFileSize(const std::string& path, int* width, int* height) {
-    if (g_sizeReader == nullptr || width == nullptr || height == nullptr || !IsRegularFile(path)) {
+    const ImageSizeReader reader = g_sizeReader;
+    if (reader == nullptr || width == nullptr || height == nullptr || !IsRegularFile(path)) {
         return false;
     }
-    return g_sizeReader(path, width, height);
+    return reader(path, width, height);
 }
 
 }  // namespace platform

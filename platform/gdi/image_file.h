@@ -24,7 +24,8 @@ using ImageFileLoader = ImageDecode (*)(const std::string& path, SIZE within, CB
 void SetImageFileLoader(ImageFileLoader loader);
 
 // Only regular files reach the decoder: a path from a project file may name a device or a pipe.
-// kUnreadable, with out unchanged, when there is no decoder or the file cannot be decoded.
+// kUnreadable, with out unchanged, when there is no decoder or the file cannot be decoded. Safe
+// on any thread: out is the caller's own.
 ImageDecode DecodeImageFile(const std::string& path, SIZE within, CBitmap& out);
 // How many pictures have reached the decoder in this process: painting counts its work by it.
 std::uint64_t ImageDecodeCount();

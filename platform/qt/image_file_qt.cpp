@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,11 +72,13 @@ QSize AnnouncedSize(QImageReader& reader) {
 
 // While one picture is decoded, no decoder allocates more than what its announced size needs
 // (at 64 bits a pixel, the widest a decoder makes): a container that announces a small picture
-// and holds a large one (an icon around a photo) is refused, not decoded.
+// and holds a large one (an icon around a photo) is refused, not decoded. The limit is one for
+// the whole process: decodes on other threads take their turns, or one would put back another's
+// limit, or leave its own in place for good.
 class ScopedAllocationLimit {
 public:
     explicit ScopedAllocationLimit(const QSize& announced)
-        : m_previous(QImageReader::allocationLimit()) {
+        : m_turn(TheMutex()), m_previous(QImageReader::allocationLimit()) {
         const std::int64_t needed =
             std::int64_t{announced.width()} * announced.height() * 8 / (1024 * 1024) + 1;
         QImageReader::setAllocationLimit(
@@ -86,6 +89,12 @@ public:
     ScopedAllocationLimit& operator=(const ScopedAllocationLimit&) = delete;
 
 private:
+    static std::mutex& TheMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    std::lock_guard<std::mutex> m_turn;
     int m_previous;
 };
 

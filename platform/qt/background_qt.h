@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/background.h"
+
+namespace platform {
+
+// Makes RunInBackground run work on Qt's global thread pool and landed through the event loop of
+// the application's thread. Call it on that thread, with the application made. The application's
+// end waits for the work still running; what has not landed by then never lands.
+void InstallQtBackgroundRunner();
+
+}  // namespace platform

@@ -1,0 +1,263 @@
+// A species' picture never holds up a paint on screen: the window paints at once with the wood's
+// colour while the picture is decoded beside it, and repaints with the picture when it lands.
+// Every other drawing (printing, RenderTo) still waits for its pictures.
+//
+// Fault guarded here: the first paint after a photo's file changed decoded the whole JPEG inside
+// the paint, several times what painting the vessel in a built-in wood takes.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QEvent>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/ostrand_doc.h"
+#include "model/row_collection.h"
+#include "model/segment.h"
+#include "model/species.h"
+#include "model/texture_bitmap.h"
+#include "platform/background.h"
+#include "platform/gdi/image_file.h"
+#include "platform/qt/background_qt.h"
+#include "platform/qt/qpainter_dc.h"
+#include "platform/texture_library.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/tiny_pictures.h"
+#include "view/ostrand_view.h"
+
+namespace {
+
+const char* const kSpecies = "Decoded Photo";
+constexpr COLORREF kWoodColour = RGB(200, 40, 40);
+
+// A photo of a few MB in yellow or in green (the wood's colour is red, the window's background
+// blue), with noise, so that it compresses as a photo does.
+QByteArray Photo(bool green) {
+    QImage image(3000, 2000, QImage::Format_RGB32);
+    std::uint32_t state = green ? 7 : 3;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(state >> 27);
+            row[x] = green ? qRgb(30 + noise, 190 + noise, 40 + noise)
+                           : qRgb(200 + noise, 180 + noise, 20 + noise);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes;
+}
+
+// Pixels mostly of one hue: the picture's yellow or green, or the wood's red.
+struct Hues {
+    int yellow = 0;
+    int green = 0;
+    int red = 0;
+};
+
+Hues Count(const QImage& image) {
+    Hues hues;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            hues.yellow += c.red() > 170 && c.green() > 150 && c.blue() < 90 ? 1 : 0;
+            hues.green += c.green() > 150 && c.red() < 110 && c.blue() < 110 ? 1 : 0;
+            hues.red += c.red() > 150 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+        }
+    }
+    return hues;
+}
+
+// The program's own background runner, with work held back until the test lets it go.
+class Gate {
+public:
+    Gate() {
+        platform::InstallQtBackgroundRunner();
+        m_real = platform::CurrentBackgroundRunner();
+        platform::SetBackgroundRunner(
+            [this](std::function<void()> work, std::function<void()> landed) {
+                ++m_started;
+                if (m_open) {
+                    m_real(std::move(work), std::move(landed));
+                } else {
+                    m_held.emplace_back(std::move(work), std::move(landed));
+                }
+            });
+    }
+    ~Gate() { platform::SetBackgroundRunner(nullptr); }
+
+    void Open() {
+        m_open = true;
+        for (auto& [work, landed] : std::exchange(m_held, {})) {
+            m_real(std::move(work), std::move(landed));
+        }
+    }
+    int Started() const { return m_started; }
+
+private:
+    platform::BackgroundRunner m_real;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_held;
+    bool m_open = false;
+    int m_started = 0;
+};
+
+// Counts the view's paints that came after every picture had landed.
+class PaintsAfterLanding : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && CTextureBitmap::DecodesInBackground() == 0) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+class BackgroundDecode : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        platform::SetTextureLibraryPath(TVOTEXTURE_LIBRARY_PATH);
+    }
+
+    // The bowl with every segment in a project species made of the picture file, saved with
+    // the picture inside it as the program saves project species.
+    std::string SaveBowl(const std::string& picture) {
+        COstrandDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(TORNIVO_SOURCE_DIR "/tests/data/projects/vessel_40x48.tvo"));
+        g_species.AddSpecies(cSpecies::CSPECIESNODE(
+            kSpecies, kWoodColour, cSpecies::SPECIES_PROJECT, picture.c_str(), 1.0, 1.0));
+        for (CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            CSegment* segment = row->m_pSegment.get();
+            segment->SetSpecies(kSpecies);
+            for (int n = 1; n <= segment->GetSegmentCount(); ++n) {
+                segment->SetSegmentSpecies(n, kSpecies);
+            }
+        }
+        const std::string path = TempPath("bowl.tvo");
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        g_species.PurgeProjectSpecies();
+        return path;
+    }
+
+    // The species' picture file as the opened project uses it.
+    std::string PictureInUse() {
+        const auto found = g_species.Find(kSpecies);
+        return found != g_species.m_species.end() ? found->strTexturePath : std::string();
+    }
+
+    COstrandView& View() { return *Frame().GetActiveView(); }
+    QImage Grab() { return View().viewport()->grab().toImage(); }
+
+    QImage Render() {
+        QImage image(View().viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        std::unique_ptr<CDC> dc = platform::CreateImageDC(image);
+        View().RenderTo(dc.get(), image.width(), image.height());
+        return image;
+    }
+};
+
+TEST_F(BackgroundDecode, TheFirstPaintShowsTheWoodColourAndThePictureFollowsDecodedOnce) {
+    Gate gate;
+    const std::string project = SaveBowl(WriteFile("photo.jpg", Photo(false)));
+    ASSERT_TRUE(Start({QString::fromStdString(project)}));
+    const std::uint64_t before = platform::ImageDecodeCount();
+    ASSERT_TRUE(ShowFrame());
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.Started() > 0; }, testsupport::kPatienceMs));
+
+    // Painted, with nothing decoded, and a second paint starts no second decode.
+    const Hues first = Count(Grab());
+    EXPECT_EQ(platform::ImageDecodeCount(), before) << "no picture is decoded in a paint";
+    EXPECT_EQ(first.yellow, 0);
+    EXPECT_GT(first.red, 1000) << "the wood's colour stands in for the picture";
+    EXPECT_EQ(gate.Started(), 1);
+    EXPECT_EQ(CTextureBitmap::DecodesInBackground(), 1);
+
+    PaintsAfterLanding paints;
+    View().viewport()->installEventFilter(&paints);
+    gate.Open();
+    // The landing repaints the view by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, testsupport::kPatienceMs);
+    View().viewport()->removeEventFilter(&paints);
+    const QImage shown = Grab();
+    EXPECT_GT(Count(shown).yellow, 1000);
+    EXPECT_EQ(Count(shown).red, 0);
+    EXPECT_EQ(platform::ImageDecodeCount() - before, 1u) << "the picture is decoded once";
+    EXPECT_EQ(shown, Render()) << "the screen shows what a drawing that waits draws";
+    EXPECT_TRUE(m_ui.Texts().empty());
+    HideFrameQuietly();
+}
+
+TEST_F(BackgroundDecode, ADrawingThatCannotWaitHasThePictureAtOnceAfterTheFileChanged) {
+    Gate gate;
+    const std::string project = SaveBowl(WriteFile("photo.jpg", Photo(false)));
+    ASSERT_TRUE(Start({QString::fromStdString(project)}));
+    ASSERT_TRUE(ShowFrame());
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.Started() > 0; }, testsupport::kPatienceMs));
+    const std::uint64_t before = platform::ImageDecodeCount();
+    // The decode on its way, not started yet: RenderTo takes it on rather than draw colour.
+    EXPECT_GT(Count(Render()).yellow, 1000);
+    EXPECT_EQ(platform::ImageDecodeCount() - before, 1u);
+
+    // The picture is saved again, green now, and the species made from it again.
+    const std::string picture = PictureInUse();
+    ASSERT_FALSE(picture.empty());
+    QFile file(QString::fromStdString(picture));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(Photo(true));
+    file.close();
+    g_species.ForgetTexture(kSpecies);
+    const Hues onScreen = Count(Grab());
+    EXPECT_EQ(onScreen.green, 0) << "the screen does not wait";
+    const Hues rendered = Count(Render());
+    EXPECT_GT(rendered.green, 1000) << "RenderTo does";
+    EXPECT_EQ(rendered.yellow, 0);
+    EXPECT_EQ(rendered.red, 0);
+    EXPECT_EQ(platform::ImageDecodeCount() - before, 2u);
+
+    // What was held back lands with nothing left to do, and decodes nothing again.
+    gate.Open();
+    QTRY_COMPARE_WITH_TIMEOUT(CTextureBitmap::DecodesInBackground(), 0, testsupport::kPatienceMs);
+    EXPECT_GT(Count(Grab()).green, 1000);
+    EXPECT_EQ(platform::ImageDecodeCount() - before, 2u);
+    HideFrameQuietly();
+}
+
+TEST_F(BackgroundDecode, APictureRefusedInTheBackgroundIsToldOnce) {
+    Gate gate;
+    gate.Open();
+    const std::string project = SaveBowl(
+        WriteFile("tiny.gif", QByteArray::fromStdString(testsupport::TinyGif(8192, 8192))));
+    ASSERT_TRUE(Start({QString::fromStdString(project)}));
+    ASSERT_TRUE(ShowFrame());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ui.Texts().empty(), testsupport::kPatienceMs);
+    for (int i = 0; i < 3; ++i) {
+        Grab();
+        QCoreApplication::processEvents();
+    }
+    const std::vector<std::string> texts = m_ui.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("cannot be used as a wood texture: its picture of 8192 x 8192 pixels "
+                            "is too large."),
+              std::string::npos)
+        << texts[0];
+    EXPECT_EQ(gate.Started(), 1) << "a refused picture is not tried again";
+    EXPECT_GT(Count(Grab()).red, 1000);
+    HideFrameQuietly();
+}
+
+}  // namespace
