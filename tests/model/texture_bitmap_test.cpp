@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include <iostream>
 
 #include "model/species.h"
+#include "platform/background.h"
 #include "platform/gdi/recording_dc.h"
 #include "platform/texture_library.h"
 #include "platform/ui.h"
@@ -401,3 +404,84 @@ TEST(TextureLibraryDeathTest, DamagedOrForeignFilesCountAsAMissingLibrary) {
 }
 
 }  // namespace
+
+// Background decodes run by hand: work and landing held until the test runs them.
+class ManualRunner {
+public:
+    ManualRunner() {
+        platform::SetBackgroundRunner(
+            [this](std::function<void()> work, std::function<void()> landed) {
+                m_held.emplace_back(std::move(work), std::move(landed));
+            });
+    }
+    ~ManualRunner() { platform::SetBackgroundRunner(nullptr); }
+    ManualRunner(const ManualRunner&) = delete;
+    ManualRunner& operator=(const ManualRunner&) = delete;
+
+    std::size_t Held() const { return m_held.size(); }
+    void RunAll() {
+        for (auto& [work, landed] : std::exchange(m_held, {})) {
+            work();
+            landed();
+        }
+    }
+
+private:
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_held;
+};
+
+// While decodes are deferred, a picture is decoded once in the background, whoever asks for it
+// meanwhile; a drawing that cannot wait takes on a decode that has not started; and a file that
+// changed while it was decoded is not taken as the new one.
+TEST(TextureBitmap, DeferredDecodesRunOnceAndTheStampDecides) {
+    ScopedFakeImageLoader loader;
+    ManualRunner runner;
+    TempFile image("tornivo_texture_deferred", "fake 14 28");
+    const int loadsBefore = FakeImageLoads();
+    {
+        CTextureBitmap::DeferDecodes deferred;
+        CTextureBitmap first;
+        CTextureBitmap second;
+        EXPECT_FALSE(first.LoadFromFile(image.Path().c_str()));
+        EXPECT_FALSE(second.LoadFromFile(image.Path().c_str()));
+        EXPECT_TRUE(first.IsWaitingForPicture());
+        EXPECT_FALSE(first.PictureLanded());
+        EXPECT_EQ(runner.Held(), 1u);
+        EXPECT_EQ(FakeImageLoads(), loadsBefore);
+        runner.RunAll();
+        EXPECT_TRUE(second.PictureLanded());
+        EXPECT_TRUE(second.LoadFromFile(image.Path().c_str()));
+        EXPECT_EQ(second.GetPixelSize(), (SIZE{14, 28}));
+    }
+    EXPECT_EQ(FakeImageLoads(), loadsBefore + 1);
+
+    // Changed (each time to a length of its own, so that the stamp differs whatever the clock's
+    // grain): a paint on screen starts a decode; a drawing that cannot wait takes it on.
+    std::ofstream(image.Path()) << "fake 30 200";
+    {
+        CTextureBitmap::DeferDecodes deferred;
+        CTextureBitmap waiting;
+        EXPECT_FALSE(waiting.LoadFromFile(image.Path().c_str()));
+    }
+    CTextureBitmap now;
+    ASSERT_TRUE(now.LoadFromFile(image.Path().c_str()));
+    EXPECT_EQ(now.GetPixelSize(), (SIZE{30, 200}));
+    runner.RunAll();
+    EXPECT_EQ(FakeImageLoads(), loadsBefore + 2);
+
+    // Changed again while its decode runs: the landing is not taken as the new picture.
+    std::ofstream(image.Path()) << "fake 40 1000";
+    CTextureBitmap::DeferDecodes deferred;
+    CTextureBitmap stale;
+    EXPECT_FALSE(stale.LoadFromFile(image.Path().c_str()));
+    std::ofstream(image.Path()) << "fake 50 10000";
+    runner.RunAll();
+    EXPECT_TRUE(stale.PictureLanded());
+    CTextureBitmap again;
+    EXPECT_FALSE(again.LoadFromFile(image.Path().c_str())) << "decoded anew, in the background";
+    EXPECT_EQ(runner.Held(), 1u);
+    runner.RunAll();
+    ASSERT_TRUE(again.LoadFromFile(image.Path().c_str()));
+    EXPECT_EQ(again.GetPixelSize(), (SIZE{50, 10000}));
+    EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
+}
