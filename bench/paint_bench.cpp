@@ -230,9 +230,14 @@ struct Prepared {
     }
 };
 
-Prepared& Prepare(const std::string& name, const Case& spec) {
+// Emptied before the application ends: a view shown on screen cannot outlive it.
+std::map<std::string, std::unique_ptr<Prepared>>& AllPrepared() {
     static std::map<std::string, std::unique_ptr<Prepared>> prepared;
-    auto& slot = prepared[name];
+    return prepared;
+}
+
+Prepared& Prepare(const std::string& name, const Case& spec) {
+    auto& slot = AllPrepared()[name];
     if (!slot) {
         slot = std::make_unique<Prepared>();
         slot->spec = spec;
@@ -478,6 +483,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    AllPrepared().clear();
     if (crafted) {
         CraftedBitmap();
     }

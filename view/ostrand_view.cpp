@@ -40,10 +40,11 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Every view alive: a picture decoded in the background shows in all of them.
+// Every view alive: a picture decoded in the background shows in all of them. Never freed: a
+// view held by a static object may outlive it at exit.
 std::vector<COstrandView*>& LiveViews() {
-    static std::vector<COstrandView*> views;
-    return views;
+    static auto* views = new std::vector<COstrandView*>;
+    return *views;
 }
 
 void InvalidateEveryView() {
