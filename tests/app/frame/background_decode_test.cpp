@@ -153,6 +153,15 @@ protected:
         return path;
     }
 
+    // The bowl in the yellow photo, opened and shown; its first paint's decode waits at gate.
+    void ShowBowl(Gate& gate) {
+        const std::string project = SaveBowl(WriteFile("photo.jpg", Photo(false)));
+        ASSERT_TRUE(Start({QString::fromStdString(project)}));
+        ASSERT_TRUE(ShowFrame());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&gate] { return gate.Started() > 0; }, testsupport::kPatienceMs));
+    }
+
     // The species' picture file as the opened project uses it.
     std::string PictureInUse() {
         const auto found = g_species.Find(kSpecies);
@@ -173,11 +182,8 @@ protected:
 
 TEST_F(BackgroundDecode, TheFirstPaintShowsTheWoodColourAndThePictureFollowsDecodedOnce) {
     Gate gate;
-    const std::string project = SaveBowl(WriteFile("photo.jpg", Photo(false)));
-    ASSERT_TRUE(Start({QString::fromStdString(project)}));
     const std::uint64_t before = platform::ImageDecodeCount();
-    ASSERT_TRUE(ShowFrame());
-    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.Started() > 0; }, testsupport::kPatienceMs));
+    ASSERT_NO_FATAL_FAILURE(ShowBowl(gate));
 
     // Painted, with nothing decoded, and a second paint starts no second decode.
     const Hues first = Count(Grab());
@@ -204,10 +210,7 @@ TEST_F(BackgroundDecode, TheFirstPaintShowsTheWoodColourAndThePictureFollowsDeco
 
 TEST_F(BackgroundDecode, ADrawingThatCannotWaitHasThePictureAtOnceAfterTheFileChanged) {
     Gate gate;
-    const std::string project = SaveBowl(WriteFile("photo.jpg", Photo(false)));
-    ASSERT_TRUE(Start({QString::fromStdString(project)}));
-    ASSERT_TRUE(ShowFrame());
-    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.Started() > 0; }, testsupport::kPatienceMs));
+    ASSERT_NO_FATAL_FAILURE(ShowBowl(gate));
     const std::uint64_t before = platform::ImageDecodeCount();
     // The decode on its way, not started yet: RenderTo takes it on rather than draw colour.
     EXPECT_GT(Count(Render()).yellow, 1000);
@@ -258,6 +261,17 @@ TEST_F(BackgroundDecode, APictureRefusedInTheBackgroundIsToldOnce) {
     EXPECT_EQ(gate.Started(), 1) << "a refused picture is not tried again";
     EXPECT_GT(Count(Grab()).red, 1000);
     HideFrameQuietly();
+}
+
+// The window closed and freed with a decode on its way: the landing finds no view to repaint and
+// touches nothing freed.
+TEST_F(BackgroundDecode, APictureLandingAfterTheWindowIsGoneTouchesNothingFreed) {
+    Gate gate;
+    ASSERT_NO_FATAL_FAILURE(ShowBowl(gate));
+    HideFrameQuietly();
+    m_app.reset();
+    gate.Open();
+    QTRY_COMPARE_WITH_TIMEOUT(CTextureBitmap::DecodesInBackground(), 0, testsupport::kPatienceMs);
 }
 
 }  // namespace
