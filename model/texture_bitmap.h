@@ -37,7 +37,8 @@ public:
     // its picture is absurd for a texture (a side longer than kMaxPictureSide pixels, or more
     // pixels than the file's bytes can stand for: not decoded at all). Either is noted for
     // TakeRefusals, once per file, and the same file, unchanged, is refused again without being
-    // read.
+    // read. While decodes are deferred, a picture not decoded yet is decoded in the background:
+    // false, with IsWaitingForPicture, and nothing noted until it lands.
     bool LoadFromFile(const char* path);
     // Makes the pixels of a picture from a file fine enough to draw one copy over
     // width × height device pixels, decoding it again finer when it was decoded coarser (never
