@@ -82,11 +82,9 @@ bool CSplashScreen::Create() {
 
 void CSplashScreen::DrawVersionText(QImage& picture) {
     QPainter painter(&picture);
-    // The program's own face, already loaded for its windows.
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(16);
-    font.setBold(true);
-    painter.setFont(font);
+    // The surface's default font: the face and size the windows use, so the start loads no
+    // font of its own for three lines.
+    painter.setFont(QGuiApplication::font());
     painter.setPen(QColor(255, 255, 255));
     painter.drawText(SplashTextRect(picture.rect()), Qt::AlignRight | Qt::AlignTop,
                      QString::fromStdString(SplashText(kDocumentString, GetFileVersionString())));
