@@ -59,15 +59,17 @@ bool CSplashScreen::LoadBitmapAndPalette(unsigned bitmapId, QImage& bitmap) {
 }
 
 bool CSplashScreen::Create() {
-    if (!LoadBitmapAndPalette(m_nBitmapId, m_bitmap)) {
-        return false;
-    }
-    // The lines never change, so they go onto the picture once for the process; each start
-    // after the first shares those pixels.
-    static const QImage withText = [picture = m_bitmap]() mutable {
+    // The lines never change, so they go onto the picture once for the process, drawn on the
+    // one copy there is; each start after the first shares those pixels.
+    static QImage withText;
+    if (withText.isNull() || m_nBitmapId != kSplashBitmapId) {
+        QImage picture;
+        if (!LoadBitmapAndPalette(m_nBitmapId, picture)) {
+            return false;
+        }
         DrawVersionText(picture);
-        return picture;
-    }();
+        withText = std::move(picture);
+    }
     m_bitmap = withText;
     setFixedSize(m_bitmap.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
