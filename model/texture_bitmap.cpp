@@ -61,21 +61,21 @@ bool BitmapFromPackedDib(const unsigned char* dib, std::size_t size, CBitmap& ou
     if (offset > size || stride * static_cast<std::uint64_t>(rows) > size - offset) {
         return false;
     }
-    // Nothing can fail after this, so out changes only on success.
-    if (!out.CreateBitmap(width, static_cast<int>(rows))) {
-        return false;
-    }
-    DibPixels& pixels = *out.Pixels();
+    // Every pixel is written below, so the bitmap gets no fill of its own first.
+    auto pixels = std::make_shared<DibPixels>();
+    pixels->width = width;
+    pixels->height = static_cast<int>(rows);
+    pixels->bits.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     for (std::int64_t row = 0; row < rows; ++row) {
         const unsigned char* src = dib + offset + stride * static_cast<std::uint64_t>(row);
         const int y = static_cast<int>(bottomUp ? rows - 1 - row : row);
-        std::uint32_t* dst = &pixels.At(0, y);
+        std::uint32_t* dst = &pixels->At(0, y);
         for (int x = 0; x < width; ++x, src += 3) {
             dst[x] =
                 0xFF000000u | std::uint32_t{src[2]} << 16 | std::uint32_t{src[1]} << 8 | src[0];
         }
     }
-    return true;
+    return out.AttachPixels(std::move(pixels));
 }
 
 // Built-in textures decoded once for the process: the catalogue keeps only a few textures and

@@ -112,14 +112,12 @@ void PaintSplashPicture(QImage& image) {
 }  // namespace
 
 QImage SplashPicture() {
-    // Painted once per process: every start of a window and every About box shows the same
-    // picture, and the copies share its pixels.
-    static const QImage picture = [] {
-        QImage image(kSplashPictureWidth, kSplashPictureHeight, QImage::Format_RGB32);
-        if (!image.isNull()) {
-            PaintSplashPicture(image);
-        }
-        return image;
-    }();
-    return picture;
+    // Painted anew for each caller: the splash keeps its own, with its lines drawn on it, for
+    // the whole process, and the About box paints one when it opens. A shared copy here would
+    // be one more picture's worth of fresh memory to touch while the program starts.
+    QImage image(kSplashPictureWidth, kSplashPictureHeight, QImage::Format_RGB32);
+    if (!image.isNull()) {
+        PaintSplashPicture(image);
+    }
+    return image;
 }

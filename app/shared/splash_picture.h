@@ -7,5 +7,5 @@ inline constexpr int kSplashPictureWidth = 462;
 inline constexpr int kSplashPictureHeight = 419;
 
 // A segmented bowl on the bench, painted by code so nothing is decoded while the program
-// starts. A null image when there is no memory for it.
+// starts; a new picture on each call. A null image when there is no memory for it.
 QImage SplashPicture();

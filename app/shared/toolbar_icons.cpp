@@ -170,13 +170,28 @@ void DrawArc(QPainter& p, bool clockwise, qreal spanDegrees) {
     p.drawPolygon(head);
 }
 
-void DrawText(QPainter& p, const QString& text, const QColor& color, qreal pixelSize) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(static_cast<int>(pixelSize));
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(color);
-    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, text);
+// The letters on icons are drawn as strokes: a font of their own would be one more face to find
+// and load while the program starts.
+void DrawPhi(QPainter& p, const QColor& color) {
+    p.setPen(Pen(color, 1.7));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(8, 8.5), 4.2, 3.4);
+    p.drawLine(QPointF(8, 2), QPointF(8, 15));
+}
+
+void DrawQuestionMark(QPainter& p, const QColor& color) {
+    QPen pen = Pen(color, 1.7);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath hook;
+    hook.moveTo(5.8, 6.4);
+    hook.cubicTo(5.8, 3.6, 10.2, 3.6, 10.2, 6.2);
+    hook.cubicTo(10.2, 7.8, 8, 8, 8, 9.8);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(8, 12.2), 1.0, 1.0);
 }
 
 Drawing DrawingFor(unsigned id) {
@@ -274,9 +289,7 @@ Drawing DrawingFor(unsigned id) {
                 p.drawLine(QPointF(6, 4.5), QPointF(6, 14));
             };
         case ID_VIEW_SHOW_GOLDEN_RATIO:
-            return [](QPainter& p) {
-                DrawText(p, QString(QChar(0x03C6)), kHighlight.darker(130), 14);
-            };
+            return [](QPainter& p) { DrawPhi(p, kHighlight.darker(130)); };
         case ID_VIEW_SHOW_GLUE_LINE:
             return [](QPainter& p) {
                 p.setPen(Pen(kOutline, 0.6));
@@ -350,7 +363,7 @@ Drawing DrawingFor(unsigned id) {
                 p.setPen(Pen(kAccent, 1.0));
                 p.setBrush(QColor(225, 235, 250));
                 p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-                DrawText(p, QStringLiteral("?"), kAccent, 11);
+                DrawQuestionMark(p, kAccent);
             };
         default:
             return {};

@@ -59,15 +59,17 @@ bool CSplashScreen::LoadBitmapAndPalette(unsigned bitmapId, QImage& bitmap) {
 }
 
 bool CSplashScreen::Create() {
-    if (!LoadBitmapAndPalette(m_nBitmapId, m_bitmap)) {
-        return false;
-    }
-    // The lines never change, so they go onto the picture once for the process; each start
-    // after the first shares those pixels.
-    static const QImage withText = [picture = m_bitmap]() mutable {
+    // The lines never change, so they go onto the picture once for the process, drawn on the
+    // one copy there is; each start after the first shares those pixels.
+    static QImage withText;
+    if (withText.isNull() || m_nBitmapId != kSplashBitmapId) {
+        QImage picture;
+        if (!LoadBitmapAndPalette(m_nBitmapId, picture)) {
+            return false;
+        }
         DrawVersionText(picture);
-        return picture;
-    }();
+        withText = std::move(picture);
+    }
     m_bitmap = withText;
     setFixedSize(m_bitmap.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -82,11 +84,9 @@ bool CSplashScreen::Create() {
 
 void CSplashScreen::DrawVersionText(QImage& picture) {
     QPainter painter(&picture);
-    // The program's own face, already loaded for its windows.
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(16);
-    font.setBold(true);
-    painter.setFont(font);
+    // The surface's default font: the face and size the windows use, so the start loads no
+    // font of its own for three lines.
+    painter.setFont(QGuiApplication::font());
     painter.setPen(QColor(255, 255, 255));
     painter.drawText(SplashTextRect(picture.rect()), Qt::AlignRight | Qt::AlignTop,
                      QString::fromStdString(SplashText(kDocumentString, GetFileVersionString())));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "platform/gdi/dc.h"
 
@@ -208,10 +209,22 @@ bool CBitmap::CreateBitmap(int width, int height, const std::uint32_t* bits) {
     auto pixels = std::make_shared<DibPixels>();
     pixels->width = width;
     pixels->height = height;
-    pixels->bits.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    pixels->bits.resize(count);
     if (bits != nullptr) {
-        std::transform(bits, bits + pixels->bits.size(), pixels->bits.begin(),
+        std::transform(bits, bits + count, pixels->bits.begin(),
                        [](std::uint32_t p) { return p | 0xFF000000u; });
+    } else {
+        // Opaque black, copied in doubling blocks: a pixel-by-pixel fill of a window-sized
+        // bitmap costs more than drawing into it.
+        std::uint32_t* out = pixels->bits.data();
+        const std::size_t first = std::min<std::size_t>(count, 256);
+        std::fill_n(out, first, 0xFF000000u);
+        for (std::size_t done = first; done < count;) {
+            const std::size_t block = std::min(done, count - done);
+            std::memcpy(out + done, out, block * sizeof *out);
+            done += block;
+        }
     }
     m_pixels = std::move(pixels);
     EndCreate();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "app/shared/splash_picture.h"
 #include "app/startup/splash_window.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/patience.h"
@@ -59,22 +60,27 @@ TEST(SplashScreen, ShowsThePictureOnTopWithTheTextInItsCorner) {
     EXPECT_NE(splash->TimerId(), 0);
     EXPECT_EQ(splash->Duration(), 5000u);
 
-    // The white lines lie right-aligned inside the text rectangle, and nowhere else.
+    // The lines change the picture only inside the text rectangle, right-aligned there, and
+    // what they change they make lighter (white, smoothed at the edges of the strokes).
     const QImage& picture = splash->Bitmap();
     ASSERT_EQ(picture.size(), QSize(462, 419));
+    const QImage bare = SplashPicture();
+    ASSERT_EQ(bare.size(), picture.size());
     const QRect textRect = SplashTextRect(picture.rect());
-    int white = 0;
+    int changed = 0;
     int rightmost = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) == qRgb(255, 255, 255)) {
-                ++white;
+            const QRgb drawn = picture.pixel(x, y);
+            if (drawn != bare.pixel(x, y)) {
+                ++changed;
                 rightmost = std::max(rightmost, x);
                 EXPECT_TRUE(textRect.contains(x, y)) << x << "," << y;
+                EXPECT_GT(qGray(drawn), qGray(bare.pixel(x, y))) << x << "," << y;
             }
         }
     }
-    EXPECT_GT(white, 100);
+    EXPECT_GT(changed, 100);
     EXPECT_GT(rightmost, textRect.right() - 6);
     splash->close();
     ProcessDeletes();
