@@ -87,10 +87,12 @@ std::shared_ptr<DibPixels> DecodedLibraryTexture(unsigned id) {
     if (found != decoded.end()) {
         return found->second;
     }
-    std::size_t size = 0;
-    const unsigned char* dib = platform::FindTextureResource(id, &size);
+    // One bitmap's bytes at a time, in memory kept for the next: only the pixels made of them
+    // stay.
+    static std::vector<unsigned char> bytes;
     CBitmap bitmap;
-    if (dib == nullptr || !BitmapFromPackedDib(dib, size, bitmap)) {
+    if (!platform::ReadTextureResource(id, bytes) ||
+        !BitmapFromPackedDib(bytes.data(), bytes.size(), bitmap)) {
         return nullptr;
     }
     // More woods than a design shows at once: let go of those nothing uses any more.

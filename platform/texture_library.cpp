@@ -91,8 +91,6 @@ struct TextureLibrary {
     bool reported = false;
     std::optional<std::string> overridePath;
     std::optional<OpenLibrary> open;
-    // Bitmaps read so far; the pointers handed out point into them. An empty one was damaged.
-    std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps;
 };
 
 TextureLibrary& Library() {
@@ -241,37 +239,26 @@ bool SetTextureLibraryPath(const std::string& path) {
     return true;
 }
 
-const unsigned char* FindTextureResource(unsigned id, std::size_t* size) {
-    if (size != nullptr) {
-        *size = 0;
-    }
+bool ReadTextureResource(unsigned id, std::vector<unsigned char>& bytes) {
+    bytes.clear();
     OpenLibrary* open = Opened();
     if (open == nullptr) {
-        return nullptr;
+        return false;
     }
     const std::optional<tvotexture::ResourceEntry> entry = open->table.Find(id);
     if (!entry) {
-        return nullptr;
+        return false;
     }
-    TextureLibrary& library = Library();
-    auto [bitmap, first] = library.bitmaps.try_emplace(entry->id);
-    if (first) {
-        // Read and checked on its first request, once: a bitmap damaged on disk, or a file cut
-        // short since it was opened, gives no texture and the message, never wrong pixels.
-        std::vector<std::uint8_t> bytes(entry->size);
-        if (open->file->Read(open->sectionOffset + entry->offset, bytes) && entry->Holds(bytes)) {
-            bitmap->second = std::move(bytes);
-        } else {
-            ReportUnusableLibrary(library);
-        }
+    // A bitmap damaged on disk, or a file cut short since it was opened, gives no texture and
+    // the message, never wrong pixels.
+    bytes.resize(entry->size);
+    if (!open->file->Read(open->sectionOffset + entry->offset, bytes.data(), bytes.size()) ||
+        !entry->Holds(bytes)) {
+        bytes.clear();
+        ReportUnusableLibrary(Library());
+        return false;
     }
-    if (bitmap->second.empty()) {
-        return nullptr;
-    }
-    if (size != nullptr) {
-        *size = bitmap->second.size();
-    }
-    return bitmap->second.data();
+    return true;
 }
 
 }  // namespace platform

@@ -73,8 +73,9 @@ TEST(TextureBitmap, LibraryTextureIsUprightAtOneHundredFortyPixelsPerInch) {
     EXPECT_EQ(texture.GetPath(), nullptr);
 
     // The library's rows run bottom-up: its last row is the picture's top row.
-    std::size_t size = 0;
-    const unsigned char* dib = platform::FindTextureResource(214, &size);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(platform::ReadTextureResource(214, bytes));
+    const unsigned char* dib = bytes.data();
     const std::size_t stride = (static_cast<std::size_t>(expected.cx) * 3 + 3) & ~std::size_t{3};
     const unsigned char* top = dib + 40 + stride * static_cast<std::size_t>(expected.cy - 1);
     EXPECT_EQ(texture.GetPixel(0, 0), RGB(top[2], top[1], top[0]));

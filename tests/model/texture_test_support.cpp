@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "platform/texture_library.h"
 #include "tests/support/drawing_objects.h"
@@ -41,11 +42,11 @@ int FakeImageLoads() {
 }
 
 SIZE LibraryTextureSize(unsigned id) {
-    std::size_t size = 0;
-    const unsigned char* dib = platform::FindTextureResource(id, &size);
-    if (dib == nullptr || size < 12) {
+    std::vector<unsigned char> bytes;
+    if (!platform::ReadTextureResource(id, bytes) || bytes.size() < 12) {
         return {};
     }
+    const unsigned char* dib = bytes.data();
     auto i32 = [dib](int at) {
         return static_cast<std::int32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 |
                                          static_cast<std::uint32_t>(dib[at + 3]) << 24);

@@ -199,18 +199,21 @@ TEST(TextureLibraryReadingDeathTest,
                 const std::uint64_t readBefore = ProcCounter("/proc/self/io", "rchar:");
                 const std::uint64_t memoryBefore = ProcCounter("/proc/self/status", "VmRSS:");
                 std::string found;
+                std::vector<unsigned char> bitmap;
                 for (const auto& [id, name] :
                      {std::pair{214u, "oak"}, {181u, "walnut"}, {181u, "walnut"}}) {
-                    std::size_t size = 0;
-                    const unsigned char* bitmap = platform::FindTextureResource(id, &size);
-                    found += bitmap != nullptr && size > 40 ? name : "none";
+                    found += platform::ReadTextureResource(id, bitmap) && bitmap.size() > 40
+                                 ? name
+                                 : "none";
                     found += ' ';
                 }
                 const std::uint64_t read = ProcCounter("/proc/self/io", "rchar:") - readBefore;
                 const std::uint64_t grown =
                     ProcCounter("/proc/self/status", "VmHWM:") - memoryBefore;
-                // Oak and Walnut hold 200 kB; the table and the file's headers a few kB.
-                const bool little = read < 300 * 1024 && grown < 16 * 1024;
+                // Oak and Walnut hold 200 kB, and Walnut asked again is read again (what
+                // is made of a bitmap is kept, not its bytes); the table and the file's
+                // headers a few kB.
+                const bool little = read < 400 * 1024 && grown < 16 * 1024;
                 std::cerr << found << "messages=" << ui.Messages().size()
                           << " read=" << (little ? "little" : "much") << " (" << read
                           << " bytes read, " << grown << " kB more)" << std::endl;

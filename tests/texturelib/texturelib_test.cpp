@@ -242,13 +242,13 @@ TEST_F(TextureLibrary, TheProgramReadsTheSameBitmapsOutOfTheFile) {
         unsigned long size = 0;
         const unsigned char* held = lib.findResource(row.id, &size);
         ASSERT_NE(held, nullptr) << row.id;
-        std::size_t readSize = 0;
-        const unsigned char* read = platform::FindTextureResource(row.id | 0x10000u, &readSize);
-        ASSERT_NE(read, nullptr) << row.id;
-        EXPECT_NE(read, held) << "read out of the file, not out of the loaded library";
-        EXPECT_EQ(Bytes(read, readSize), Bytes(held, size)) << row.id;
+        std::vector<unsigned char> read;
+        ASSERT_TRUE(platform::ReadTextureResource(row.id | 0x10000u, read)) << row.id;
+        EXPECT_EQ(Bytes(read.data(), read.size()), Bytes(held, size)) << row.id;
     }
-    EXPECT_EQ(platform::FindTextureResource(183, nullptr), nullptr);
+    std::vector<unsigned char> none{1, 2, 3};
+    EXPECT_FALSE(platform::ReadTextureResource(183, none));
+    EXPECT_TRUE(none.empty());
 }
 
 // Mean colour difference between neighbouring pixels, summed over the three channels.
