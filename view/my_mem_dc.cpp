@@ -9,6 +9,12 @@ CMyMemDC::CMyMemDC(CDC* pDC, const RECT* pRect, COLORREF fill, double scale, CBi
     if (pDC == nullptr || pDC->IsPrinting()) {
         return;
     }
+    if (DrawsStraight(pDC, m_dScale)) {
+        RECT area;
+        pDC->GetClipBox(&area);
+        Fill(pDC, area, area.right - area.left, area.bottom - area.top, fill);
+        return;
+    }
     if (!CreateCompatibleDC(pDC)) {
         return;
     }
@@ -36,19 +42,23 @@ CMyMemDC::CMyMemDC(CDC* pDC, const RECT* pRect, COLORREF fill, double scale, CBi
     SetWindowOrg(logical.left, logical.top);
     const int fillWidth = Trunc((logical.right - logical.left) / m_dScale);
     const int fillHeight = Trunc((logical.bottom - logical.top) / m_dScale);
+    Fill(this, logical, fillWidth, fillHeight, fill);
+}
+
+void CMyMemDC::Fill(CDC* dc, const RECT& area, int width, int height, COLORREF fill) {
     switch (fill) {
         case kFillWhite:
-            PatBlt(logical.left, logical.top, fillWidth, fillHeight, WHITENESS);
+            dc->PatBlt(area.left, area.top, width, height, WHITENESS);
             break;
         case kFillBlack:
-            PatBlt(logical.left, logical.top, fillWidth, fillHeight, BLACKNESS);
+            dc->PatBlt(area.left, area.top, width, height, BLACKNESS);
             break;
         case kFillNone:
             break;
         default: {
-            const COLORREF oldBack = GetBkColor();
-            FillSolidRect(logical.left, logical.top, fillWidth, fillHeight, fill);
-            SetBkColor(oldBack);
+            const COLORREF oldBack = dc->GetBkColor();
+            dc->FillSolidRect(area.left, area.top, width, height, fill);
+            dc->SetBkColor(oldBack);
             break;
         }
     }

@@ -384,13 +384,13 @@ CBitmap* COstrandView::GetZoomBitmap(CDC* pDC) {
 }
 
 CBitmap* COstrandView::GetPaintBitmap(CDC* pDC, double scale) {
-    if (pDC == nullptr || pDC->IsPrinting()) {
+    const double zoom = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+    if (pDC == nullptr || pDC->IsPrinting() || CMyMemDC::DrawsStraight(pDC, zoom)) {
         return nullptr;
     }
     RECT clip;
     pDC->GetClipBox(&clip);
     pDC->LPtoDP(&clip);
-    const double zoom = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
     const int width = Trunc((clip.right - clip.left) / zoom);
     const int height = Trunc((clip.bottom - clip.top) / zoom);
     if (m_pZoomBitmap && width == m_sizeZoomBitmap.cx && height == m_sizeZoomBitmap.cy) {

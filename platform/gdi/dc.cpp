@@ -333,6 +333,10 @@ bool CDC::IsPrinting() const {
     return m_backend && m_backend->Caps().printing;
 }
 
+bool CDC::IsWindowBuffered() const {
+    return m_backend && m_backend->Caps().windowBuffered;
+}
+
 int CDC::GetDeviceCaps(int index) const {
     const platform::DeviceCaps caps = m_backend ? m_backend->Caps() : platform::DeviceCaps{};
     switch (index) {

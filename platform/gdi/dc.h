@@ -46,6 +46,8 @@ public:
     // Identifies the device; null without one.
     const void* GetSafeHdc() const;
     bool IsPrinting() const;
+    // A window's surface that reaches the screen only once its paint is over.
+    bool IsWindowBuffered() const;
     int GetDeviceCaps(int index) const;
     // Printers: EndPage ends a page, the next StartPage begins a new sheet.
     int StartPage();

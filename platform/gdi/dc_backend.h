@@ -29,6 +29,9 @@ struct DeviceCaps {
     int offsetX = 0;
     int offsetY = 0;
     bool printing = false;
+    // A window's own surface, which the window system already keeps off screen until the paint
+    // is over: a copy of the drawing in between would only repeat that.
+    bool windowBuffered = false;
 };
 
 // A font resolved for one device. height is in device pixels: below 0 the character (em)

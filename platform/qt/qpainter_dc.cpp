@@ -239,6 +239,7 @@ public:
     std::unique_ptr<DcBackend> CreateCompatible() override {
         DeviceCaps caps = m_caps;
         caps.printing = false;
+        caps.windowBuffered = false;
         return std::make_unique<QPainterBackend>(caps);
     }
 
@@ -685,6 +686,8 @@ std::unique_ptr<CDC> CreatePaintDeviceDC(QPaintDevice& device) {
     caps.height = device.height();
     caps.dpiX = std::max(device.logicalDpiX(), 1);
     caps.dpiY = std::max(device.logicalDpiY(), 1);
+    // A widget paints into the window's backing store, which reaches the screen as a whole.
+    caps.windowBuffered = device.devType() == QInternal::Widget;
     return MakeDC(std::make_unique<QPainterBackend>(&device, caps));
 }
 

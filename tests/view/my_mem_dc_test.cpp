@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 #include <memory>
 
 #include "platform/gdi/recording_dc.h"
@@ -202,3 +203,43 @@ TEST(MyMemDc, ShrinkingSetsBlackOnWhiteOnlyForTheCopy) {
 }
 
 }  // namespace
+
+// A widget that paints through the surface as a view does: fill, a red square, and what the
+// surface chose.
+class SurfaceWidget : public QWidget {
+public:
+    explicit SurfaceWidget(double scale) : m_scale(scale) { resize(40, 30); }
+    bool m_drewToMemory = true;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        std::unique_ptr<CDC> dc = platform::CreatePaintDeviceDC(*this);
+        ASSERT_TRUE(dc);
+        CMyMemDC mem(dc.get(), nullptr, kBlue, m_scale, nullptr);
+        m_drewToMemory = mem.IsDrawingToMemory();
+        mem.GetDrawingDC()->FillSolidRect(10, 10, 10, 5, kRed);
+    }
+
+private:
+    double m_scale;
+};
+
+// The window system keeps a window's surface off screen until its paint is over: at scale 1 the
+// drawing goes straight onto it, filled as asked, with no bitmap of its own; a zoom still needs
+// one to stretch.
+TEST(MyMemDc, OnAWindowAtScaleOneDrawsStraightAndAZoomStillBuffers) {
+    SurfaceWidget straight(1.0);
+    const QImage drawn = straight.grab().toImage();
+    EXPECT_FALSE(straight.m_drewToMemory);
+    EXPECT_EQ(At(drawn, 0, 0), kBlue);
+    EXPECT_EQ(At(drawn, 39, 29), kBlue);
+    EXPECT_EQ(At(drawn, 10, 10), kRed);
+    EXPECT_EQ(At(drawn, 19, 14), kRed);
+    EXPECT_EQ(At(drawn, 20, 14), kBlue);
+
+    SurfaceWidget zoomed(2.0);
+    const QImage magnified = zoomed.grab().toImage();
+    EXPECT_TRUE(zoomed.m_drewToMemory);
+    EXPECT_EQ(At(magnified, 20, 20), kRed);
+    EXPECT_EQ(At(magnified, 19, 19), kBlue);
+}

@@ -561,3 +561,29 @@ TEST_F(ViewShell, AShownVesselTurnsUntilTheFocusGoesButNotWhenAPopupTakesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every display mode painted on screen, beside the same mode rendered into an image of the same
+// size: the window's own surface is drawn on straight, with no bitmap of the view's, and shows
+// the same pixels.
+TEST_F(ViewShell, OnScreenEachModeIsDrawnStraightAndLooksAsRendered) {
+    m_view.resize(320, 240);
+    for (const int mode : {VIEW_VESSEL, VIEW_CUTAWAY, VIEW_SUMMARY, VIEW_RING, VIEW_SEGMENT}) {
+        SCOPED_TRACE(mode);
+        m_doc.m_nViewMode = mode;
+        m_view.m_pZoomBitmap.reset();  // the image below made one
+        const QImage onScreen =
+            m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(m_view.m_pZoomBitmap, nullptr);
+        QImage rendered(onScreen.size(), QImage::Format_RGB32);
+        rendered.fill(Qt::black);
+        {
+            std::unique_ptr<CDC> dc = platform::CreateImageDC(rendered);
+            m_view.RenderTo(dc.get(), rendered.width(), rendered.height());
+        }
+        EXPECT_EQ(onScreen, rendered);
+    }
+}
+
+}  // namespace
