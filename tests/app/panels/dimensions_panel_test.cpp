@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <filesystem>
 
 #include "model/texture_bitmap.h"
@@ -99,6 +100,26 @@ TEST_F(DimensionsPanel, RefillMakesTheCurrentRowTheOnlySelectedAndActiveRow) {
     EXPECT_EQ(m_bar.RowSpin()->Upper(), 3);
     EXPECT_TRUE(m_bar.DeleteRowButton()->isEnabled());
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// Writing the row number while filling ran the box's change handler, which filled the whole
+// panel again inside the fill.
+TEST_F(DimensionsPanel, ARefillFillsThePanelOnce) {
+    Add(IDS_RING_FLAT);
+    CRowCollection* second = Add(IDS_RING_STAVE);
+    Show(m_doc.GetFirstRow());
+    const QSignalSpy notesWritten(m_bar.NotesEdit(), &QPlainTextEdit::textChanged);
+    const QSignalSpy rowNumberChanged(m_bar.RowNumberEdit(), &QLineEdit::textChanged);
+    m_host.m_hints.clear();
+    m_host.m_nFrameRedraws = 0;
+
+    Show(second);
+    EXPECT_EQ(notesWritten.count(), 1);
+    EXPECT_EQ(rowNumberChanged.count(), 0);
+    EXPECT_EQ(m_host.m_hints, (std::vector<unsigned>{IDS_RING_STAVE}));
+    EXPECT_EQ(m_host.m_nFrameRedraws, 1);
+    EXPECT_EQ(m_bar.RowNumberEdit()->text().toStdString(), "2");
+    EXPECT_EQ(m_doc.m_pActiveRow, second);
 }
 
 TEST_F(DimensionsPanel, TheRowSpinChoosesTheRowShown) {
