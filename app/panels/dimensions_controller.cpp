@@ -419,7 +419,6 @@ void DimensionsController::FillSpeciesCombo() {
     QComboBox* species = m_bar.SpeciesCombo();
     {
         const QSignalBlocker blocker(species);
-        species->clear();
         // The box lists the species sorted, as a sorted list box does.
         QStringList names;
         for (const auto& node : g_species.m_species) {
@@ -428,7 +427,15 @@ void DimensionsController::FillSpeciesCombo() {
         std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
             return QString::compare(a, b, Qt::CaseInsensitive) < 0;
         });
-        species->addItems(names);
+        // A project that brings no species of its own leaves the list as it is.
+        bool same = species->count() == names.size();
+        for (int i = 0; same && i < names.size(); ++i) {
+            same = species->itemText(i) == names[i];
+        }
+        if (!same) {
+            species->clear();
+            species->addItems(names);
+        }
         species->setCurrentIndex(-1);
     }
     const CRowCollection* row = ShownRow(ActiveDocument());

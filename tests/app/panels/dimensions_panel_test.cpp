@@ -13,6 +13,7 @@
 #include "platform/texture_library.h"
 
 #include "model/segment_types.h"
+#include "model/species.h"
 #include "resources/string_table.h"
 #include "tests/app/panel_fixture.h"
 
@@ -459,6 +460,35 @@ TEST_F(DimensionsPanel, FillingTheBoxesFromTheDocumentChangesNoRow) {
     EXPECT_STREQ(disk->m_pSegment->GetSpecies(), "Ash");
     EXPECT_EQ(m_bar.SpeciesCombo()->currentText().toStdString(), "Cherry");
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// A refill with the catalogue unchanged keeps the list; a species the catalogue gained or lost
+// is in the list or gone after the refill.
+TEST_F(DimensionsPanel, TheSpeciesBoxFollowsTheCatalogue) {
+    Show(Add(IDS_RING_FLAT));
+    const auto names = [this] {
+        QStringList all;
+        for (int i = 0; i < m_bar.SpeciesCombo()->count(); ++i) {
+            all << m_bar.SpeciesCombo()->itemText(i);
+        }
+        return all;
+    };
+    const QStringList before = names();
+    m_controller.FillSpeciesCombo();
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(m_bar.SpeciesCombo()->currentText().toStdString(), "Ash");
+
+    cSpecies::CSPECIESNODE added;
+    added.strName = "Aaa Panel Test Species";
+    g_species.m_species.push_back(added);
+    m_controller.FillSpeciesCombo();
+    EXPECT_EQ(names().first(), QStringLiteral("Aaa Panel Test Species"));
+    EXPECT_EQ(names().size(), before.size() + 1);
+
+    g_species.m_species.pop_back();
+    m_controller.FillSpeciesCombo();
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(m_bar.SpeciesCombo()->currentText().toStdString(), "Ash");
 }
 
 TEST_F(DimensionsPanel, AChosenSpeciesReachesEverySelectedRow) {
