@@ -83,10 +83,12 @@ bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
 
     // A New asked for on the command line is the one just made.
     if (projectFollows && !ProcessShellCommand(info)) {
-        // Whatever the document holds now, the frame shows it, as it would have shown the new
-        // project.
-        m_pMainWnd->RefreshProjectProperties();
-        m_pDocument->RefreshFrame(true);
+        if (m_nExitCode != 0) {
+            // The project did not replace the new one: the frame shows what the document holds,
+            // as it showed the new project before.
+            m_pMainWnd->RefreshProjectProperties();
+            m_pDocument->RefreshFrame(true);
+        }
         return false;
     }
     // A second instance leaves the records to the first.
