@@ -802,7 +802,8 @@ void CMainFrame::UpdateRowSpin() {
 }
 
 void CMainFrame::RebuildProjectTree() {
-    m_pProjectBar->RebuildTree(&m_doc);
+    // Only a frame refresh rebuilds the tree, and it has just shown the current plan.
+    m_pProjectBar->RebuildTree(&m_doc, true);
     m_pProjectBar->ExpandAll();
 }
 

@@ -20,7 +20,8 @@ dlgZoomBar::dlgZoomBar(QWidget* parent) : QWidget(parent), m_combo(new QComboBox
     }
     m_combo->setToolTip(QStringLiteral("Zoom"));
     m_combo->setStatusTip(QStringLiteral("Zoom in and zoom out."));
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Sized to the percentages on its first show; the list never changes, so no other policy
+    // is needed (setting one builds the popup list at once).
     m_combo->setMaxVisibleItems(static_cast<int>(std::size(kZoomEntries)));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);

@@ -210,7 +210,7 @@ void DimensionsController::Initialize() {
         }
     }
     FillSpeciesCombo();
-    SetRowNumberText("0");
+    WriteRowNumberBox("0");
 }
 
 // ---- Helpers
@@ -307,15 +307,16 @@ void DimensionsController::FillPanelWith(COstrandDoc* doc, CRowCollection* row) 
     }
 
     m_pShownRow = row;
-    // Outside a fill this selects the row and shows its calculations.
-    SetRowNumberText(std::to_string(doc->GetRowNumber(row)));
+    const int number = doc->GetRowNumber(row);
+    WriteRowNumberBox(std::to_string(number));
 
     const int selection = types->currentIndex();
     if (selection < 0) {
+        // Outside a fill this selects the row and shows its calculations.
+        ChangeToRow(doc, number, false);
         return;
     }
     const std::uint16_t shownType = static_cast<std::uint16_t>(kFirstRingTypeId + selection);
-    m_host.ShowRingTypeHints(shownType);
     const bool wasFilling = m_bFillingPanel;
     m_bFillingPanel = true;
 
@@ -357,6 +358,9 @@ void DimensionsController::FillPanelWith(COstrandDoc* doc, CRowCollection* row) 
                                         : StringText(IDS_NOTES_PROMPT));
 
     m_bFillingPanel = wasFilling;
+    // Outside a fill this selects the row and shows its calculations; the panel already shows
+    // it, so it is not filled again.
+    ChangeToRow(doc, number, false);
 }
 
 void DimensionsController::ShowNoRow() {
@@ -366,7 +370,7 @@ void DimensionsController::ShowNoRow() {
         const QSignalBlocker blocker(m_bar.RingTypeCombo());
         m_bar.RingTypeCombo()->setCurrentIndex(-1);
     }
-    SetRowNumberText("0");
+    WriteRowNumberBox("0");
     for (int k = 0; k < CosDialogBar::kDimensionSlots; ++k) {
         m_bar.DimensionLabel(k)->setVisible(false);
         if (k < CosDialogBar::kDimensionEdits) {
@@ -415,7 +419,6 @@ void DimensionsController::FillSpeciesCombo() {
     QComboBox* species = m_bar.SpeciesCombo();
     {
         const QSignalBlocker blocker(species);
-        species->clear();
         // The box lists the species sorted, as a sorted list box does.
         QStringList names;
         for (const auto& node : g_species.m_species) {
@@ -424,7 +427,15 @@ void DimensionsController::FillSpeciesCombo() {
         std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
             return QString::compare(a, b, Qt::CaseInsensitive) < 0;
         });
-        species->addItems(names);
+        // A project that brings no species of its own leaves the list as it is.
+        bool same = species->count() == names.size();
+        for (int i = 0; same && i < names.size(); ++i) {
+            same = species->itemText(i) == names[i];
+        }
+        if (!same) {
+            species->clear();
+            species->addItems(names);
+        }
         species->setCurrentIndex(-1);
     }
     const CRowCollection* row = ShownRow(ActiveDocument());
@@ -464,21 +475,26 @@ void DimensionsController::FillCalculations(COstrandDoc* doc, CRowCollection* ro
 
 // ---- The row number
 
+void DimensionsController::WriteRowNumberBox(const std::string& text) {
+    const QSignalBlocker blocker(m_bar.RowNumberEdit());
+    m_bar.RowNumberEdit()->setText(QString::fromStdString(text));
+}
+
 void DimensionsController::SetRowNumberText(const std::string& text) {
-    {
-        const QSignalBlocker blocker(m_bar.RowNumberEdit());
-        m_bar.RowNumberEdit()->setText(QString::fromStdString(text));
-    }
+    WriteRowNumberBox(text);
     OnEnChangeRowNumber();
 }
 
 void DimensionsController::OnEnChangeRowNumber() {
-    COstrandDoc* doc = ActiveDocument();
+    const std::string text = m_bar.RowNumberEdit()->text().toStdString();
+    const std::int64_t n = numtext::ParseLeadingInt64(text);
+    ChangeToRow(ActiveDocument(), n, true);
+}
+
+void DimensionsController::ChangeToRow(COstrandDoc* doc, std::int64_t n, bool fillPanel) {
     if (doc == nullptr || doc->GetCurrentRow() == nullptr || m_bFillingPanel) {
         return;
     }
-    const std::string text = m_bar.RowNumberEdit()->text().toStdString();
-    const std::int64_t n = numtext::ParseLeadingInt64(text);
     const CPlan* plan = doc->GetCurrentPlan();
     if (plan == nullptr || n < 1 || n > plan->GetRowCount()) {
         return;
@@ -486,7 +502,9 @@ void DimensionsController::OnEnChangeRowNumber() {
     CRowCollection* row = doc->SelectOnlyRow(static_cast<int>(n));
     doc->m_pActiveRow = row;
     m_bFillingPanel = true;
-    FillRowPanel(doc);
+    if (fillPanel) {
+        FillRowPanel(doc);
+    }
     UpdateRowSpin(doc);
     FillCalculations(doc, row);
     m_bFillingPanel = false;

@@ -96,6 +96,12 @@ private:
     void SelectSpecies(const std::string& name);
     // The panel of a plan without rows: no ring type, row 0, nothing to edit.
     void ShowNoRow();
+    // Writes the row-number box without the change notification.
+    void WriteRowNumberBox(const std::string& text);
+    // Row n of the current plan becomes the only selected row and the active row, and the
+    // Calculations group shows it; fillPanel also shows it in the rest of the panel. Nothing
+    // happens during a fill or when there is no such row.
+    void ChangeToRow(COstrandDoc* doc, std::int64_t n, bool fillPanel);
     void CommitEdit(int index);
     // The value read from the edit; nothing when it could not be read, the edit then showing
     // the stored value again.

@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 
 #include "app/panels/dimensions_controller.h"
@@ -114,6 +117,30 @@ bool IsSwallowedKeyUp(int key) {
 void PanelComboBox::hidePopup() {
     QComboBox::hidePopup();
     emit closedUp();
+}
+
+void PanelComboBox::SetWidthInCharacters(int characters) {
+    m_nWidthInCharacters = characters;
+    updateGeometry();
+}
+
+QSize PanelComboBox::sizeHint() const {
+    if (m_nWidthInCharacters <= 0) {
+        return QComboBox::sizeHint();
+    }
+    const QFontMetrics metrics = fontMetrics();
+    const QSize icon = iconSize();
+    QSize contents(
+        m_nWidthInCharacters * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+        std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    contents.setHeight(std::max(contents.height(), icon.height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+}
+
+QSize PanelComboBox::minimumSizeHint() const {
+    return m_nWidthInCharacters > 0 ? sizeHint() : QComboBox::minimumSizeHint();
 }
 
 // ---- UpDownControl
@@ -230,8 +257,7 @@ CosDialogBar::CosDialogBar(QWidget* parent) : QWidget(parent) {
     m_pSpecies = new PanelComboBox(m_pRowDetails);
     Named(m_pSpecies, "IDC_SPECIES", IDC_SPECIES);
     // Long species names must not push the caption out of the panel.
-    m_pSpecies->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_pSpecies->setMinimumContentsLength(12);
+    m_pSpecies->SetWidthInCharacters(12);
     m_pDimensionLabels[6]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto* speciesRow = new QHBoxLayout;
     speciesRow->addWidget(m_pDimensionLabels[6]);

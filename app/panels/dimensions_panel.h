@@ -22,6 +22,16 @@ public:
 
     void hidePopup() override;
 
+    // As wide as that many characters and an icon, whatever its items, as Qt's
+    // AdjustToMinimumContentsLengthWithIcon sizes it. Setting that policy builds the popup list
+    // at once, which nothing needs before the list is first opened.
+    void SetWidthInCharacters(int characters);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int m_nWidthInCharacters = 0;
+
 signals:
     void closedUp();
 };

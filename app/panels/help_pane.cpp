@@ -1,10 +1,13 @@
 #include "app/panels/help_pane.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QTextOption>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "resources/string_ids.h"
 
@@ -26,6 +29,8 @@ const char* const kFlatHints =
     "Row\nShift-X\t\tReset Species: All\nCtrl-A\t\tSelect All Rows";
 
 constexpr int kMargin = 4;
+// Lines end only where the text breaks them.
+constexpr qreal kUnboundedLineWidth = 0x01000000;
 
 }  // namespace
 
@@ -38,6 +43,7 @@ void TabbedText::setText(const QString& text) {
         return;
     }
     m_text = text;
+    m_layout.reset();
     m_sizeHint.reset();
     updateGeometry();
     update();
@@ -47,19 +53,52 @@ qreal TabbedText::TabStop() const {
     return 8.0 * fontMetrics().averageCharWidth();
 }
 
+const QTextLayout& TabbedText::Layout() const {
+    if (m_layout) {
+        return *m_layout;
+    }
+    QString text = m_text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_layout = std::make_unique<QTextLayout>(text, font(), this);
+    QTextOption option(Qt::AlignLeft);
+    option.setTabStopDistance(TabStop());
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(layoutDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    m_layout->setTextOption(option);
+    m_layout->setCacheEnabled(true);
+    // Lines as the painter's own text drawing places them: a whole pixel apart, the font's
+    // leading between them.
+    const qreal leading = QFontMetricsF(font()).leading();
+    qreal width = 0;
+    qreal height = -leading;
+    m_layout->beginLayout();
+    for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+        line.setLineWidth(kUnboundedLineWidth);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    m_layout->endLayout();
+    m_textSize =
+        m_text.isEmpty() ? QSizeF(0, QFontMetricsF(font()).height()) : QSizeF(width, height);
+    return *m_layout;
+}
+
 QSize TabbedText::sizeHint() const {
     if (!m_sizeHint) {
-        const QFontMetrics metrics = fontMetrics();
-        const QRect bounds = metrics.boundingRect(QRect(0, 0, 10000, 10000),
-                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs,
-                                                  m_text, static_cast<int>(TabStop()));
-        m_sizeHint = bounds.size() + QSize(2 * kMargin, 2 * kMargin);
+        Layout();
+        m_sizeHint = QRectF(QPointF(0, 0), m_textSize).toAlignedRect().size() +
+                     QSize(2 * kMargin, 2 * kMargin);
     }
     return *m_sizeHint;
 }
 
 void TabbedText::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LayoutDirectionChange) {
+        m_layout.reset();
         m_sizeHint.reset();
         updateGeometry();
     }
@@ -67,12 +106,19 @@ void TabbedText::changeEvent(QEvent* event) {
 }
 
 void TabbedText::paintEvent(QPaintEvent* /*event*/) {
+    const QTextLayout& layout = Layout();
+    if (m_text.isEmpty()) {
+        return;
+    }
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setTabStopDistance(TabStop());
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(QRectF(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin)), m_text, option);
+    const QRectF area(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
+    if (!area.contains(QRectF(area.topLeft(), m_textSize))) {
+        painter.setClipRect(area, Qt::IntersectClip);
+    }
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        layout.lineAt(i).draw(&painter, area.topLeft());
+    }
 }
 
 dlgHelpPane::dlgHelpPane(QWidget* parent) : QWidget(parent), m_hints(new TabbedText(this)) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -25,10 +27,15 @@ protected:
 
 private:
     qreal TabStop() const;
+    // The text laid out in the widget's font, made when first asked for.
+    const QTextLayout& Layout() const;
 
     QString m_text;
-    // Laying the text out is dear and layouts ask for the size often; kept until the text or
-    // the font changes.
+    // Laying the text out is dear, and both the size and the painting need it: laid out once
+    // and kept until the text or the font changes. The lines never wrap, so the width asks
+    // for no new layout.
+    mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable QSizeF m_textSize;
     mutable std::optional<QSize> m_sizeHint;
 };
 

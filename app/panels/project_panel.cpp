@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "app/panels/dimensions_panel.h"
 #include "app/panels/project_panel_host.h"
 #include "app/shared/control_id.h"
 #include "app/shared/toolbar_icons.h"
@@ -73,6 +74,16 @@ ProjectTreePicture TreePicture(int image) {
 // Runs the menu with its right edge at the point, as the tree's menus always opened.
 QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) {
     return menu.exec(globalPos - QPoint(menu.sizeHint().width(), 0));
+}
+
+// The plan a selection of that name makes current.
+const CPlan* FirstPlanNamed(const COstrandDoc& doc, const std::string& name) {
+    for (const CPlan* plan = doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
+        if (plan->m_strName == name) {
+            return plan;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -192,12 +203,12 @@ CDlgProject::CDlgProject(QWidget* parent)
     // Vertical spacers.
     auto* speciesRow = new QHBoxLayout;
     speciesRow->addWidget(new QLabel(QStringLiteral("Vertical Spacers:"), this));
-    m_pVertSpecies = new QComboBox(this);
-    Named(m_pVertSpecies, "IDC_VERT_SPECIES", IDC_VERT_SPECIES);
+    auto* vertSpecies = new PanelComboBox(this);
+    Named(vertSpecies, "IDC_VERT_SPECIES", IDC_VERT_SPECIES);
     // Sized as the Dimensions panel's species box: a long species name must not widen the
     // panel, and the box is not measured against every name each time the panel is laid out.
-    m_pVertSpecies->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_pVertSpecies->setMinimumContentsLength(12);
+    vertSpecies->SetWidthInCharacters(12);
+    m_pVertSpecies = vertSpecies;
     speciesRow->addWidget(m_pVertSpecies, 1);
     outer->addLayout(speciesRow);
     outer->addWidget(EtchedLine(this));
@@ -368,7 +379,7 @@ QIcon CDlgProject::ItemIcon(int image) {
     return m_itemIcons[picture];
 }
 
-void CDlgProject::RebuildTree(COstrandDoc* doc) {
+void CDlgProject::RebuildTree(COstrandDoc* doc, bool planShown) {
     {
         const QSignalBlocker blocker(m_pTree);
         m_pTree->clear();
@@ -433,8 +444,18 @@ void CDlgProject::RebuildTree(COstrandDoc* doc) {
     }
 
     if (select != nullptr) {
-        m_pTree->setCurrentItem(select);
-        ViewSelectedItem(doc);
+        // Opened once, as the user's selection opens it.
+        {
+            const QSignalBlocker blocker(m_pTree);
+            m_pTree->setCurrentItem(select);
+        }
+        const bool wasShown = m_bPlanShown;
+        m_bPlanShown = planShown;
+        OnSelChanged(select);
+        m_bPlanShown = wasShown;
+        if (doc != ActiveDocument()) {
+            ViewSelectedItem(doc);
+        }
     }
 }
 
@@ -654,7 +675,10 @@ void CDlgProject::OnSelChanged(QTreeWidgetItem* item) {
     const QString parent = item->parent()->text(0);
     const QString text = item->text(0);
     if (parent == Caption(res::IDS_PLANS)) {
-        doc->SetCurrentPlanByName(text.toStdString().c_str());
+        const std::string name = text.toStdString();
+        if (!m_bPlanShown || FirstPlanNamed(*doc, name) != doc->GetCurrentPlan()) {
+            doc->SetCurrentPlanByName(name.c_str());
+        }
         if (m_pHost != nullptr) {
             m_pHost->SendCommand(res::ID_VIEW_VESSEL);
         }

@@ -112,8 +112,9 @@ public:
     bool Create();
 
     // The tree from the document (nullptr: the frame's active one); selects the first photo or
-    // else the current plan, and opens it as a selection does.
-    void RebuildTree(COstrandDoc* doc = nullptr);
+    // else the current plan, and opens it as a selection does. planShown: the frame shows the
+    // current plan already, so selecting it refreshes nothing.
+    void RebuildTree(COstrandDoc* doc = nullptr, bool planShown = false);
     void ExpandAll();
     // Loads the option controls from the document. Returns 0.
     int RefreshProperties();
@@ -186,6 +187,7 @@ private:
     COstrandDoc* m_pDoc = nullptr;
     bool m_bCreated = false;
     bool m_bRefreshing = false;
+    bool m_bPlanShown = false;  // see RebuildTree
 
     QPushButton* m_pFitToOverlay = nullptr;
     QLabel* m_picture = nullptr;

@@ -70,9 +70,25 @@ bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
 
     // The first New makes the frame with its bars and panels, the view and the document.
     CreateDocumentAndFrame();
+    // A project named on the command line replaces the new one before the window shows: the
+    // frame is not filled for the new one first.
+    const bool projectFollows = info.m_nShellCommand != CCommandLineInfo::FileNew;
+    if (projectFollows) {
+        m_pDocument->SetFrame(nullptr);
+    }
     OnFileNew();
+    if (projectFollows) {
+        m_pDocument->SetFrame(m_pMainWnd.get());
+    }
 
-    if (!ProcessShellCommand(info)) {
+    // A New asked for on the command line is the one just made.
+    if (projectFollows && !ProcessShellCommand(info)) {
+        if (m_nExitCode != 0) {
+            // The project did not replace the new one: the frame shows what the document holds,
+            // as it showed the new project before.
+            m_pMainWnd->RefreshProjectProperties();
+            m_pDocument->RefreshFrame(true);
+        }
         return false;
     }
     // A second instance leaves the records to the first.

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTextOption>
 
 #include "app/dialogs/key_help_dialog.h"
 #include "app/dialogs/name_dialog.h"
@@ -67,6 +70,52 @@ TEST(HelpPane, ShowsTheHintsOfTheRingType) {
         EXPECT_TRUE(pane.Hints().contains(QStringLiteral("Left, Right\tOutside Diameter")));
         EXPECT_TRUE(pane.Hints().contains(QStringLiteral("X\t\tReset Rpecies: Row")));
         EXPECT_EQ(pane.Hints().count(QLatin1Char('\n')), 10);
+    }
+}
+
+namespace {
+
+// The hints as the painter's own text drawing lays them out each time, which the pane does
+// once per text: the picture and the size the pane must keep.
+class DrawnText : public QWidget {
+public:
+    explicit DrawnText(const QString& text) : m_text(text) {}
+
+    QSize sizeHint() const override {
+        const QRect bounds = fontMetrics().boundingRect(
+            QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, m_text,
+            8 * fontMetrics().averageCharWidth());
+        return bounds.size() + QSize(8, 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+        option.setTabStopDistance(8.0 * fontMetrics().averageCharWidth());
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(QRectF(rect().adjusted(4, 4, -4, -4)), m_text, option);
+    }
+
+private:
+    QString m_text;
+};
+
+}  // namespace
+
+TEST(HelpPane, TheHintsLookAsTheTextDrawnWithTabStops) {
+    for (unsigned type : {res::IDS_RING_STAVE, res::IDS_RING_BLANK_SPACE, res::IDS_RING_FLAT}) {
+        TabbedText hints;
+        hints.setText(dlgHelpPane::HintsFor(type));
+        DrawnText expected(hints.text());
+        EXPECT_EQ(hints.sizeHint(), expected.sizeHint()) << type;
+        // Its own size, and one that cuts the text off.
+        for (const QSize size : {expected.sizeHint(), QSize(90, 60)}) {
+            hints.resize(size);
+            expected.resize(size);
+            EXPECT_TRUE(hints.grab().toImage() == expected.grab().toImage()) << type;
+        }
     }
 }
 

@@ -86,6 +86,32 @@ TEST_F(MainFrame, DocksThePanelsWhereTheyBelong) {
     Frame().hide();
 }
 
+// The boxes are sized without Qt's size policies, which build each box's popup list at once;
+// they keep the sizes those policies gave them.
+TEST_F(MainFrame, TheSpeciesAndZoomBoxesKeepTheirSizes) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ShowFrame());
+    const auto expectSized = [](QComboBox* box, QComboBox::SizeAdjustPolicy policy) {
+        QComboBox reference(box->parentWidget());
+        for (int i = 0; i < box->count(); ++i) {
+            reference.addItem(box->itemText(i));
+        }
+        reference.setSizeAdjustPolicy(policy);
+        if (policy == QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+            reference.setMinimumContentsLength(12);
+        }
+        EXPECT_EQ(box->sizeHint(), reference.sizeHint()) << box->objectName().toStdString();
+        EXPECT_EQ(box->minimumSizeHint(), reference.minimumSizeHint())
+            << box->objectName().toStdString();
+    };
+    expectSized(Frame().DimensionsBar()->SpeciesCombo(),
+                QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    expectSized(Frame().ProjectBar()->VertSpeciesCombo(),
+                QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    expectSized(Frame().ZoomBar()->ZoomCombo(), QComboBox::AdjustToContents);
+    HideFrameQuietly();
+}
+
 // Every command of the menus: id as data, id name as object name, menu text, route, and its
 // state in a new project in the vessel view.
 struct CommandCase {

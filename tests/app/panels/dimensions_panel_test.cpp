@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <filesystem>
 
 #include "model/texture_bitmap.h"
 #include "platform/texture_library.h"
 
 #include "model/segment_types.h"
+#include "model/species.h"
 #include "resources/string_table.h"
 #include "tests/app/panel_fixture.h"
 
@@ -99,6 +101,26 @@ TEST_F(DimensionsPanel, RefillMakesTheCurrentRowTheOnlySelectedAndActiveRow) {
     EXPECT_EQ(m_bar.RowSpin()->Upper(), 3);
     EXPECT_TRUE(m_bar.DeleteRowButton()->isEnabled());
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// Writing the row number while filling ran the box's change handler, which filled the whole
+// panel again inside the fill.
+TEST_F(DimensionsPanel, ARefillFillsThePanelOnce) {
+    Add(IDS_RING_FLAT);
+    CRowCollection* second = Add(IDS_RING_STAVE);
+    Show(m_doc.GetFirstRow());
+    const QSignalSpy notesWritten(m_bar.NotesEdit(), &QPlainTextEdit::textChanged);
+    const QSignalSpy rowNumberChanged(m_bar.RowNumberEdit(), &QLineEdit::textChanged);
+    m_host.m_hints.clear();
+    m_host.m_nFrameRedraws = 0;
+
+    Show(second);
+    EXPECT_EQ(notesWritten.count(), 1);
+    EXPECT_EQ(rowNumberChanged.count(), 0);
+    EXPECT_EQ(m_host.m_hints, (std::vector<unsigned>{IDS_RING_STAVE}));
+    EXPECT_EQ(m_host.m_nFrameRedraws, 1);
+    EXPECT_EQ(m_bar.RowNumberEdit()->text().toStdString(), "2");
+    EXPECT_EQ(m_doc.m_pActiveRow, second);
 }
 
 TEST_F(DimensionsPanel, TheRowSpinChoosesTheRowShown) {
@@ -438,6 +460,35 @@ TEST_F(DimensionsPanel, FillingTheBoxesFromTheDocumentChangesNoRow) {
     EXPECT_STREQ(disk->m_pSegment->GetSpecies(), "Ash");
     EXPECT_EQ(m_bar.SpeciesCombo()->currentText().toStdString(), "Cherry");
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// A refill with the catalogue unchanged keeps the list; a species the catalogue gained or lost
+// is in the list or gone after the refill.
+TEST_F(DimensionsPanel, TheSpeciesBoxFollowsTheCatalogue) {
+    Show(Add(IDS_RING_FLAT));
+    const auto names = [this] {
+        QStringList all;
+        for (int i = 0; i < m_bar.SpeciesCombo()->count(); ++i) {
+            all << m_bar.SpeciesCombo()->itemText(i);
+        }
+        return all;
+    };
+    const QStringList before = names();
+    m_controller.FillSpeciesCombo();
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(m_bar.SpeciesCombo()->currentText().toStdString(), "Ash");
+
+    cSpecies::CSPECIESNODE added;
+    added.strName = "Aaa Panel Test Species";
+    g_species.m_species.push_back(added);
+    m_controller.FillSpeciesCombo();
+    EXPECT_EQ(names().first(), QStringLiteral("Aaa Panel Test Species"));
+    EXPECT_EQ(names().size(), before.size() + 1);
+
+    g_species.m_species.pop_back();
+    m_controller.FillSpeciesCombo();
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(m_bar.SpeciesCombo()->currentText().toStdString(), "Ash");
 }
 
 TEST_F(DimensionsPanel, AChosenSpeciesReachesEverySelectedRow) {

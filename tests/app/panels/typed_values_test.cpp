@@ -86,6 +86,26 @@ protected:
     std::string StatusText() { return Frame().statusBar()->currentMessage().toStdString(); }
 };
 
+// The program writes the row number without the box's change notification; the user's
+// steps of the box still choose the row.
+TEST_F(TypingInTheWindow, TheUpKeyInTheRowBoxShowsTheNextRows) {
+    QLineEdit* box = Bar().RowNumberEdit();
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(Doc().GetCurrentRow(), Row(3));
+    QTest::keyClick(box, Qt::Key_Up);
+
+    CRowCollection* four = Row(4);
+    EXPECT_EQ(Doc().GetCurrentRow(), four);
+    EXPECT_EQ(Doc().m_pActiveRow, four);
+    EXPECT_TRUE(four->m_pSegment->m_bSelected);
+    EXPECT_FALSE(Row(2)->m_pSegment->m_bSelected);
+    EXPECT_EQ(Edit(kFlatOutside)->text().toStdString(),
+              CDimension(5.0).Format(IDS_OUTSIDE_DIAMETER));
+    EXPECT_EQ(box->text(), QStringLiteral("4"));
+}
+
 TEST_F(TypingInTheWindow, TheRowShownTakesTheValueAndIsTheReferenceAfterACtrlClick) {
     QTest::mouseClick(Frame().ProjectBar()->ResizeButton(CDlgProject::IDC_RESIZE_PROPORTIONAL),
                       Qt::LeftButton);

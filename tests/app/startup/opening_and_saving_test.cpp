@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +109,21 @@ protected:
 
     std::string m_savedFolder;
 };
+
+// Opening refreshed the window twice: the project tree, rebuilt by the refresh, selected the
+// current plan, and that selection refreshed the whole window again for the same plan.
+TEST_F(OpeningAndSaving, OpeningAProjectFillsThePanelOnce) {
+    const std::string path = CopyOfSample("projects", "sample.tvo");
+    const QSignalSpy notesWritten(Frame().DimensionsBar()->NotesEdit(),
+                                  &QPlainTextEdit::textChanged);
+    ASSERT_TRUE(m_app->OpenDocumentFile(path));
+
+    EXPECT_EQ(notesWritten.count(), 1);
+    EXPECT_EQ(PanelDisagreement(), "");
+    EXPECT_EQ(Doc().GetCurrentPlan(), Doc().GetFirstPlan());
+    EXPECT_EQ(Doc().m_pActiveRow, Doc().GetCurrentRow());
+    EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
+}
 
 // A project that cannot be read leaves the window showing whatever project it shows then, and
 // the panel with it.

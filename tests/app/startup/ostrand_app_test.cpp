@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "app/frame/recent_file_list.h"
+#include "app/panels/dimensions_panel.h"
+#include "app/panels/project_panel.h"
 #include "app/startup/command_line.h"
 #include "resources/command_ids.h"
 #include "tests/app/app_fixture.h"
@@ -102,6 +109,42 @@ TEST_F(Application, OpensTheProjectNamedOnTheCommandLine) {
     EXPECT_EQ(Doc().GetFirstPlan()->m_strName, "Walnut bowl");
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("walnut.tvo - Tornivo"));
     EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+// A start with a project filled the window for a new project first, which the project
+// replaced before the window showed, and a start without one made the new project twice.
+// Counted by the edits of the panel's notes, which every fill writes once.
+TEST_F(Application, AStartFillsTheWindowOnceForTheProjectItShows) {
+    const auto fillsSoFar = [this] {
+        const CosDialogBar unfilled;
+        const int made = unfilled.NotesEdit()->document()->revision();
+        const QTextDocument* notes = Frame().DimensionsBar()->NotesEdit()->document();
+        const int started = notes->revision();
+        Frame().FillRowPanel();
+        const int perFill = notes->revision() - started;
+        return perFill > 0 ? (started - made) / perFill : -1;
+    };
+    const QString sample = QStringLiteral(TORNIVO_SAMPLE_PROJECT);
+    ASSERT_TRUE(Start({sample}));
+    EXPECT_EQ(fillsSoFar(), 1);
+    EXPECT_EQ(Doc().GetPathName(), QFileInfo(sample).absoluteFilePath().toStdString());
+    EXPECT_EQ(Doc().m_pActiveRow, Doc().GetCurrentRow());
+    EXPECT_TRUE(m_ui.Messages().empty());
+    m_app.reset();
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(fillsSoFar(), 1);
+    EXPECT_EQ(Frame().DimensionsBar()->RowNumberEdit()->text(), QStringLiteral("1"));
+}
+
+// A project that cannot be opened at start leaves the window with the new project, filled.
+TEST_F(Application, AStartWithAProjectThatCannotBeOpenedShowsTheNewProject) {
+    EXPECT_FALSE(Start({QString::fromStdString(TempPath("nowhere.tvo"))}));
+    CosDialogBar& bar = *Frame().DimensionsBar();
+    EXPECT_EQ(bar.RowNumberEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(bar.RingTypeCombo()->currentIndex(), 0);  // the new project's Disk
+    EXPECT_EQ(Doc().m_pActiveRow, Doc().GetFirstRow());
+    EXPECT_EQ(Frame().ProjectBar()->Tree()->topLevelItemCount(), 4);
 }
 
 // A compressed project whose stream fails its check or ends early: once an empty "Untitled"
