@@ -466,9 +466,21 @@ void CosDialogBar::paintEvent(QPaintEvent* event) {
     const int kBottom = k.y() + k.height();
     QPainter painter(this);
     const QBrush brush(texture);
-    painter.fillRect(ltrb(c.left(), kBottom, cRight, cBottom), brush);
-    painter.fillRect(ltrb(c.left(), c.top(), k.left(), kBottom), brush);
-    painter.fillRect(ltrb(kRight, c.top(), cRight, kBottom), brush);
-    painter.fillRect(ltrb(c.left(), c.top(), cRight, r.top()), brush);
-    painter.fillRect(ltrb(r.left(), r.y() + r.height(), r.x() + r.width(), k.top()), brush);
+    // Qt hands a textured fill of more than a few dozen rows to its worker threads in pieces
+    // and waits for them; for a panel's few hundred rows of wood the hand-over costs more than
+    // the fill, so each area is filled in bands too low for that. The brush stays anchored to
+    // the panel, so the bands meet without a seam.
+    const auto fill = [&painter, &brush](const QRect& area) {
+        constexpr int kBand = 16;
+        for (int top = area.top(); top <= area.bottom(); top += kBand) {
+            painter.fillRect(
+                QRect(area.left(), top, area.width(), std::min(kBand, area.bottom() + 1 - top)),
+                brush);
+        }
+    };
+    fill(ltrb(c.left(), kBottom, cRight, cBottom));
+    fill(ltrb(c.left(), c.top(), k.left(), kBottom));
+    fill(ltrb(kRight, c.top(), cRight, kBottom));
+    fill(ltrb(c.left(), c.top(), cRight, r.top()));
+    fill(ltrb(r.left(), r.y() + r.height(), r.x() + r.width(), k.top()));
 }

@@ -93,6 +93,10 @@ bool SocketFolderIsSafe(const std::string& serverName) {
            ((info->st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info->st_mode & S_ISVTX) != 0);
 }
 
+bool SocketFolderIsPrivate(const std::string& serverName) {
+    return IsPrivateFolder(SocketFolder(serverName));
+}
+
 bool PeerIsThisUser(int descriptor) {
 #ifdef SO_PEERCRED
     ucred credentials{};

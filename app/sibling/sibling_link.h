@@ -50,6 +50,8 @@ std::string SocketPath(const std::string& serverName);
 // of the socket: a real folder (a link in its place is never followed), this user's or root's,
 // and writable by others only with the sticky bit, as the temporary folder is.
 bool SocketFolderIsSafe(const std::string& serverName);
+// Whether the socket's folder is a real folder of this user's that nobody else may enter.
+bool SocketFolderIsPrivate(const std::string& serverName);
 
 // True when the process at the other end of a connected local socket runs as this user. The
 // path of a socket says nothing about who listens there: anyone may have made it first.

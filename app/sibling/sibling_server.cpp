@@ -21,7 +21,6 @@ constexpr int kProbeTimeoutMs = 1000;
 
 SiblingServer::SiblingServer(Handler handler, QObject* parent)
     : QObject(parent), m_handler(std::move(handler)), m_pServer(new QLocalServer(this)) {
-    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_pServer, &QLocalServer::newConnection, this, &SiblingServer::OnNewConnection);
 }
 
@@ -68,7 +67,19 @@ bool SiblingServer::Listen(const std::string& name) {
         }
         QLocalServer::removeServer(serverName);
     }
-    return m_pServer->listen(serverName);
+    // Only this user may reach the socket. In a folder nobody else may enter, that holds
+    // already, and the socket's own mode follows; elsewhere Qt makes the socket in a folder of
+    // its own first and moves it into place, at the cost of making and removing that folder.
+    const bool privateFolder = sibling::SocketFolderIsPrivate(name);
+    m_pServer->setSocketOptions(privateFolder ? QLocalServer::NoOptions
+                                              : QLocalServer::UserAccessOption);
+    if (!m_pServer->listen(serverName)) {
+        return false;
+    }
+    if (privateFolder) {
+        ::chmod(path.constData(), S_IRWXU);
+    }
+    return true;
 }
 
 bool SiblingServer::ListenInOwnFolder() {

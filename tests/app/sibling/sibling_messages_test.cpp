@@ -6,6 +6,7 @@
 // path naming a fifo held the program; a second lamination arriving while the species dialog
 // was open gave the first species the second one's instructions.
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -720,6 +722,31 @@ TEST_F(SiblingMessagesTest, ASecondInstanceLeavesTheSocketToTheFirst) {
     struct stat info {};
     ASSERT_EQ(::stat(stale.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u);
+}
+
+// In a folder nobody else may enter and in a shared one with the sticky bit alike, the socket
+// answers this user's sender, is this user's alone, and nothing else is left in its folder.
+TEST_F(SiblingMessagesTest, TheSocketIsThisUsersAloneInAPrivateAndInASharedFolder) {
+    for (const mode_t mode : {mode_t{0700}, mode_t{01777}}) {
+        SCOPED_TRACE(mode);
+        const std::string folder = TempPath(("sockets-" + std::to_string(mode)).c_str());
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        int handled = 0;
+        SiblingServer server([&handled](const sibling::CopyData&) { return ++handled; });
+        const std::string socket = folder + "/sibling.sock";
+        ASSERT_TRUE(server.Listen(socket));
+        EXPECT_EQ(RunBeside([&] { return sibling::SendCopyData(socket, 9, {}, 5000); }), 1);
+        struct stat info {};
+        ASSERT_EQ(::stat(socket.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0077, 0u);
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            entries.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(entries, std::vector<std::string>{"sibling.sock"});
+    }
 }
 
 TEST_F(SiblingMessagesTest, TheSenderProgramDeliversALamination) {
