@@ -4,26 +4,59 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
 
+namespace {
+
+// The threads the work runs on, and the object its landings are delivered to. The work has a
+// pool of its own: Qt paints large areas in pieces on its global pool and waits for them, so a
+// long decode there would hold up the very paint it was moved away from.
+class BackgroundWorkers : public QObject {
+public:
+    BackgroundWorkers() { m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1)); }
+    // Work still running lands here: it is waited for while this object is whole, and its
+    // landing goes, unrun, with the object.
+    ~BackgroundWorkers() override { m_pool.waitForDone(); }
+
+    QThreadPool& Pool() { return m_pool; }
+
+private:
+    QThreadPool m_pool;
+};
+
+QPointer<BackgroundWorkers>& Workers() {
+    static QPointer<BackgroundWorkers> workers;
+    return workers;
+}
+
+// Run as the application ends, before it takes its own threads down: the work still running is
+// waited for and nothing more is handed over.
+void EndBackgroundWorkers() {
+    SetBackgroundRunner(nullptr);
+    delete Workers().data();
+}
+
+}  // namespace
+
 void InstallQtBackgroundRunner() {
-    // Landings are delivered to an object of the application's: it outlives the wait for the
-    // pool at the application's end, and calls still queued for it go with it, unrun.
-    static QPointer<QObject> receiver;
-    if (receiver.isNull() && QCoreApplication::instance() != nullptr) {
-        receiver = new QObject(QCoreApplication::instance());
+    QPointer<BackgroundWorkers>& workers = Workers();
+    if (workers.isNull() && QCoreApplication::instance() != nullptr) {
+        workers = new BackgroundWorkers;
+        qAddPostRoutine(EndBackgroundWorkers);
     }
-    QObject* const target = receiver.data();
+    BackgroundWorkers* const target = workers.data();
     if (target == nullptr) {
         SetBackgroundRunner(nullptr);
         return;
     }
     SetBackgroundRunner([target](std::function<void()> work, std::function<void()> landed) {
-        QThreadPool::globalInstance()->start(
+        target->Pool().start(
             [target, work = std::move(work), landed = std::move(landed)]() mutable {
                 work();
                 QMetaObject::invokeMethod(target, std::move(landed), Qt::QueuedConnection);

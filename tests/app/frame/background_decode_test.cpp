@@ -10,12 +10,18 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +36,7 @@
 #include "platform/qt/qpainter_dc.h"
 #include "platform/texture_library.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/patience.h"
 #include "tests/support/tiny_pictures.h"
 #include "view/ostrand_view.h"
 
@@ -272,6 +279,55 @@ TEST_F(BackgroundDecode, APictureLandingAfterTheWindowIsGoneTouchesNothingFreed)
     m_app.reset();
     gate.Open();
     QTRY_COMPARE_WITH_TIMEOUT(CTextureBitmap::DecodesInBackground(), 0, testsupport::kPatienceMs);
+}
+
+}  // namespace
+
+namespace {
+
+// Qt paints a large area in pieces on its global thread pool and waits for them. Work handed to
+// the background must never take those threads: a paint would wait for a whole decode.
+TEST(BackgroundRunner, WorkInTheBackgroundNeverHoldsUpAPaintQtDoesInPieces) {
+    platform::InstallQtBackgroundRunner();
+    std::atomic<bool> release{false};
+    std::atomic<int> running{0};
+    const int busy = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    for (int i = 0; i < busy; ++i) {
+        ASSERT_TRUE(platform::RunInBackground(
+            [&release, &running] {
+                ++running;
+                while (!release) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            },
+            [] {}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&running] { return running > 0; }, testsupport::kPatienceMs));
+    // Lets the work go after the test's patience, so that a paint held up by it fails the test
+    // instead of hanging it.
+    std::atomic<bool> releasedByWatch{false};
+    std::thread watch([&release, &releasedByWatch] {
+        for (int waited = 0; waited < testsupport::kPatienceMs && !release; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!release.exchange(true)) {
+            releasedByWatch = true;
+        }
+    });
+
+    QImage tile(64, 64, QImage::Format_RGB32);
+    tile.fill(QColor(150, 100, 60));
+    QImage canvas(1200, 1200, QImage::Format_RGB32);
+    {
+        QPainter painter(&canvas);
+        painter.fillRect(canvas.rect(), QBrush(tile));
+    }
+    const bool heldUp = releasedByWatch;
+    release = true;
+    watch.join();
+    EXPECT_FALSE(heldUp);
+    EXPECT_EQ(canvas.pixelColor(600, 600), QColor(150, 100, 60));
+    platform::SetBackgroundRunner(nullptr);
 }
 
 }  // namespace
