@@ -407,10 +407,15 @@ int main(int argc, char** argv) {
     }
     qInstallMessageHandler(QuietHandler);
     // Each start listens for the sibling programs: on a socket of this run's own (the children
-    // inherit it), never on that of a Tornivo the developer has open.
+    // inherit it), never on that of a Tornivo the developer has open, in a folder of its own as
+    // the program's usual runtime folder is.
+    std::string ownFolder;
     if (qEnvironmentVariableIsEmpty("TORNIVO_SIBLING_SOCKET")) {
-        qputenv("TORNIVO_SIBLING_SOCKET",
-                QByteArray("/tmp/tornivo-bench-") + QByteArray::number(qint64(getpid())) + ".sock");
+        char folder[] = "/tmp/tornivo-bench-XXXXXX";
+        if (::mkdtemp(folder) != nullptr) {
+            ownFolder = folder;
+            qputenv("TORNIVO_SIBLING_SOCKET", QByteArray(folder) + "/sibling.sock");
+        }
     }
     if (argc == 2 && std::string_view(argv[1]).starts_with("--start=")) {
         ChildStart(std::string_view(argv[1]).substr(8), argc, argv);
@@ -436,6 +441,10 @@ int main(int argc, char** argv) {
         std::printf("\n");
         PrintRatio(reporter, "Start in a new process", "ProcessStart", 1.5);
         PrintRatio(reporter, "Repeat start in a warm process", "RepeatStart", 2.0);
+    }
+    if (!ownFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(ownFolder, ec);
     }
     return !firstBare.error.empty() || !firstStart.error.empty() || reporter.Failed() ? 1 : 0;
 }
