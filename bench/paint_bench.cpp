@@ -148,20 +148,6 @@ struct Case {
     bool onScreen = false;
 };
 
-// Counts the paints of a view once every picture has landed.
-class PaintsWithPictures : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && CTextureBitmap::DecodesInBackground() == 0) {
-            ++count;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // The photo's file changes (as when it is saved again), and the catalogue lets go of the
 // texture it made from it: the next paint is the first with the picture.
 void ChangePhoto(const char* species) {
@@ -208,21 +194,15 @@ struct Prepared {
         if (!spec.onScreen || paintStart == std::chrono::steady_clock::time_point{}) {
             return;
         }
-        if (CTextureBitmap::DecodesInBackground() == 0) {
-            untilShown +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - paintStart)
-                    .count();  // it had all its pictures
-            ++shownCount;
-            paintStart = {};
-            return;
+        if (CTextureBitmap::DecodesInBackground() > 0) {
+            paintscenes::PaintsAfterLanding paints;
+            QWidget* viewport = scene.View().viewport();
+            viewport->installEventFilter(&paints);
+            while (paints.count == 0) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            viewport->removeEventFilter(&paints);
         }
-        PaintsWithPictures paints;
-        QWidget* viewport = scene.View().viewport();
-        viewport->installEventFilter(&paints);
-        while (paints.count == 0) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        viewport->removeEventFilter(&paints);
         untilShown +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - paintStart).count();
         ++shownCount;

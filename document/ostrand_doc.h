@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/document_frame.h"
@@ -118,6 +119,8 @@ public:
     CPlan* GetCurrentPlan() const { return m_pCurrentPlan; }
     void SetCurrentPlan(CPlan* plan);
     bool SetCurrentPlanByName(const char* name);
+    // The first plan of that name (the one SetCurrentPlanByName makes current); null for none.
+    CPlan* FindPlan(std::string_view name) const;
     CPlan* AddPlan(const char* name);
     bool DeletePlan(CPlan* plan);
     CRowCollection* GetFirstRow() const;

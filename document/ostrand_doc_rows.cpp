@@ -51,18 +51,23 @@ void COstrandDoc::SetCurrentPlan(CPlan* plan) {
     RefreshFrame(false);
 }
 
-bool COstrandDoc::SetCurrentPlanByName(const char* name) {
-    if (name == nullptr) {
-        return false;
-    }
+CPlan* COstrandDoc::FindPlan(std::string_view name) const {
     for (CPlan* plan = m_pFirstPlan.get(); plan != nullptr; plan = plan->GetNext()) {
         if (plan->m_strName == name) {
-            m_pCurrentPlan = plan;
-            RefreshFrame(false);
-            return true;
+            return plan;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool COstrandDoc::SetCurrentPlanByName(const char* name) {
+    CPlan* plan = name != nullptr ? FindPlan(name) : nullptr;
+    if (plan == nullptr) {
+        return false;
+    }
+    m_pCurrentPlan = plan;
+    RefreshFrame(false);
+    return true;
 }
 
 CPlan* COstrandDoc::AddPlan(const char* name) {

@@ -395,22 +395,19 @@ void Finish(PictureDecode& decode) {
     decode.finished.notify_all();
 }
 
-bool StartHere(PictureDecode& decode) {
-    std::lock_guard<std::mutex> lock(decode.mutex);
-    return !std::exchange(decode.started, true);
-}
-
-void DecodeInBackground(PictureDecode& decode) {
-    if (StartHere(decode)) {
-        Finish(decode);
+// Whoever comes first decodes it: the background, or a drawing that cannot wait.
+void DecodeUnlessStarted(PictureDecode& decode) {
+    {
+        std::lock_guard<std::mutex> lock(decode.mutex);
+        if (std::exchange(decode.started, true)) {
+            return;
+        }
     }
+    Finish(decode);
 }
 
 void DecodedPictures::Await(PictureDecode& decode) {
-    if (StartHere(decode)) {
-        Finish(decode);
-        return;
-    }
+    DecodeUnlessStarted(decode);
     std::unique_lock<std::mutex> lock(decode.mutex);
     decode.finished.wait(lock, [&decode] { return decode.done; });
 }
@@ -442,7 +439,7 @@ std::shared_ptr<PictureDecode> DecodedPictures::Start(const std::string& path,
     decode->level = level;
     decode->within = within;
     m_coming.push_back(decode);
-    if (!platform::RunInBackground([decode] { DecodeInBackground(*decode); },
+    if (!platform::RunInBackground([decode] { DecodeUnlessStarted(*decode); },
                                    [decode] { DecodeLanded(decode); })) {
         m_coming.pop_back();
         return nullptr;

@@ -76,16 +76,6 @@ QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) {
     return menu.exec(globalPos - QPoint(menu.sizeHint().width(), 0));
 }
 
-// The plan a selection of that name makes current.
-const CPlan* FirstPlanNamed(const COstrandDoc& doc, const std::string& name) {
-    for (const CPlan* plan = doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
-        if (plan->m_strName == name) {
-            return plan;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- ProjectTree
@@ -676,7 +666,7 @@ void CDlgProject::OnSelChanged(QTreeWidgetItem* item) {
     const QString text = item->text(0);
     if (parent == Caption(res::IDS_PLANS)) {
         const std::string name = text.toStdString();
-        if (!m_bPlanShown || FirstPlanNamed(*doc, name) != doc->GetCurrentPlan()) {
+        if (!m_bPlanShown || doc->FindPlan(name) != doc->GetCurrentPlan()) {
             doc->SetCurrentPlanByName(name.c_str());
         }
         if (m_pHost != nullptr) {

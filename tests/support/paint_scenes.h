@@ -3,12 +3,15 @@
 // The drawings the paint goldens and the paint benchmark share: a fixture project opened into a
 // document and view, and one display mode painted into an image through the view's own drawing.
 
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <memory>
 #include <string>
 
 #include "document/ostrand_doc.h"
 #include "model/settings.h"
+#include "model/texture_bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/qt/qpainter_dc.h"
 #include "view/ostrand_view.h"
@@ -54,6 +57,21 @@ public:
 private:
     std::unique_ptr<COstrandDoc> m_doc;
     std::unique_ptr<COstrandView> m_view;
+};
+
+// Counts the paints of the widgets it watches that come once every picture decoded in the
+// background has landed.
+class PaintsAfterLanding : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && CTextureBitmap::DecodesInBackground() == 0) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 }  // namespace paintscenes

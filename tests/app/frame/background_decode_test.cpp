@@ -36,6 +36,7 @@
 #include "platform/qt/qpainter_dc.h"
 #include "platform/texture_library.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/paint_scenes.h"
 #include "tests/support/patience.h"
 #include "tests/support/tiny_pictures.h"
 #include "view/ostrand_view.h"
@@ -119,20 +120,6 @@ private:
     int m_started = 0;
 };
 
-// Counts the view's paints that came after every picture had landed.
-class PaintsAfterLanding : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && CTextureBitmap::DecodesInBackground() == 0) {
-            ++count;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 class BackgroundDecode : public AppFixture {
 protected:
     void SetUp() override {
@@ -200,7 +187,7 @@ TEST_F(BackgroundDecode, TheFirstPaintShowsTheWoodColourAndThePictureFollowsDeco
     EXPECT_EQ(gate.Started(), 1);
     EXPECT_EQ(CTextureBitmap::DecodesInBackground(), 1);
 
-    PaintsAfterLanding paints;
+    paintscenes::PaintsAfterLanding paints;
     View().viewport()->installEventFilter(&paints);
     gate.Open();
     // The landing repaints the view by itself.
