@@ -1,6 +1,7 @@
-# The layering checks catch every form that compiles. A small source tree is written that the
-# checks pass, with what they must let through (an include of app/shared/, formula names in
-# comments, strings and longer names); then one offending form is added and the check that
+# The source-reading checks catch every form that compiles (the layers themselves are the build's
+# own check, fed its forms by layer_check_test.cmake). A small source tree is written that the
+# checks pass, with what they must let through (Qt in app/, formula names in comments, strings
+# and longer names); then one offending form is added and the check that
 # guards it must fail and name the file.
 #   cmake -DSOURCE=<source root> -DWORK=<scratch folder> -DFORM=<form> -P layering_checks_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -8,14 +9,7 @@ set(tree ${WORK}/${FORM})
 file(REMOVE_RECURSE ${tree})
 # The formulas are read from the model's own declarations.
 file(COPY ${SOURCE}/model/segment_math.h DESTINATION ${tree}/model)
-file(WRITE ${tree}/app/frame/main_frame.h "#pragma once\n")
-file(WRITE ${tree}/app/startup/application.h "#pragma once\n")
-file(WRITE ${tree}/app/dialogs/about_dialog.h "#pragma once\n")
-file(WRITE ${tree}/app/shared/control_ids.h "#pragma once\n")
 file(WRITE ${tree}/app/dialogs/key_help.cpp [=[
-#include "app/shared/control_ids.h"
-#include "../shared/control_ids.h"
-#include <app/dialogs/about_dialog.h>
 #include <QDialog>
 ]=])
 file(WRITE ${tree}/view/ring_view.cpp [=[
@@ -50,17 +44,11 @@ file(WRITE ${tree}/model/quad.cpp [=[
 // Points, as a QPoint would be, but without Qt.
 ]=])
 
-expect_check(check_app_rooms passes)
 expect_check(check_cutting_formulas passes)
 expect_check(check_no_qt passes)
 
-set(rooms_forms quoted_include angle_include relative_include roundabout_include shared_reaching_up
-                nested_folder)
 set(qt_forms qt_class_header qt_module_header qt_system_folder)
-if(FORM IN_LIST rooms_forms)
-  set(check check_app_rooms)
-  set(offender ${tree}/app/dialogs/options_dialog.cpp)
-elseif(FORM IN_LIST qt_forms)
+if(FORM IN_LIST qt_forms)
   set(check check_no_qt)
   set(offender ${tree}/document/overlay_profile.cpp)
 else()
@@ -68,21 +56,7 @@ else()
   set(offender ${tree}/view/segment_view.cpp)
 endif()
 
-if(FORM STREQUAL "quoted_include")
-  file(WRITE ${offender} "#include \"app/frame/main_frame.h\"\n")
-elseif(FORM STREQUAL "angle_include")
-  file(WRITE ${offender} "#include <app/frame/main_frame.h>\n")
-elseif(FORM STREQUAL "relative_include")
-  file(WRITE ${offender} "#include \"../frame/main_frame.h\"\n")
-elseif(FORM STREQUAL "roundabout_include")
-  file(WRITE ${offender} "#  include \"../../app/./startup/application.h\"\n")
-elseif(FORM STREQUAL "shared_reaching_up")
-  set(offender ${tree}/app/shared/icons.cpp)
-  file(WRITE ${offender} "#include \"../dialogs/about_dialog.h\"\n")
-elseif(FORM STREQUAL "nested_folder")
-  set(offender ${tree}/app/dialogs/species/species_dialog.cpp)
-  file(WRITE ${offender} "#include \"../../frame/main_frame.h\"\n")
-elseif(FORM STREQUAL "call_on_one_line")
+if(FORM STREQUAL "call_on_one_line")
   file(WRITE ${offender} "double w = CalcBoardWidth(12, 4.5, 2.75, 0);\n")
 elseif(FORM STREQUAL "call_across_a_line_break")
   file(WRITE ${offender} "double w = CalcBoardWidth\n    (12, 4.5, 2.75, 0);\n")

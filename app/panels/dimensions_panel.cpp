@@ -466,9 +466,9 @@ void CosDialogBar::paintEvent(QPaintEvent* event) {
     const int kBottom = k.y() + k.height();
     QPainter painter(this);
     const QBrush brush(texture);
-    // Qt hands a textured fill of more than a few dozen rows to its worker threads in pieces
-    // and waits for them; for a panel's few hundred rows of wood the hand-over costs more than
-    // the fill, so each area is filled in bands too low for that. The brush stays anchored to
+    // Qt's raster engine (as of Qt 6.4) hands a textured fill of more than a few dozen rows to
+    // its worker threads in pieces and waits for them; for a panel's few hundred rows of wood the
+    // hand-over costs more than the fill, so each area is filled in bands too low for that. The brush stays anchored to
     // the panel, so the bands meet without a seam.
     const auto fill = [&painter, &brush](const QRect& area) {
         constexpr int kBand = 16;

@@ -92,6 +92,12 @@ public:
         Collect();
         return m_nConnections;
     }
+    // Connections the listener has seen end: every byte sent on them is counted by then.
+    int Closed() {
+        Collect();
+        return m_nClosed;
+    }
+
     std::uint64_t BytesReceived() {
         Collect();
         return m_nBytes;
@@ -99,6 +105,7 @@ public:
 
 private:
     static constexpr std::uint32_t kConnected = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kClosed = 0xFFFFFFFEu;
 
     static char RunChild(const char* path, int events, int ready) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
@@ -137,6 +144,8 @@ private:
                 (void)::write(events, &event, sizeof event);
             }
             ::close(connection);
+            event = kClosed;
+            (void)::write(events, &event, sizeof event);
         }
     }
 
@@ -145,6 +154,8 @@ private:
         while (m_events[0] >= 0 && ::read(m_events[0], &event, sizeof event) == sizeof event) {
             if (event == kConnected) {
                 ++m_nConnections;
+            } else if (event == kClosed) {
+                ++m_nClosed;
             } else {
                 m_nBytes += event;
             }
@@ -157,6 +168,7 @@ private:
     pid_t m_pid = -1;
     int m_events[2] = {-1, -1};
     int m_nConnections = 0;
+    int m_nClosed = 0;
     std::uint64_t m_nBytes = 0;
 };
 

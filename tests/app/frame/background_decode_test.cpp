@@ -272,8 +272,9 @@ TEST_F(BackgroundDecode, APictureLandingAfterTheWindowIsGoneTouchesNothingFreed)
 
 namespace {
 
-// Qt paints a large area in pieces on its global thread pool and waits for them. Work handed to
-// the background must never take those threads: a paint would wait for a whole decode.
+// Qt's raster engine (as of Qt 6.4) paints a large area in pieces on its global thread pool and
+// waits for them. Work handed to the background must never take those threads: a paint would
+// wait for a whole decode.
 TEST(BackgroundRunner, WorkInTheBackgroundNeverHoldsUpAPaintQtDoesInPieces) {
     platform::InstallQtBackgroundRunner();
     std::atomic<bool> release{false};

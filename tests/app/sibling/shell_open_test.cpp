@@ -49,10 +49,6 @@ auto RunBeside(Function function) {
     return future.get();
 }
 
-void Settle(int milliseconds = 300) {
-    testsupport::WaitUntil([] { return false; }, milliseconds);
-}
-
 // Message boxes as scripted; the first open that puts up the wait cursor is held there by
 // whileOpening, as a long read would hold it.
 class BusyOpeningUi : public platform::ScriptedUi {
@@ -102,7 +98,7 @@ TEST_F(ShellOpenTest, OnlyAProjectToOpenIsHandedOverAndTheRunningProgramOpensIt)
     EXPECT_FALSE(SecondStart({"--print", m_project}));
     EXPECT_FALSE(SecondStart({"/p", m_project}));
     EXPECT_FALSE(SecondStart({}));
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_TRUE(Doc().GetPathName().empty());
 
     EXPECT_TRUE(SecondStart({m_project}));
@@ -125,7 +121,7 @@ TEST_F(ShellOpenTest, TheRunningProgramAsksToSaveItsChangesFirst) {
     EXPECT_EQ(SendOpenRecord(m_project), 1);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !m_ui.Messages().empty(); },
                                        testsupport::kPatienceMs));
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Save changes to Untitled?"}));
     EXPECT_TRUE(Doc().GetPathName().empty());
     EXPECT_TRUE(Doc().IsModified());
@@ -147,7 +143,7 @@ TEST_F(ShellOpenTest, AnOpenDialogIsClosedBeforeTheFileIsOpened) {
     ASSERT_TRUE(testsupport::WaitUntil([] { return QApplication::activeModalWidget() != nullptr; },
                                        testsupport::kPatienceMs));
     EXPECT_EQ(SendOpenRecord(m_project), 1);
-    Settle(500);
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_TRUE(Doc().GetPathName().empty());
     dialog.reject();
     EXPECT_TRUE(testsupport::WaitUntil([this] { return Doc().GetPathName() == m_project; },
@@ -187,7 +183,7 @@ TEST_F(ShellOpenTest, RecordsThatNameNoAbsolutePathAreRefused) {
                   return sibling::SendCopyData(server, sibling::kOpenFileCode, unterminated, 10000);
               }),
               0);
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_TRUE(Doc().GetPathName().empty());
     EXPECT_TRUE(m_ui.Texts().empty());
 }
@@ -296,7 +292,9 @@ TEST(ShellOpenProgramTest, ASecondStartSendsNothingToAnotherUsersSocketAndRunsOn
     // The hand-over and the listener's look were both turned away before a byte was written.
     EXPECT_TRUE(testsupport::WaitUntil([&] { return foreign.Connections() >= 2; },
                                        testsupport::kPatienceMs));
-    Settle(300);
+    // Once the listener has seen both connections end, it has counted every byte sent on them.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return foreign.Closed() >= 2; },
+                                       testsupport::kPatienceMs));
     EXPECT_EQ(foreign.BytesReceived(), 0u);
 }
 

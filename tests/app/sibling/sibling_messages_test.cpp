@@ -49,6 +49,7 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/program_process.h"
 #include "tests/support/crafted_bitmap.h"
 #include "tests/support/foreign_listener.h"
 #include "tests/support/modal_closer.h"
@@ -72,14 +73,6 @@ auto RunBeside(Function function) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return future.get();
-}
-
-// Lets queued commands run.
-void Settle(int milliseconds = 50) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 template <typename Condition>
@@ -307,7 +300,7 @@ TEST_F(SiblingMessagesTest, PathsThatAreNoReadableFileAreIgnoredWithoutWaiting) 
     for (const std::string& path : {TempPath("missing.vlf"), fifo, TempPath("")}) {
         EXPECT_EQ(Send(sibling::kProfileFileCode, {path}), 1) << path;
     }
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_FALSE(Doc().HasProfile());
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
     EXPECT_TRUE(m_ui.Texts().empty());
@@ -320,14 +313,14 @@ TEST_F(SiblingMessagesTest, AnExchangeFileThatIsNotOneLeavesNoOverlay) {
     Doc().AddProfileNode(10, 10, 0, 0);
     EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.notOne}), 1);
     ASSERT_TRUE(WaitFor([this] { return !Doc().HasProfile(); }));
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     // The posted size command finds nothing to size and does not run.
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
 
     Doc().AddProfileNode(10, 10, 0, 0);
     EXPECT_EQ(Send(sibling::kProfileFileCode, {broken.cutShort}), 1);
     ASSERT_TRUE(WaitFor([this] { return !Doc().HasProfile(); }));
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_EQ(Doc().m_nProfileNodes, 0);
     EXPECT_EQ(Doc().m_nViewMode, VIEW_VESSEL);
     EXPECT_EQ(m_ui.Texts(),
@@ -344,7 +337,8 @@ TEST_F(SiblingMessagesTest, ABrokenExchangeFileIsAnsweredBeforeItsMessageOpens) 
     {
         // What the first paint has to say (here, that the texture library is missing) is closed.
         testsupport::ModalCloser paintMessages(0);
-        Settle(300);
+        Frame().GetActiveView()->viewport()->repaint();
+        ASSERT_TRUE(testsupport::RunPostedWork());
     }
     const auto [notOne, cutShort] = WriteBrokenExchangeFiles();
 
@@ -441,8 +435,8 @@ TEST_F(SiblingMessagesTest, NothingIsSentToAnotherUsersSocketAndTheReceiverListe
     EXPECT_NE(own, foreign.Path());
     EXPECT_EQ(RunBeside([own] { return sibling::SendCopyData(own, 9, {}, 5000); }), 0);
 
-    ASSERT_TRUE(WaitFor([&] { return foreign.Connections() >= 3; }));
-    Settle(300);
+    // Once the listener has seen each connection end, it has counted every byte sent on it.
+    ASSERT_TRUE(WaitFor([&] { return foreign.Closed() >= 3; }));
     EXPECT_EQ(foreign.BytesReceived(), 0u);
     // Its own folder goes with it.
     const std::string folder = QFileInfo(QString::fromStdString(own)).absolutePath().toStdString();
@@ -537,7 +531,7 @@ TEST_F(SiblingMessagesTest, AnAbsurdLaminationBitmapIsRefusedUndecodedAndToldOnc
         m_ui.QueueAnswer(platform::IDNO);
         EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", bitmap, ""}), 1);
         ASSERT_TRUE(WaitFor([&] { return Species(name.c_str()) != nullptr; }));
-        Settle();
+        ASSERT_TRUE(testsupport::RunPostedWork());
         m_ui.Clear();
 
         Doc().GetCurrentRow()->m_pSegment->SetSpecies(name.c_str());
@@ -546,7 +540,7 @@ TEST_F(SiblingMessagesTest, AnAbsurdLaminationBitmapIsRefusedUndecodedAndToldOnc
         getrusage(RUSAGE_SELF, &before);
         for (int paint = 0; paint < 3; ++paint) {
             viewport->grab();
-            Settle();
+            ASSERT_TRUE(testsupport::RunPostedWork());
         }
         // Decoded, the picture would take some 214 MB at once.
         rusage after{};
@@ -577,7 +571,7 @@ TEST_F(SiblingMessagesTest, InMillimetresTheSizeIsShownAndReadInMillimetres) {
     // A number that cannot be read is 0.
     EXPECT_EQ(Species("Metric Strip")->dHeight, 0.0);
     // No: the project's files stay as they were.
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_TRUE(SupportingFileNames().empty());
 }
 
@@ -585,7 +579,7 @@ TEST_F(SiblingMessagesTest, CancellingCreatesNoSpeciesButKeepsTheCopiedBitmap) {
     const std::size_t before = g_species.m_species.size();
     EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", WriteBitmap(), "text"}), 1);
     ASSERT_TRUE(WaitFor([this] { return m_dialogRuns == 1; }));
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_EQ(g_species.m_species.size(), before);
     EXPECT_TRUE(m_ui.Texts().empty());
     const std::vector<std::string> files = platform::ListFiles(Doc().m_szTempDir);
@@ -684,7 +678,7 @@ TEST_F(SiblingMessagesTest, MalformedRecordsAreRefusedAndTheReceiverCarriesOn) {
     EXPECT_TRUE(stalled.reply.isEmpty());
     EXPECT_TRUE(raw(QByteArray("\x01\x00", 2), 3000).reply.isEmpty());
 
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_EQ(m_dialogRuns, 0);
     EXPECT_FALSE(Doc().HasProfile());
     EXPECT_TRUE(m_ui.Texts().empty());
@@ -772,5 +766,5 @@ TEST_F(SiblingMessagesTest, TheSenderProgramDeliversALamination) {
     EXPECT_EQ(run({"--socket", socket, "raw", "7", QString::fromStdString(block)}), 1);
     EXPECT_EQ(run({"--socket", QString::fromStdString(TempPath("nobody.sock")), "profile", "a"}),
               2);
-    Settle();
+    ASSERT_TRUE(testsupport::RunPostedWork());
 }

@@ -4,10 +4,6 @@
 // 16384 × 4096 pixels shown as the project photo 547 MB. Each costs what its bytes hold and what
 // is shown: little more than the same bowl in built-in woods.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -28,47 +24,10 @@ constexpr int kSpeciesCount = 20;
 // What the pictures may add to the drawing's own peak; whole, any one of them takes 256 MB.
 constexpr long kPictureAllowanceKb = 64 * 1024;
 
-struct Outcome {
-    int exitCode = -1;
-    long peakKb = 0;
-};
-
-// The render tool with these arguments in env; its exit code and peak resident size.
-Outcome Render(const std::vector<std::string>& arguments, const QProcessEnvironment& env) {
-    std::vector<std::string> args{TORNIVO_RENDER_PATH};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> vars;
-    for (const QString& var : env.toStringList()) {
-        if (!var.startsWith(QStringLiteral("ASAN_OPTIONS="))) {
-            vars.push_back(var.toStdString());
-        }
-    }
-    // In a sanitizer build the leak report at exit would change the exit code read here, and
-    // freed memory held back to catch late uses would count as memory in use.
-    vars.push_back("ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=1");
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& v : vars) {
-        envp.push_back(v.data());
-    }
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    Outcome run;
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-        run.peakKb = usage.ru_maxrss;
-    }
-    return run;
+// The render tool with these arguments in env; its exit code and its own peak resident size.
+testsupport::MeasuredRun Render(const std::vector<std::string>& arguments,
+                                const QProcessEnvironment& env) {
+    return testsupport::RunMeasured(TORNIVO_RENDER_PATH, arguments, env);
 }
 
 std::string SpeciesName(int i) {
@@ -109,7 +68,7 @@ protected:
         return path;
     }
 
-    Outcome RenderVessel(const std::string& project) {
+    testsupport::MeasuredRun RenderVessel(const std::string& project) {
         return Render({"--textures", TVOTEXTURE_LIBRARY_PATH, "--size", "1000x700", project,
                        m_scratch / "vessel.png"},
                       m_env);
@@ -130,9 +89,9 @@ TEST_F(PictureCostProcess, TwentyTinyPictureSpeciesCostLittleMoreThanBuiltInWood
     const std::string tinyBowl = SaveBowl(tiny, pictures);
     const std::string woodBowl = SaveBowl({"Walnut", "Maple", "Cherry", "Ash"});
 
-    const Outcome wood = RenderVessel(woodBowl);
+    const testsupport::MeasuredRun wood = RenderVessel(woodBowl);
     ASSERT_EQ(wood.exitCode, 0);
-    const Outcome pictured = RenderVessel(tinyBowl);
+    const testsupport::MeasuredRun pictured = RenderVessel(tinyBowl);
     ASSERT_EQ(pictured.exitCode, 0);
     EXPECT_LT(pictured.peakKb, wood.peakKb + kPictureAllowanceKb)
         << "built-in woods " << wood.peakKb / 1024 << " MB, tiny pictures "
@@ -143,9 +102,9 @@ TEST_F(PictureCostProcess, ATinyPngAsTheProjectPhotoCostsWhatIsShown) {
     const std::string photo = m_scratch / "photo.png";
     std::ofstream(photo, std::ios::binary) << testsupport::OneColourPng(16384, 4096);
     const std::string woodBowl = SaveBowl({"Walnut"});
-    const Outcome wood = RenderVessel(woodBowl);
+    const testsupport::MeasuredRun wood = RenderVessel(woodBowl);
     ASSERT_EQ(wood.exitCode, 0);
-    const Outcome shown = Render({"--mode", "photo", "--photo", photo, "--size", "1000x700",
+    const testsupport::MeasuredRun shown = Render({"--mode", "photo", "--photo", photo, "--size", "1000x700",
                                   woodBowl, m_scratch / "photo-view.png"},
                                  m_env);
     ASSERT_EQ(shown.exitCode, 0);

@@ -392,12 +392,11 @@ TEST_F(ProgramProcess, AHugeCommentPaintsWithoutLayingItAllOut) {
                                               "</Comment>\n</ProjectProperties>\n");
     std::ofstream(m_scratch / "comment.tvo") << project;
     const std::string png = m_scratch / "comment.png";
-    ASSERT_EQ(
-        Render({QString::fromStdString(m_scratch / "comment.tvo"), QString::fromStdString(png)}), 0)
-        << m_stderr;
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    EXPECT_LT(children.ru_maxrss / 1024, kHugeCommentPeakMiB) << "MiB at the render's peak";
+    const testsupport::MeasuredRun run =
+        testsupport::RunMeasured(TORNIVO_RENDER_PATH, {m_scratch / "comment.tvo", png},
+                                 Environment(), kRunMs);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_LT(run.peakKb / 1024, kHugeCommentPeakMiB) << "MiB at the render's peak";
     EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
 }
 
@@ -415,10 +414,24 @@ TEST_F(ProgramProcess, UserSpeciesSurviveTwoStartsAndASave) {
     std::ofstream(m_scratch / "fresh.tvo") << project;
 
     {
-        // Opening tells the user of the new species and waits for an answer.
+        // Opening tells the user of the new species and waits for an answer; the signal comes
+        // once the box is up (each box shown is logged when the rule turns the log on).
         QProcess program;
-        Start(program, {QString::fromStdString(m_scratch / "fresh.tvo")}, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tornivo.messages.info=true"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TORNIVO_PROGRAM_PATH),
+                      {QString::fromStdString(m_scratch / "fresh.tvo")});
+        ASSERT_TRUE(program.waitForStarted(kRunMs));
+        QByteArray said;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                program.waitForReadyRead(50);
+                said += program.readAllStandardError();
+                return said.contains("message box:") && said.contains("Fresh");
+            },
+            kRunMs))
+            << said.toStdString();
         EndWith(program, SIGTERM);
     }
     const std::vector<std::string> saved = {"multi_sz", kGone, kMine, "Fresh\t65280"};

@@ -108,11 +108,18 @@ TEST(TextureLibraryMissingDeathTest, TheMessageFollowsThePaintOnceAndEnterCloses
             frame = app.GetMainWnd();
             COstrandView* view = frame->GetActiveView();
             testsupport::WaitUntil([&boxes] { return !boxes.isEmpty(); }, testsupport::kPatienceMs);
-            // More paints, with the library known to be missing: no second message.
+            // More paints, with the library known to be missing: no second message. A message a
+            // paint asks for is shown from the event loop after it, so once a call queued behind
+            // the paints has run and no box is open, every box they asked for has come and gone.
             for (int i = 0; i < 3; ++i) {
                 frame->repaint();
-                QTest::qWait(200);
             }
+            bool drained = false;
+            QMetaObject::invokeMethod(
+                frame, [&drained] { drained = true; }, Qt::QueuedConnection);
+            testsupport::WaitUntil(
+                [&drained] { return drained && QApplication::activeModalWidget() == nullptr; },
+                testsupport::kPatienceMs);
             const QImage shown = view->viewport()->grab().toImage();
             std::cerr << "started=" << started << " boxes=" << boxes.size() << " ["
                       << boxes.join(QStringLiteral("|")).toStdString()
