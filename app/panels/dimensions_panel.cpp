@@ -1,5 +1,6 @@
 #include "app/panels/dimensions_panel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -300,6 +301,8 @@ CosDialogBar::CosDialogBar(QWidget* parent) : QWidget(parent) {
     for (QPushButton* button : {m_pNewRow, m_pDeleteRow}) {
         // Enter in the panel belongs to the dimension edits, never to a button.
         button->setAutoDefault(false);
+        // Alt+N and Alt+D press them only while the focus is in the panel (see eventFilter).
+        button->installEventFilter(this);
     }
     buttons->addWidget(m_pNewRow);
     buttons->addStretch(1);
@@ -368,6 +371,16 @@ void CosDialogBar::Invalidate(int controlId) {
 }
 
 bool CosDialogBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && (watched == m_pNewRow || watched == m_pDeleteRow)) {
+        // A button's underlined letter belongs to the panel, as in any dialog: from the view or
+        // another panel, Alt and a letter are the menus' keys. Qt would press the button from
+        // anywhere in the window, a moment later.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || !isAncestorOf(focus)) {
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (m_pOwnerFrame == nullptr) {
         return QWidget::eventFilter(watched, event);
     }

@@ -8,6 +8,7 @@
 // repainted as fast as it could, and opening a menu stopped the rotation.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/program_process.h"
 #include "tests/support/patience.h"
 
 using namespace res;
@@ -120,6 +122,10 @@ protected:
             after.size() - 1)];
         switch (c.effect) {
             case Effect::Nothing:
+                // A button pressed by its letter goes down at once and clicks a moment later.
+                for (const QAbstractButton* button : Frame().findChildren<QAbstractButton*>()) {
+                    EXPECT_FALSE(button->isDown()) << button->text().toStdString();
+                }
                 EXPECT_EQ(after, before);
                 EXPECT_EQ(Doc().GetRowNumber(Doc().GetCurrentRow()), current);
                 EXPECT_FALSE(Doc().IsModified());
@@ -170,6 +176,7 @@ TEST_F(WindowKeys, KeysOfTheFrameNeverReachTheViewsKeyTable) {
         {"Alt+B", Qt::Key_B, kAlt, Effect::Nothing},
         {"Alt+C", Qt::Key_C, kAlt, Effect::Nothing},
         {"Alt+D", Qt::Key_D, kAlt, Effect::Nothing},
+        {"Alt+N", Qt::Key_N, kAlt, Effect::Nothing},
         {"Alt+O", Qt::Key_O, kAlt, Effect::Nothing},
         {"Alt+S", Qt::Key_S, kAlt, Effect::Nothing},
         {"Alt+W", Qt::Key_W, kAlt, Effect::Nothing},
@@ -252,6 +259,17 @@ TEST_F(WindowKeys, InADimensionEditTheLettersAreRingTypesAndTheFramesKeysStayThe
     edit->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_V);
     EXPECT_EQ(Doc().GetCurrentRow()->m_nType, IDS_RING_VENEER);
+}
+
+// Fault guarded here: Alt+D pressed "Delete Row" from anywhere in the window, 100 ms after the
+// key, so only a slow machine saw the row go. A button's letter is the panel's own.
+TEST_F(WindowKeys, TheButtonsLettersPressThemOnlyFromInsideThePanel) {
+    StartShown();
+    Frame().DimensionsBar()->DimensionEdit(2)->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    Press(Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [this] { return Doc().GetCurrentPlan()->GetRowCount() == 4; }, testsupport::kPatienceMs));
 }
 
 TEST_F(WindowKeys, AltWithAMenuLetterOpensTheMenu) {
