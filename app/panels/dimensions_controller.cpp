@@ -126,17 +126,6 @@ std::vector<CRowCollection*> EditedRows(const COstrandDoc& doc, CRowCollection& 
     return rows;
 }
 
-// The status bar's word on text that a dimension edit could not read.
-std::string UnreadableTextMessage(const std::string& text, ReadFault fault) {
-    const char* why = "type a number or a fraction such as 3 1/2";
-    if (fault == ReadFault::UnknownWord) {
-        why = "only in, inch, inches, \", mm or cm may follow the number";
-    } else if (fault == ReadFault::UnitNotTaken) {
-        why = "this value is a plain number, without a unit";
-    }
-    return "Cannot read \"" + text + "\": " + why + ". The value stays as it was.";
-}
-
 QString StringText(unsigned id) {
     const std::string_view text = LoadString(id);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -635,8 +624,14 @@ std::optional<double> DimensionsController::NormalizeEdit(int index) {
     std::optional<double> x = CDimension::Read(text, label, &fault);
     if (!x) {
         SetDimensionText(index, StoredText(index));
-        m_host.ShowStatusMessage(UnreadableTextMessage(text, fault));
+        m_strRefusal = RefusedTextMessage(text, fault);
+        m_host.ShowStatusMessage(m_strRefusal);
         return std::nullopt;
+    }
+    // The refusal spoke of an edit that has since gone through.
+    if (!m_strRefusal.empty()) {
+        m_host.ClearStatusMessage(m_strRefusal);
+        m_strRefusal.clear();
     }
     *x = std::fabs(*x);
     SetDimensionText(index, CDimension(*x).Format(label));

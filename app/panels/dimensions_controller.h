@@ -120,5 +120,6 @@ private:
     bool m_bFillingPanel = false;
     CRowCollection* m_pShownRow = nullptr;  // checked against the plan before each use
     std::string m_strFocusText;
-    int m_nFocusEdit = -1;  // dimension edit that has the focus, or -1
+    std::string m_strRefusal;  // the status bar's word on the last text refused, until one reads
+    int m_nFocusEdit = -1;     // dimension edit that has the focus, or -1
 };
