@@ -189,7 +189,8 @@ TEST(DimensionRead, TheNumberBeforeAnyUnitIsOneNumber) {
 // The refusal names the text and why; a long text is cut, never inside a character, so the
 // message stays short enough to show whole.
 TEST(RefusedTextMessage, NamesTheTextAndWhyAndStaysShort) {
-    EXPECT_EQ(RefusedTextMessage("4..5", ReadFault::NoNumber), "\"4..5\": not a number; value kept");
+    EXPECT_EQ(RefusedTextMessage("4..5", ReadFault::NoNumber),
+              "\"4..5\": not a number; value kept");
     EXPECT_EQ(RefusedTextMessage("7 Zoll", ReadFault::UnknownWord),
               "\"7 Zoll\": unknown unit; value kept");
     EXPECT_EQ(RefusedTextMessage("16mm", ReadFault::UnitNotTaken),
