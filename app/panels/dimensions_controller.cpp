@@ -628,14 +628,18 @@ std::optional<double> DimensionsController::NormalizeEdit(int index) {
         m_host.ShowStatusMessage(m_strRefusal);
         return std::nullopt;
     }
-    // The refusal spoke of an edit that has since gone through.
+    ClearRefusal();
+    *x = std::fabs(*x);
+    SetDimensionText(index, CDimension(*x).Format(label));
+    return x;
+}
+
+void DimensionsController::ClearRefusal() {
+    // The refusal spoke of text that has since given way to a value taken.
     if (!m_strRefusal.empty()) {
         m_host.ClearStatusMessage(m_strRefusal);
         m_strRefusal.clear();
     }
-    *x = std::fabs(*x);
-    SetDimensionText(index, CDimension(*x).Format(label));
-    return x;
 }
 
 std::string DimensionsController::StoredText(int index) const {
@@ -802,6 +806,7 @@ bool DimensionsController::AdjustDimension(int labelId, double delta) {
         x = 0.0;
     }
     SetDimensionText(index, CDimension(x).Format(labelId));
+    ClearRefusal();
     ApplyValueToSelection(index, x);
     return true;
 }

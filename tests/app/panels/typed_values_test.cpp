@@ -261,6 +261,13 @@ TEST_F(TypingInTheWindow, TextThatIsNotOneNumberAndAUnitKeepsTheValueAndTheStatu
         }
     }
     EXPECT_EQ(Row(3)->m_dValues[kFlatOutside], 6.0);
+
+    // A step of the view's arrow keys is a value taken too.
+    TypeAndEnter(kFlatOutside, QStringLiteral("4..5"));
+    ASSERT_NE(StatusText(), "");
+    QTest::keyClick(Frame().GetActiveView(), Qt::Key_Left);
+    EXPECT_EQ(row->m_dValues[kFlatOutside], 5.125);
+    EXPECT_EQ(StatusText(), "");
 }
 
 }  // namespace
