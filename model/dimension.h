@@ -18,10 +18,17 @@ inline constexpr double kMillimetresPerInch = 25.4;
 // Why typed text gave no value.
 enum class ReadFault {
     None,
-    NoNumber,      // no number where it should start, a zero denominator, or stray marks
-    UnknownWord,   // letters that are no unit of length the program knows
-    UnitNotTaken,  // a unit or other letters after a count or an angle
+    NoNumber,        // no number, more than one, a zero denominator, or stray marks
+    UnknownWord,     // letters that are no unit of length the program knows
+    UnitNotTaken,    // a unit or other letters after a count or an angle
+    ThousandsComma,  // "1,000": a thousand with its digits grouped, or one with a decimal comma
+    Negative,        // a size below 0
+    Zero,            // 0 where only a size above 0 makes sense
 };
+
+// What the user is told when typed text is refused: the text (cut short when long), why, and
+// that the value stays; short enough for the status bar of the smallest main window.
+std::string RefusedTextMessage(std::string_view typed, ReadFault fault);
 
 // A length in inches, an angle in degrees or a plain count, written the way the user has
 // chosen to see it (g_settings.m_nDisplayUnits, read at each call).
@@ -41,10 +48,10 @@ public:
     // Reads typed text back into a value for that label id, the other way from Format. A length
     // may carry its own unit ("3mm", "12 mm", "2.5 cm", "1/8\"", "0.125in", "8 inches"), and is
     // then read in it whatever the display units; without one it is in the display units. An
-    // angle may carry its degree sign; counts and angles take no other unit. A comma between
-    // digits is a decimal point ("114,3mm"). The result is in inches (degrees, a count) with the
-    // sign as typed; nothing when the text holds no number or anything beyond the number and a
-    // known unit ("7 Zoll", "1e308"), fault then telling why.
+    // angle may carry its degree sign; counts and angles take no other unit. The number is read
+    // by TryParseDimension. The result is in inches (degrees, a count) with the sign as typed;
+    // nothing when the text holds anything beyond one number and a known unit ("7 Zoll",
+    // "1e308", "2 3"), fault then telling why.
     static std::optional<double> Read(std::string_view text, int labelId,
                                       ReadFault* fault = nullptr);
     // The same in the given display units rather than g_settings'.
@@ -58,6 +65,12 @@ public:
     double m_dValue = 0.0;
 };
 
+// A size typed into a dialog (a picture's width, the overlay's height): a length read by
+// CDimension::Read in the display units or the unit typed, in inches; refused below 0, and at 0
+// unless zeroAllowed.
+std::optional<double> ReadTypedSize(std::string_view text, bool zeroAllowed,
+                                    ReadFault* fault = nullptr);
+
 // Fraction text of a value: "0", the whole part alone, "n/d" or "w-n/d", with a leading '-'
 // for a negative value that does not round to 0.
 std::string FractionToText(double value, int maxDenominator);
@@ -70,13 +83,18 @@ std::string FractionToText(double value, int maxDenominator);
 double NearestFraction(double value, std::int64_t& whole, std::int64_t& numerator,
                        std::int64_t& denominator, int maxDenominator);
 
-// Reads typed text: a decimal number ("12.5mm" gives 12.5) or a fraction ("3/4", "1 1/2",
-// "1-1/2"). Knows nothing of units. Unreadable text and a zero denominator give 0.
+// Reads text the lenient way of the first design: a decimal number ("12.5mm" gives 12.5) or a
+// fraction ("3/4", "1 1/2", "1-1/2"), whatever follows dropped. Knows nothing of units.
+// Unreadable text and a zero denominator give 0. No field the user types into reads through
+// it: they all go through CDimension::Read, which refuses what this drops.
 double ParseDimension(std::string_view text);
 
-// As ParseDimension, but nothing when the text holds no number to read (no digits where the
-// number should start, or a zero denominator) instead of 0.
-std::optional<double> TryParseDimension(std::string_view text);
+// One number typed alone, blanks around it allowed: an optional sign, then digits with at most
+// one decimal point or comma ("2.5", "2,5", ".5"), a fraction ("3/4") or a whole number and a
+// fraction ("1 1/2", "1-1/2"). Nothing for anything else ("4..5", "3/4 5", "2 3", "1.5.5", "5/0",
+// "1e3"), fault then telling why; "1,000" is refused as well, since it reads as a thousand or as
+// one depending on where the user learnt to write numbers.
+std::optional<double> TryParseDimension(std::string_view text, ReadFault* fault = nullptr);
 
 // The unit word a typed length may end with; Unknown for a word that is none.
 enum class TypedUnit { None, Inch, Millimetre, Centimetre, Unknown };

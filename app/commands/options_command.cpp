@@ -28,7 +28,7 @@ std::optional<double> ReadLength(const std::string& text, int unitsBefore, doubl
 }  // namespace
 
 bool IsReadableDimension(std::string_view text) {
-    return TryParseDimension(text).has_value();
+    return CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER, 0).has_value();
 }
 
 OptionsChoice OptionsFromSettings(const CSettings& settings) {

@@ -30,6 +30,5 @@ OptionsChoice OptionsFromSettings(const CSettings& settings);
 void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBefore,
                   const OptionsChoice* shown = nullptr);
 
-// True when the text holds a number to read rather than ParseDimension giving 0 for want of
-// one.
+// True when the text reads as a length (one number and at most a unit of length).
 bool IsReadableDimension(std::string_view text);

@@ -38,12 +38,20 @@ OverlaySizeStart MeasureOverlayProfile(const COstrandDoc& doc) {
 
 void ApplyOverlaySize(COstrandDoc& doc, const OverlaySizeStart& start,
                       const std::string& heightText, const std::string& widthText, int sizeBy) {
-    doc.m_dProfileHeight = OverlayTextToInches(heightText);
-    doc.m_dProfileDiameter = OverlayTextToInches(widthText);
+    // The dialog refuses what is not a size; text that still cannot be read leaves its side,
+    // and the scale it would give, as they were.
+    const std::optional<double> height = OverlayTextToInches(heightText);
+    const std::optional<double> diameter = OverlayTextToInches(widthText);
+    if (height) {
+        doc.m_dProfileHeight = *height;
+    }
+    if (diameter) {
+        doc.m_dProfileDiameter = *diameter;
+    }
     // A flat profile cannot be sized by its height, nor one on the axis by its width: an
     // infinite scale would leave the overlay impossible to draw. The other side stands in.
-    const bool heightUsable = start.height > 0.0;
-    const bool widthUsable = start.maxX > 0.0;
+    const bool heightUsable = start.height > 0.0 && height.has_value();
+    const bool widthUsable = start.maxX > 0.0 && diameter.has_value();
     if (heightUsable && (sizeBy == 0 || !widthUsable)) {
         doc.m_dProfileScale = doc.m_dProfileHeight / start.height;
     } else if (widthUsable) {

@@ -394,11 +394,10 @@ void CProperties::OnBnClickedNewSpecies() {
         } else {
             double width = 0.0;
             double height = 0.0;
+            // The dialog has refused any size it could not read.
             if (dialog.m_bStretch == 0) {
-                width =
-                    CDimension::Read(dialog.m_strWidth, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
-                height =
-                    CDimension::Read(dialog.m_strHeight, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
+                width = ReadTypedSize(dialog.m_strWidth, true).value_or(0.0);
+                height = ReadTypedSize(dialog.m_strHeight, true).value_or(0.0);
             }
             node = cSpecies::CSPECIESNODE(dialog.m_strName.c_str(), kTexturedSpeciesColor,
                                           cSpecies::SPECIES_CUSTOM, dialog.m_strPath.c_str(), width,

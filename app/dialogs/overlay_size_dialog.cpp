@@ -27,8 +27,8 @@ bool UsableRatio(double ratio) {
 
 }  // namespace
 
-double OverlayTextToInches(const std::string& text) {
-    return CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
+std::optional<double> OverlayTextToInches(const std::string& text) {
+    return ReadTypedSize(text, true);
 }
 
 dlg3DProperties::dlg3DProperties(double ratio, QWidget* parent)
@@ -83,8 +83,10 @@ void dlg3DProperties::UpdateData(bool saveAndValidate) {
         m_strWidth = m_editWidth->text().toStdString();
         m_nSizeBy = m_radioWidth->isChecked() ? 1 : 0;
     } else {
-        m_editHeight->setText(QString::fromStdString(m_strHeight));
-        m_editWidth->setText(QString::fromStdString(m_strWidth));
+        m_shownHeight = QString::fromStdString(m_strHeight);
+        m_shownWidth = QString::fromStdString(m_strWidth);
+        m_editHeight->setText(m_shownHeight);
+        m_editWidth->setText(m_shownWidth);
         if (m_nSizeBy == 1) {
             m_radioWidth->setChecked(true);
             OnBnClickedWidthOfBowl();
@@ -108,12 +110,13 @@ int dlg3DProperties::DoModal() {
 
 void dlg3DProperties::done(int result) {
     // A value typed and confirmed with Enter has not left its edit yet: finish it first, so
-    // the two texts handed back always make a pair.
+    // the two texts handed back always make a pair. Refused text keeps the dialog open.
     if (result == QDialog::Accepted) {
-        if (m_editHeight->hasFocus()) {
-            OnEnKillfocusBowlHeight();
-        } else if (m_editWidth->hasFocus()) {
-            OnEnKillfocusBowlWidth();
+        for (QLineEdit* edit : {m_editHeight, m_editWidth}) {
+            if (edit->hasFocus() && !FinishEdit(edit, true)) {
+                edit->selectAll();
+                return;
+            }
         }
     }
     QDialog::done(result);
@@ -130,22 +133,49 @@ bool dlg3DProperties::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void dlg3DProperties::OnEnKillfocusBowlHeight() {
-    const double height = OverlayTextToInches(m_editHeight->text().toStdString());
-    m_editHeight->setText(FormatLength(height));
+bool dlg3DProperties::OnEnKillfocusBowlHeight() {
+    return FinishEdit(m_editHeight, false);
+}
+
+bool dlg3DProperties::OnEnKillfocusBowlWidth() {
+    return FinishEdit(m_editWidth, false);
+}
+
+bool dlg3DProperties::FinishEdit(QLineEdit* edit, bool tellAtOnce) {
+    const bool height = edit == m_editHeight;
+    const QString text = edit->text();
+    if (text == (height ? m_shownHeight : m_shownWidth)) {
+        return true;  // nothing typed
+    }
+    ReadFault fault = ReadFault::None;
+    const std::optional<double> size = ReadTypedSize(text.toStdString(), false, &fault);
+    if (!size) {
+        // An overlay of no size, or one sized by what was typed up to a stray mark, is lost on
+        // screen: the side keeps its size.
+        edit->setText(height ? m_shownHeight : m_shownWidth);
+        const std::string message = RefusedTextMessage(text.toStdString(), fault);
+        if (tellAtOnce) {
+            platform::CurrentUi().MessageBox(message, platform::MB_OK | platform::MB_ICONWARNING);
+        } else {
+            platform::CurrentUi().PostMessageBox(message,
+                                                 platform::MB_OK | platform::MB_ICONWARNING);
+        }
+        return false;
+    }
+    WriteSide(edit, *size);
     // A flat or zero-width profile has no usable ratio; the other side is then left as it was
     // rather than shown as infinite.
     if (UsableRatio(m_dRatio)) {
-        m_editWidth->setText(FormatLength(height / m_dRatio));
+        WriteSide(height ? m_editWidth : m_editHeight,
+                  height ? *size / m_dRatio : m_dRatio * *size);
     }
+    return true;
 }
 
-void dlg3DProperties::OnEnKillfocusBowlWidth() {
-    const double width = OverlayTextToInches(m_editWidth->text().toStdString());
-    m_editWidth->setText(FormatLength(width));
-    if (UsableRatio(m_dRatio)) {
-        m_editHeight->setText(FormatLength(m_dRatio * width));
-    }
+void dlg3DProperties::WriteSide(QLineEdit* edit, double inches) {
+    const QString text = FormatLength(inches);
+    edit->setText(text);
+    (edit == m_editHeight ? m_shownHeight : m_shownWidth) = text;
 }
 
 void dlg3DProperties::OnBnClickedHeightOfBowl() {

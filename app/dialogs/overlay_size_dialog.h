@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -27,9 +28,12 @@ public:
     // (saveAndValidate: controls to members).
     void UpdateData(bool saveAndValidate);
 
-    // What leaving either edit does: reformats it and sets the other from the ratio.
-    void OnEnKillfocusBowlHeight();
-    void OnEnKillfocusBowlWidth();
+    // What leaving either edit does: typed text that reads as a size above 0 is reformatted and
+    // sets the other side from the ratio; any other typed text is refused, the edit shows its
+    // size again and the user is told (after the event, so that leaving the edit completes).
+    // False when typed text was refused.
+    bool OnEnKillfocusBowlHeight();
+    bool OnEnKillfocusBowlWidth();
     void OnBnClickedHeightOfBowl();
     void OnBnClickedWidthOfBowl();
 
@@ -45,10 +49,17 @@ protected:
     void done(int result) override;
 
 private:
+    bool FinishEdit(QLineEdit* edit, bool tellAtOnce);
+    void WriteSide(QLineEdit* edit, double inches);
+
     QRadioButton* m_radioHeight;
     QRadioButton* m_radioWidth;
+    // What each edit showed before the user typed: unchanged text is not read again, and
+    // refused text gives way to it.
+    QString m_shownHeight;
+    QString m_shownWidth;
 };
 
 // An edit's length text as inches: read in the unit typed with it, else in the display units;
-// 0 when it holds no number.
-double OverlayTextToInches(const std::string& text);
+// nothing when it holds no length of 0 or more.
+std::optional<double> OverlayTextToInches(const std::string& text);

@@ -12,10 +12,15 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
 
 #include "app/shared/control_id.h"
+#include "model/dimension.h"
 #include "model/species.h"
 #include "platform/ui.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -108,8 +113,11 @@ CdlgProjectProperties::CdlgProjectProperties(const cSpecies& species, QWidget* p
 }
 
 bool CdlgProjectProperties::ReadInt(QLineEdit* edit, int low, int high, int& value) {
-    bool ok = false;
-    const int read = edit->text().trimmed().toInt(&ok);
+    // Read as every typed count is; only a whole number is a count.
+    const std::optional<double> count =
+        CDimension::Read(edit->text().toStdString(), res::IDS_SEGMENTS);
+    const bool ok = count && *count == std::trunc(*count) && *count >= INT_MIN && *count <= INT_MAX;
+    const int read = ok ? static_cast<int>(*count) : 0;
     // Edits the user cannot see hand back what they were given: a value from the project that
     // lies outside the range must not keep OK from closing the dialog.
     if (!edit->isVisibleTo(this)) {

@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/shared/control_id.h"
+#include "model/dimension.h"
 #include "model/texture_bitmap.h"
 #include "platform/ui.h"
 #include "view/file_dialog.h"
@@ -135,6 +137,24 @@ bool CDlgSpecies::UpdateData(bool saveAndValidate) {
             m_editPath->setFocus();
             m_editPath->selectAll();
             return false;
+        }
+    }
+    // The size one copy of the picture covers: a size of 0 or more, read as every typed length
+    // is. Refused text gives way to the size the dialog was given.
+    if (m_radioBitmap->isChecked() && !m_btnStretch->isChecked()) {
+        const std::pair<QLineEdit*, const std::string*> sizes[] = {{m_editWidth, &m_strWidth},
+                                                                   {m_editHeight, &m_strHeight}};
+        for (const auto& [edit, given] : sizes) {
+            const std::string typed = edit->text().toStdString();
+            ReadFault fault = ReadFault::None;
+            if (!ReadTypedSize(typed, true, &fault)) {
+                edit->setText(QString::fromStdString(*given));
+                platform::CurrentUi().MessageBox(RefusedTextMessage(typed, fault),
+                                                 platform::MB_OK | platform::MB_ICONWARNING);
+                edit->setFocus();
+                edit->selectAll();
+                return false;
+            }
         }
     }
     m_strName = name.toStdString();

@@ -878,6 +878,12 @@ void CMainFrame::ShowStatusMessage(const std::string& text) {
     statusBar()->showMessage(QString::fromStdString(text));
 }
 
+void CMainFrame::ClearStatusMessage(const std::string& text) {
+    if (statusBar()->currentMessage() == QString::fromStdString(text)) {
+        statusBar()->clearMessage();
+    }
+}
+
 // ---- Project items
 
 void CMainFrame::OnAddPlan() {

@@ -157,6 +157,7 @@ public:
     void ApplyAutoOpenSegments() override;
     void RouteCommandToView(int commandId) override;
     void ShowStatusMessage(const std::string& text) override;
+    void ClearStatusMessage(const std::string& text) override;
 
     // ---- Project items ----
     void OnAddPlan();

@@ -126,17 +126,6 @@ std::vector<CRowCollection*> EditedRows(const COstrandDoc& doc, CRowCollection& 
     return rows;
 }
 
-// The status bar's word on text that a dimension edit could not read.
-std::string UnreadableTextMessage(const std::string& text, ReadFault fault) {
-    const char* why = "type a number or a fraction such as 3 1/2";
-    if (fault == ReadFault::UnknownWord) {
-        why = "only in, inch, inches, \", mm or cm may follow the number";
-    } else if (fault == ReadFault::UnitNotTaken) {
-        why = "this value is a plain number, without a unit";
-    }
-    return "Cannot read \"" + text + "\": " + why + ". The value stays as it was.";
-}
-
 QString StringText(unsigned id) {
     const std::string_view text = LoadString(id);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -635,12 +624,22 @@ std::optional<double> DimensionsController::NormalizeEdit(int index) {
     std::optional<double> x = CDimension::Read(text, label, &fault);
     if (!x) {
         SetDimensionText(index, StoredText(index));
-        m_host.ShowStatusMessage(UnreadableTextMessage(text, fault));
+        m_strRefusal = RefusedTextMessage(text, fault);
+        m_host.ShowStatusMessage(m_strRefusal);
         return std::nullopt;
     }
+    ClearRefusal();
     *x = std::fabs(*x);
     SetDimensionText(index, CDimension(*x).Format(label));
     return x;
+}
+
+void DimensionsController::ClearRefusal() {
+    // The refusal spoke of text that has since given way to a value taken.
+    if (!m_strRefusal.empty()) {
+        m_host.ClearStatusMessage(m_strRefusal);
+        m_strRefusal.clear();
+    }
 }
 
 std::string DimensionsController::StoredText(int index) const {
@@ -807,6 +806,7 @@ bool DimensionsController::AdjustDimension(int labelId, double delta) {
         x = 0.0;
     }
     SetDimensionText(index, CDimension(x).Format(labelId));
+    ClearRefusal();
     ApplyValueToSelection(index, x);
     return true;
 }

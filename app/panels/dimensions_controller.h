@@ -106,6 +106,8 @@ private:
     // The value read from the edit; nothing when it could not be read, the edit then showing
     // the stored value again.
     std::optional<double> NormalizeEdit(int index);
+    // Takes the status bar's word on refused text away once a value is taken.
+    void ClearRefusal();
     // The text of the stored value an edit shows, which unreadable text and Escape put back.
     std::string StoredText(int index) const;
     // The exact stored value while the edit still shows its text; nothing once it is edited.
@@ -120,5 +122,6 @@ private:
     bool m_bFillingPanel = false;
     CRowCollection* m_pShownRow = nullptr;  // checked against the plan before each use
     std::string m_strFocusText;
-    int m_nFocusEdit = -1;  // dimension edit that has the focus, or -1
+    std::string m_strRefusal;  // the status bar's word on the last text refused, until one reads
+    int m_nFocusEdit = -1;     // dimension edit that has the focus, or -1
 };

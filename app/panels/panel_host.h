@@ -37,4 +37,6 @@ public:
     virtual void RouteCommandToView(int commandId) = 0;
     // Tells the user something in the status bar, such as why typed text was not taken.
     virtual void ShowStatusMessage(const std::string& text) = 0;
+    // Clears the status bar when it still shows that text; a later message stays.
+    virtual void ClearStatusMessage(const std::string& text) = 0;
 };

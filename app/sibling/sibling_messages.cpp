@@ -209,10 +209,10 @@ void SiblingMessages::OnLaminationInstructions() {
     const std::string name = dialog.m_strName;
     double textureWidth = 0.0;
     double textureHeight = 0.0;
+    // The dialog has refused any size it could not read.
     if (dialog.m_bStretch == 0) {
-        textureWidth = CDimension::Read(dialog.m_strWidth, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
-        textureHeight =
-            CDimension::Read(dialog.m_strHeight, res::IDS_OUTSIDE_DIAMETER).value_or(0.0);
+        textureWidth = ReadTypedSize(dialog.m_strWidth, true).value_or(0.0);
+        textureHeight = ReadTypedSize(dialog.m_strHeight, true).value_or(0.0);
     }
     g_species.AddSpecies(cSpecies::CSPECIESNODE(name.c_str(), kLaminationColor,
                                                 cSpecies::SPECIES_PROJECT, texture.c_str(),

@@ -42,6 +42,7 @@ public:
     void ApplyAutoOpenSegments() override { ++m_nAutoOpenSegments; }
     void RouteCommandToView(int commandId) override { m_commands.push_back(commandId); }
     void ShowStatusMessage(const std::string& text) override { m_statusMessages.push_back(text); }
+    void ClearStatusMessage(const std::string& text) override { m_clearedMessages.push_back(text); }
 
     COstrandDoc* m_pDoc = nullptr;
     ResizeMode m_mode = RESIZE_PROPORTIONAL;
@@ -54,6 +55,7 @@ public:
     std::vector<unsigned> m_hints;
     std::vector<int> m_commands;
     std::vector<std::string> m_statusMessages;
+    std::vector<std::string> m_clearedMessages;
 };
 
 // A shown, active panel with its controller over a document with one empty plan. Display in

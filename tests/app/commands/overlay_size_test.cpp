@@ -13,6 +13,7 @@
 #include "document/ostrand_doc.h"
 #include "model/dimension.h"
 #include "model/settings.h"
+#include "platform/ui.h"
 #include "resources/string_ids.h"
 #include "tests/document/stub_frame.h"
 
@@ -178,4 +179,27 @@ TEST_F(OverlaySize, RadioButtonsChooseTheEditableSide) {
     dialog.UpdateData(true);
     EXPECT_EQ(dialog.m_nSizeBy, 1);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Voluteform - Transfer"));
+}
+
+// Leaving an edit with text that is not a size above 0 keeps both sides and tells the user
+// once the focus has moved on; text left as shown is not read again.
+TEST_F(OverlaySize, LeavingAnEditWithTextThatIsNoSizeKeepsBothSides) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(ui);
+    dlg3DProperties dialog(0.5);
+    dialog.m_strHeight = Length(4.0);
+    dialog.m_strWidth = Length(8.0);
+    dialog.UpdateData(false);
+    for (const char* typed : {"7 Zoll", "4..5", "0", "-3", ""}) {
+        ui.Clear();
+        dialog.m_editHeight->setText(QString::fromUtf8(typed));
+        EXPECT_FALSE(dialog.OnEnKillfocusBowlHeight()) << typed;
+        EXPECT_EQ(dialog.m_editHeight->text().toStdString(), Length(4.0)) << typed;
+        EXPECT_EQ(dialog.m_editWidth->text().toStdString(), Length(8.0)) << typed;
+        ASSERT_EQ(ui.Messages().size(), 1u) << typed;
+        EXPECT_TRUE(ui.Messages()[0].posted);
+    }
+    ui.Clear();
+    EXPECT_TRUE(dialog.OnEnKillfocusBowlWidth());
+    EXPECT_TRUE(ui.Messages().empty());
 }

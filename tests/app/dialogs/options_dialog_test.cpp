@@ -567,6 +567,7 @@ TEST(SpeciesDialog, APathThatIsNoReadablePictureIsRefusedAndAskedAgain) {
 
     CDlgSpecies dialog;
     dialog.SelectBitmap();
+    dialog.m_strWidth = dialog.m_strHeight = "1";
     dialog.OnInitDialog();
     dialog.show();
     dialog.findChild<QLineEdit*>("IDC_NAME")->setText(QStringLiteral("Burl"));

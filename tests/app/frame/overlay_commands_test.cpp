@@ -128,8 +128,8 @@ TEST_F(OverlayCommands, TheOverlaySizeDialogTakesItsBoxesOnlyOnOk) {
     QAction* command = Frame().Action(ID_PROJECT_VOLUTEFORM_PROPERTIES);
     ASSERT_TRUE(command->isEnabled());
     const OverlaySizeStart start = MeasureOverlayProfile(Doc());
-    const double measuredHeight = OverlayTextToInches(start.heightText);
-    const double measuredWidth = OverlayTextToInches(start.widthText);
+    const double measuredHeight = OverlayTextToInches(start.heightText).value();
+    const double measuredWidth = OverlayTextToInches(start.widthText).value();
 
     struct Case {
         bool chooseWidth;

@@ -5,9 +5,12 @@
 // the panel (which still showed row 2) was stored in row 4 and row 2 was scaled against it,
 // while the Calculations group showed row 4's numbers beside row 2's dimensions. "25 cm" was
 // read as 25 display units, "7 Zoll" as 7 and "1e308" as 1308, since stray letters were
-// dropped.
+// dropped. "4..5" stored 4, "3/4 5" 3/4, "2 3", "1.5.5" and "1,000" their first number, without
+// a word; the status bar's refusal was cut off in a window 813 pixels wide and stayed after the
+// next edit went through.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -84,6 +87,19 @@ protected:
     QWidget* Viewport() { return Frame().GetActiveView()->viewport(); }
 
     std::string StatusText() { return Frame().statusBar()->currentMessage().toStdString(); }
+
+    // The width the status bar gives its message: from its left margin to the first of the
+    // panes on the right, as the bar draws it.
+    int MessageRoom() {
+        QStatusBar* bar = Frame().statusBar();
+        int right = bar->width() - 12;
+        for (QLabel* pane : bar->findChildren<QLabel*>()) {
+            if (pane->property("commandId").isValid() && pane->isVisible()) {
+                right = std::min(right, pane->x() - 2);
+            }
+        }
+        return right - 6;
+    }
 };
 
 // The program writes the row number without the box's change notification; the user's
@@ -185,7 +201,7 @@ TEST_F(TypingInTheWindow, UnitWordsAreReadInTheirUnitAndOtherWordsLeaveTheValueI
             if (expected == unchanged) {
                 EXPECT_EQ(row->m_dValues[kFlatOutside], 6.0);
                 EXPECT_NE(StatusText().find(c.typed), std::string::npos) << StatusText();
-                EXPECT_NE(StatusText().find("stays as it was"), std::string::npos);
+                EXPECT_NE(StatusText().find("value kept"), std::string::npos);
             } else {
                 EXPECT_NEAR(row->m_dValues[kFlatOutside], expected, 1e-12);
                 EXPECT_EQ(StatusText(), "");
@@ -203,6 +219,55 @@ TEST_F(TypingInTheWindow, UnitWordsAreReadInTheirUnitAndOtherWordsLeaveTheValueI
     g_settings.m_nDisplayUnits = 4;
     Frame().FillRowPanel();
     EXPECT_EQ(Edit(kFlatOutside)->text(), QStringLiteral("250mm"));
+}
+
+// Each text the user may mean as something else is refused whole, in a length and in a count:
+// the row keeps its value, the edit shows it again, and the status bar says why, whole, in a
+// window as narrow as the program's first one. The next edit that goes through clears it.
+TEST_F(TypingInTheWindow, TextThatIsNotOneNumberAndAUnitKeepsTheValueAndTheStatusBarSaysWhy) {
+    Frame().resize(813, Frame().height());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Frame().width() <= 813; }));
+    constexpr int kSegments = 0;
+    CRowCollection* row = Row(2);
+    const QString longText = QStringLiteral("12345678901234567890 Zoll");
+    for (const int index : {kFlatOutside, kSegments}) {
+        const int label = index == kSegments ? IDS_SEGMENTS : IDS_OUTSIDE_DIAMETER;
+        const double kept = index == kSegments ? 12.0 : 6.0;
+        for (const QString& typed : {QStringLiteral("4..5"), QStringLiteral("3/4 5"),
+                                     QStringLiteral("2 3"), QStringLiteral("1.5.5"),
+                                     QStringLiteral("1,000"), QStringLiteral("7 Zoll"), longText}) {
+            SCOPED_TRACE(typed.toStdString() + " in edit " + std::to_string(index));
+            row->m_dValues[static_cast<std::size_t>(index)] = kept;
+            Frame().FillRowPanel();
+            TypeAndEnter(index, typed);
+            EXPECT_EQ(row->m_dValues[static_cast<std::size_t>(index)], kept);
+            EXPECT_EQ(Edit(index)->text().toStdString(), CDimension(kept).Format(label));
+            const std::string status = StatusText();
+            EXPECT_NE(status.find("value kept"), std::string::npos) << status;
+            if (typed != longText) {
+                EXPECT_NE(status.find("\"" + typed.toStdString() + "\""), std::string::npos)
+                    << status;
+            }
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_LE(Frame().statusBar()->fontMetrics().horizontalAdvance(
+                          QString::fromStdString(status)),
+                      MessageRoom())
+                << status;
+
+            // The next edit that goes through takes the refusal away.
+            TypeAndEnter(index, QStringLiteral("5"));
+            EXPECT_EQ(row->m_dValues[static_cast<std::size_t>(index)], 5.0);
+            EXPECT_EQ(StatusText(), "");
+        }
+    }
+    EXPECT_EQ(Row(3)->m_dValues[kFlatOutside], 6.0);
+
+    // A step of the view's arrow keys is a value taken too.
+    TypeAndEnter(kFlatOutside, QStringLiteral("4..5"));
+    ASSERT_NE(StatusText(), "");
+    QTest::keyClick(Frame().GetActiveView(), Qt::Key_Left);
+    EXPECT_EQ(row->m_dValues[kFlatOutside], 5.125);
+    EXPECT_EQ(StatusText(), "");
 }
 
 }  // namespace
