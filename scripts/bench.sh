@@ -2,7 +2,8 @@
 # Installs what is missing, builds the optimised preset and runs the benchmarks: the project
 # file's reading and writing beside their limits, then the peak memory of saving and opening a
 # 200 MB project, then the program's start-up beside a bare Qt window, then one paint of each
-# display mode beside the same drawing replayed straight to QPainter. Extra arguments go to the
+# display mode beside the same drawing replayed straight to QPainter, then the cutting summary
+# with an 8 MB note beside the same summary without it. Extra arguments go to the
 # project-file benchmark program (e.g. --benchmark_filter=Read). The last line is the verdict: it
 # names every measure over its limit, and the status is then 1.
 set -euo pipefail
@@ -14,7 +15,7 @@ scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target tornivo_project_io_bench tornivo_project_read_memory \
-  tornivo_startup_bench tornivo_paint_bench
+  tornivo_startup_bench tornivo_paint_bench tornivo_summary_note_bench
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tornivo-bench.XXXXXX")
 trap 'rm -rf "$sandbox"' EXIT
@@ -49,5 +50,6 @@ run tornivo_project_io_bench --benchmark_min_time=1 "$@"
 run tornivo_project_read_memory
 run tornivo_startup_bench --benchmark_min_time=2
 run tornivo_paint_bench --benchmark_repetitions=5 --crafted
+run tornivo_summary_note_bench
 
 scripts/bench_verdict.sh "$log" "${broken[@]}"

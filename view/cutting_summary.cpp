@@ -172,25 +172,27 @@ bool IsWhiteSpace(char c) {
 // start that fits maxWidth, or, when that start holds none, right after it, so no character is
 // lost.
 std::string BreakNote(const CDC& dc, std::string notes, int maxWidth) {
-    // Where each character ends, so a cut never splits a UTF-8 sequence.
-    std::vector<std::size_t> ends;
-    for (std::size_t i = 1; i <= notes.size(); ++i) {
-        if (i == notes.size() || !IsUtf8Continuation(notes[i])) {
-            ends.push_back(i);
+    // The end of the character that byte at - 1 belongs to, so a cut never splits a UTF-8
+    // sequence. The search runs over bytes, with no table of character ends: a note may hold
+    // millions.
+    auto characterEnd = [&notes](std::size_t at) {
+        while (at < notes.size() && IsUtf8Continuation(notes[at])) {
+            ++at;
         }
-    }
+        return at;
+    };
     // The longest start that fits: widths grow with the text, so search.
     std::size_t lo = 0;
-    std::size_t hi = ends.size();
+    std::size_t hi = notes.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi + 1) / 2;
-        if (dc.GetTextExtent(std::string_view(notes).substr(0, ends[mid - 1])).cx <= maxWidth) {
+        if (dc.GetTextExtent(std::string_view(notes).substr(0, characterEnd(mid))).cx <= maxWidth) {
             lo = mid;
         } else {
             hi = mid - 1;
         }
     }
-    const std::size_t fits = lo > 0 ? ends[lo - 1] : 0;
+    const std::size_t fits = lo > 0 ? characterEnd(lo) : 0;
     for (std::size_t i = fits; i > 0; --i) {
         if (IsWhiteSpace(notes[i - 1])) {
             notes[i - 1] = '\n';
@@ -198,7 +200,7 @@ std::string BreakNote(const CDC& dc, std::string notes, int maxWidth) {
         }
     }
     // No blank to break at: break after the part that fits (one character at the least).
-    const std::size_t cut = std::max(fits, ends.empty() ? std::size_t{0} : ends.front());
+    const std::size_t cut = std::max(fits, characterEnd(std::min<std::size_t>(1, notes.size())));
     if (cut < notes.size()) {
         notes.insert(cut, 1, '\n');
     }

@@ -18,7 +18,6 @@
 #include "view/my_mem_dc.h"
 #include "view/ostrand_view.h"
 #include "view/printing.h"
-#include "view/shown_text.h"
 
 namespace {
 
@@ -302,15 +301,14 @@ void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, boo
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, nullptr);
         CFont* const oldFont = dc->SelectObject(&font);
         const int oldBkMode = dc->SetBkMode(TRANSPARENT);
-        // Both texts come from the file and may be any length: only what shows is laid out.
         if (const std::string_view comment = pDoc->GetComment(); !comment.empty()) {
             RECT box{rect.left, rect.top + kMargin, rect.right - kMargin, rect.bottom};
             constexpr unsigned kFormat = DT_RIGHT | DT_NOPREFIX;
-            dc->DrawText(ShownText(*dc, comment, box, kFormat), &box, kFormat);
+            dc->DrawText(comment, &box, kFormat);
         }
         if (const CPlan* plan = pDoc->GetCurrentPlan(); plan != nullptr) {
             RECT box{rect.left + kMargin, rect.top + kMargin, rect.right, rect.bottom};
-            dc->DrawText(ShownText(*dc, plan->m_strName, box, DT_NOPREFIX), &box, DT_NOPREFIX);
+            dc->DrawText(plan->m_strName, &box, DT_NOPREFIX);
         }
         dc->SetBkMode(oldBkMode);
         dc->SelectObject(oldFont);

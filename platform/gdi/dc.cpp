@@ -7,76 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/gdi/call_log.h"
 #include "platform/gdi/dc_backend.h"
 #include "platform/gdi/text_layout.h"
 
-namespace platform {
-
-// Builds a recorded call: its readable line and its points.
-class CallText {
-public:
-    explicit CallText(std::string_view name) {
-        m_call.name = name;
-        m_call.line = name;
-    }
-
-    CallText& Word(std::string_view word) {
-        m_call.line += ' ';
-        m_call.line += word;
-        return *this;
-    }
-    CallText& Num(long long value) { return Word(std::to_string(value)); }
-    CallText& Pt(POINT p) {
-        m_call.points.push_back(p);
-        return Word("(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")");
-    }
-    CallText& Rect(const RECT& r) {
-        m_call.points.push_back({r.left, r.top});
-        m_call.points.push_back({r.right, r.bottom});
-        return Word("[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                    std::to_string(r.right) + "," + std::to_string(r.bottom) + "]");
-    }
-    CallText& Color(COLORREF c) {
-        return Word("RGB(" + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) +
-                    "," + std::to_string(GetBValue(c)) + ")");
-    }
-    CallText& Quoted(std::string_view text) {
-        m_call.text = text;
-        std::string shown;
-        for (char c : text) {
-            if (c == '\n') {
-                shown += "\\n";
-            } else if (c == '\r') {
-                shown += "\\r";
-            } else {
-                shown += c;
-            }
-        }
-        return Word("\"" + shown + "\"");
-    }
-    template <typename ToLogical>
-    CallText& Shown(const std::vector<platform::TextLine>& lines, ToLogical toLogical) {
-        for (const platform::TextLine& line : lines) {
-            if (&line != &lines.front()) {
-                m_call.shown += '\n';
-            }
-            m_call.shown += line.text;
-            m_call.shownWidth = std::max(m_call.shownWidth, toLogical(line.width));
-        }
-        return *this;
-    }
-
-    RecordedCall Take() { return std::move(m_call); }
-
-private:
-    RecordedCall m_call;
-};
-
-}  // namespace platform
-
 namespace {
-
-using platform::CallText;
 
 std::function<std::unique_ptr<platform::DcBackend>()>& ScreenFactory() {
     static std::function<std::unique_ptr<platform::DcBackend>()> factory;
@@ -114,142 +49,6 @@ int Magnitude(int v) {
     return v == INT32_MIN ? INT32_MAX : std::abs(v);
 }
 
-const char* PenStyleName(int style) {
-    static const char* const names[] = {"PS_SOLID",      "PS_DASH", "PS_DOT",        "PS_DASHDOT",
-                                        "PS_DASHDOTDOT", "PS_NULL", "PS_INSIDEFRAME"};
-    return style >= 0 && style <= PS_INSIDEFRAME ? names[style] : "PS_?";
-}
-
-const char* HatchName(int hatch) {
-    static const char* const names[] = {"HS_HORIZONTAL", "HS_VERTICAL", "HS_FDIAGONAL",
-                                        "HS_BDIAGONAL",  "HS_CROSS",    "HS_DIAGCROSS"};
-    return hatch >= 0 && hatch <= HS_DIAGCROSS ? names[hatch] : "HS_?";
-}
-
-const char* StockName(int index) {
-    switch (index) {
-        case WHITE_BRUSH:
-            return "WHITE_BRUSH";
-        case LTGRAY_BRUSH:
-            return "LTGRAY_BRUSH";
-        case GRAY_BRUSH:
-            return "GRAY_BRUSH";
-        case DKGRAY_BRUSH:
-            return "DKGRAY_BRUSH";
-        case BLACK_BRUSH:
-            return "BLACK_BRUSH";
-        case NULL_BRUSH:
-            return "NULL_BRUSH";
-        case WHITE_PEN:
-            return "WHITE_PEN";
-        case BLACK_PEN:
-            return "BLACK_PEN";
-        case NULL_PEN:
-            return "NULL_PEN";
-        case SYSTEM_FONT:
-            return "SYSTEM_FONT";
-        case DEFAULT_GUI_FONT:
-            return "DEFAULT_GUI_FONT";
-        default:
-            return "STOCK_?";
-    }
-}
-
-const char* MapModeName(int mode) {
-    switch (mode) {
-        case MM_TEXT:
-            return "MM_TEXT";
-        case MM_LOMETRIC:
-            return "MM_LOMETRIC";
-        case MM_HIMETRIC:
-            return "MM_HIMETRIC";
-        case MM_LOENGLISH:
-            return "MM_LOENGLISH";
-        case MM_HIENGLISH:
-            return "MM_HIENGLISH";
-        case MM_TWIPS:
-            return "MM_TWIPS";
-        case MM_ANISOTROPIC:
-            return "MM_ANISOTROPIC";
-        default:
-            return "MM_?";
-    }
-}
-
-std::string RopName(std::uint32_t rop) {
-    switch (rop) {
-        case SRCCOPY:
-            return "SRCCOPY";
-        case PATCOPY:
-            return "PATCOPY";
-        case BLACKNESS:
-            return "BLACKNESS";
-        case WHITENESS:
-            return "WHITENESS";
-        default:
-            return "ROP_" + std::to_string(rop);
-    }
-}
-
-std::string FormatName(unsigned format) {
-    static const std::pair<unsigned, const char*> flags[] = {
-        {DT_CENTER, "DT_CENTER"},         {DT_RIGHT, "DT_RIGHT"},
-        {DT_VCENTER, "DT_VCENTER"},       {DT_BOTTOM, "DT_BOTTOM"},
-        {DT_WORDBREAK, "DT_WORDBREAK"},   {DT_SINGLELINE, "DT_SINGLELINE"},
-        {DT_EXPANDTABS, "DT_EXPANDTABS"}, {DT_NOCLIP, "DT_NOCLIP"},
-        {DT_CALCRECT, "DT_CALCRECT"},     {DT_NOPREFIX, "DT_NOPREFIX"}};
-    std::string text;
-    unsigned rest = format;
-    for (const auto& [flag, name] : flags) {
-        if (format & flag) {
-            text += text.empty() ? "" : "|";
-            text += name;
-            rest &= ~flag;
-        }
-    }
-    if (rest != 0) {
-        text += (text.empty() ? "" : "|") + std::to_string(rest);
-    }
-    return text.empty() ? "DT_LEFT" : text;
-}
-
-void DescribePen(CallText& call, const CPen* pen) {
-    call.Word("pen");
-    if (pen->IsStockObject()) {
-        call.Word(StockName(pen->GetStockIndex()));
-        return;
-    }
-    call.Word(PenStyleName(pen->Spec().style)).Num(pen->Spec().width).Color(pen->Spec().color);
-}
-
-void DescribeBrush(CallText& call, const CBrush* brush) {
-    if (brush->IsStockObject()) {
-        call.Word(StockName(brush->GetStockIndex()));
-        return;
-    }
-    const platform::BrushSpec& spec = brush->Spec();
-    switch (spec.style) {
-        case BS_SOLID:
-            call.Word("BS_SOLID").Color(spec.color);
-            break;
-        case BS_HATCHED:
-            call.Word("BS_HATCHED").Word(HatchName(spec.hatch)).Color(spec.color);
-            break;
-        case BS_PATTERN:
-            call.Word("BS_PATTERN")
-                .Word(std::to_string(spec.pattern->width) + "x" +
-                      std::to_string(spec.pattern->height));
-            if (spec.tileWidth != 0) {
-                call.Word("tile").Word(std::to_string(spec.tileWidth) + "x" +
-                                       std::to_string(spec.tileHeight));
-            }
-            break;
-        default:
-            call.Word("BS_NULL");
-            break;
-    }
-}
-
 }  // namespace
 
 CDC::CDC() {
@@ -257,7 +56,7 @@ CDC::CDC() {
 }
 
 CDC::CDC(std::unique_ptr<platform::DcBackend> backend) : m_backend(std::move(backend)) {
-    m_recording = m_backend && m_backend->Records();
+    m_log = m_backend ? m_backend->Log() : nullptr;
     ResetState();
 }
 
@@ -273,10 +72,6 @@ void CDC::ResetState() {
     m_state.font = m_state.fontHandle->LogFont();
     m_state.fontDeviceSized = true;
     ApplyFixedExtents();
-}
-
-void CDC::Record(CallText& call) const {
-    m_backend->Record(call.Take());
 }
 
 // ---- The device ----
@@ -297,7 +92,7 @@ bool CDC::CreateCompatibleDC(CDC* pDC) {
         return false;
     }
     m_backend = std::move(backend);
-    m_recording = m_backend->Records();
+    m_log = m_backend->Log();
     m_memory = true;
     m_pageEnded = false;
     m_saved.clear();
@@ -306,9 +101,8 @@ bool CDC::CreateCompatibleDC(CDC* pDC) {
     m_state.bitmapHandle = &m_defaultBitmap;
     m_state.bitmapPixels = m_defaultBitmap.SharedPixels();
     m_backend->SelectBitmap(m_state.bitmapPixels);
-    if (Recording()) {
-        CallText call("CreateCompatibleDC");
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->CreateCompatibleDC();
     }
     return true;
 }
@@ -318,7 +112,7 @@ bool CDC::DeleteDC() {
         return false;
     }
     m_backend.reset();
-    m_recording = false;
+    m_log = nullptr;
     m_memory = false;
     m_saved.clear();
     ResetState();
@@ -379,9 +173,8 @@ int CDC::StartPage() {
         m_backend->NewPage();
         m_pageEnded = false;
     }
-    if (Recording()) {
-        CallText call("StartPage");
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->StartPage();
     }
     return 1;
 }
@@ -391,9 +184,8 @@ int CDC::EndPage() {
         return 0;
     }
     m_pageEnded = true;
-    if (Recording()) {
-        CallText call("EndPage");
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->EndPage();
     }
     return 1;
 }
@@ -442,10 +234,8 @@ int CDC::SetMapMode(int mode) {
     const int previous = m_state.mapMode;
     m_state.mapMode = mode;
     ApplyFixedExtents();
-    if (Recording()) {
-        CallText call("SetMapMode");
-        call.Word(MapModeName(mode));
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetMapMode(mode);
     }
     return previous;
 }
@@ -453,10 +243,8 @@ int CDC::SetMapMode(int mode) {
 POINT CDC::SetWindowOrg(int x, int y) {
     const POINT previous = m_state.windowOrg;
     m_state.windowOrg = {x, y};
-    if (Recording()) {
-        CallText call("SetWindowOrg");
-        call.Pt({x, y});
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetWindowOrg({x, y});
     }
     return previous;
 }
@@ -464,10 +252,8 @@ POINT CDC::SetWindowOrg(int x, int y) {
 POINT CDC::SetViewportOrg(int x, int y) {
     const POINT previous = m_state.viewportOrg;
     m_state.viewportOrg = {x, y};
-    if (Recording()) {
-        CallText call("SetViewportOrg");
-        call.Pt({x, y});
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetViewportOrg({x, y});
     }
     return previous;
 }
@@ -565,10 +351,8 @@ CPen* CDC::SelectObject(CPen* pen) {
     CPen* previous = m_state.penHandle;
     m_state.penHandle = pen;
     m_state.pen = pen->Spec();
-    if (Recording()) {
-        CallText call("SelectObject");
-        DescribePen(call, pen);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SelectPen(*pen);
     }
     return previous;
 }
@@ -580,11 +364,8 @@ CBrush* CDC::SelectObject(CBrush* brush) {
     CBrush* previous = m_state.brushHandle;
     m_state.brushHandle = brush;
     m_state.brush = brush->Spec();
-    if (Recording()) {
-        CallText call("SelectObject");
-        call.Word("brush");
-        DescribeBrush(call, brush);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SelectBrush(*brush);
     }
     return previous;
 }
@@ -597,22 +378,8 @@ CFont* CDC::SelectObject(CFont* font) {
     m_state.fontHandle = font;
     m_state.font = font->LogFont();
     m_state.fontDeviceSized = font->IsDeviceSized();
-    if (Recording()) {
-        CallText call("SelectObject");
-        call.Word("font");
-        if (font->IsStockObject()) {
-            call.Word(StockName(font->GetStockIndex()));
-        } else {
-            const LOGFONT& lf = font->LogFont();
-            call.Quoted(lf.lfFaceName).Num(lf.lfHeight).Num(lf.lfWeight);
-            if (lf.lfItalic) {
-                call.Word("italic");
-            }
-            if (lf.lfUnderline) {
-                call.Word("underline");
-            }
-        }
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SelectFont(*font);
     }
     return previous;
 }
@@ -625,11 +392,8 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     m_state.bitmapHandle = bitmap;
     m_state.bitmapPixels = bitmap->SharedPixels();
     m_backend->SelectBitmap(m_state.bitmapPixels);
-    if (Recording()) {
-        CallText call("SelectObject");
-        call.Word("bitmap").Word(std::to_string(bitmap->GetSize().cx) + "x" +
-                                 std::to_string(bitmap->GetSize().cy));
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SelectBitmap(*bitmap);
     }
     return previous;
 }
@@ -664,10 +428,8 @@ CGdiObject* CDC::SelectStockObject(int index) {
 COLORREF CDC::SetTextColor(COLORREF color) {
     const COLORREF previous = m_state.textColor;
     m_state.textColor = color & 0xFFFFFF;
-    if (Recording()) {
-        CallText call("SetTextColor");
-        call.Color(color);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetTextColor(color);
     }
     return previous;
 }
@@ -675,10 +437,8 @@ COLORREF CDC::SetTextColor(COLORREF color) {
 COLORREF CDC::SetBkColor(COLORREF color) {
     const COLORREF previous = m_state.bkColor;
     m_state.bkColor = color & 0xFFFFFF;
-    if (Recording()) {
-        CallText call("SetBkColor");
-        call.Color(color);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetBkColor(color);
     }
     return previous;
 }
@@ -689,10 +449,8 @@ int CDC::SetBkMode(int mode) {
     }
     const int previous = m_state.bkMode;
     m_state.bkMode = mode;
-    if (Recording()) {
-        CallText call("SetBkMode");
-        call.Word(mode == TRANSPARENT ? "TRANSPARENT" : "OPAQUE");
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetBkMode(mode);
     }
     return previous;
 }
@@ -703,10 +461,8 @@ int CDC::SetArcDirection(int direction) {
     }
     const int previous = m_state.arcDirection;
     m_state.arcDirection = direction;
-    if (Recording()) {
-        CallText call("SetArcDirection");
-        call.Word(direction == AD_CLOCKWISE ? "AD_CLOCKWISE" : "AD_COUNTERCLOCKWISE");
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetArcDirection(direction);
     }
     return previous;
 }
@@ -714,10 +470,8 @@ int CDC::SetArcDirection(int direction) {
 POINT CDC::SetBrushOrg(int x, int y) {
     const POINT previous = m_state.brushOrg;
     m_state.brushOrg = {x, y};
-    if (Recording()) {
-        CallText call("SetBrushOrg");
-        call.Pt({x, y});
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetBrushOrg({x, y});
     }
     return previous;
 }
@@ -728,21 +482,16 @@ int CDC::SetStretchBltMode(int mode) {
     }
     const int previous = m_state.stretchMode;
     m_state.stretchMode = mode;
-    if (Recording()) {
-        static const char* const names[] = {"BLACKONWHITE", "WHITEONBLACK", "COLORONCOLOR",
-                                            "HALFTONE"};
-        CallText call("SetStretchBltMode");
-        call.Word(names[mode - 1]);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SetStretchBltMode(mode);
     }
     return previous;
 }
 
 int CDC::SaveDC() {
     m_saved.push_back(m_state);
-    if (Recording()) {
-        CallText call("SaveDC");
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SaveDC();
     }
     return static_cast<int>(m_saved.size());
 }
@@ -762,10 +511,8 @@ bool CDC::RestoreDC(int savedDC) {
             m_backend->SelectBitmap(m_state.bitmapPixels);
         }
     }
-    if (Recording()) {
-        CallText call("RestoreDC");
-        call.Num(savedDC);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->RestoreDC(savedDC);
     }
     return true;
 }
@@ -810,26 +557,8 @@ int CDC::SelectClipRgn(CRgn* region, int mode) {
     if (m_backend) {
         m_backend->SetClip(m_state.clip);
     }
-    if (Recording()) {
-        static const char* const modes[] = {"RGN_AND", "RGN_OR", "RGN_XOR", "RGN_DIFF", "RGN_COPY"};
-        CallText call("SelectClipRgn");
-        if (region == nullptr) {
-            call.Word("NULL");
-        } else {
-            call.Word(modes[mode - 1]);
-            const auto& shape = region->Shape();
-            if (shape->op == 0 && shape->isRect) {
-                call.Word("rect").Rect(shape->rect);
-            } else if (shape->op == 0) {
-                call.Word("polygon");
-                for (const POINT& p : shape->polygon) {
-                    call.Pt(p);
-                }
-            } else {
-                call.Word("region").Rect(shape->box);
-            }
-        }
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->SelectClipRgn(region, mode);
     }
     if (!m_state.clip) {
         return SIMPLEREGION;
@@ -884,10 +613,8 @@ platform::DeviceState CDC::DrawState() const {
 POINT CDC::MoveTo(int x, int y) {
     const POINT previous = m_state.position;
     m_state.position = {x, y};
-    if (Recording()) {
-        CallText call("MoveTo");
-        call.Pt({x, y});
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->MoveTo({x, y});
     }
     return previous;
 }
@@ -899,10 +626,8 @@ bool CDC::LineTo(int x, int y) {
     const POINT line[2] = {ToDevice(m_state.position.x, m_state.position.y), ToDevice(x, y)};
     m_backend->Polyline(line, 2, DrawState());
     m_state.position = {x, y};
-    if (Recording()) {
-        CallText call("LineTo");
-        call.Pt({x, y});
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->LineTo({x, y});
     }
     return true;
 }
@@ -914,12 +639,8 @@ bool CDC::Polygon(const POINT* points, int count) {
     std::vector<POINT> device(points, points + count);
     LPtoDP(device.data(), count);
     m_backend->Polygon(device.data(), count, DrawState());
-    if (Recording()) {
-        CallText call("Polygon");
-        for (int i = 0; i < count; ++i) {
-            call.Pt(points[i]);
-        }
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->Polygon(points, count);
     }
     return true;
 }
@@ -938,16 +659,10 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
                                {box.left, box.bottom - 1}};
         m_backend->Polygon(path, 4, DrawState());
     }
-    if (Recording()) {
-        CallText call("Rectangle");
-        call.Rect({left, top, right, bottom});
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->Rectangle({left, top, right, bottom});
     }
     return true;
-}
-
-bool CDC::Rectangle(const RECT* rect) {
-    return rect != nullptr && Rectangle(rect->left, rect->top, rect->right, rect->bottom);
 }
 
 bool CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
@@ -960,10 +675,8 @@ bool CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, 
         const int h = Magnitude(Scale(ellipseHeight, m_state.viewportExt.cy, m_state.windowExt.cy));
         m_backend->RoundRect({box.left, box.top, box.right - 1, box.bottom - 1}, w, h, DrawState());
     }
-    if (Recording()) {
-        CallText call("RoundRect");
-        call.Rect({left, top, right, bottom}).Num(ellipseWidth).Num(ellipseHeight);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->RoundRect({left, top, right, bottom}, ellipseWidth, ellipseHeight);
     }
     return true;
 }
@@ -976,16 +689,10 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
     if (!IsRectEmpty(box)) {
         m_backend->Ellipse({box.left, box.top, box.right - 1, box.bottom - 1}, DrawState());
     }
-    if (Recording()) {
-        CallText call("Ellipse");
-        call.Rect({left, top, right, bottom});
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->Ellipse({left, top, right, bottom});
     }
     return true;
-}
-
-bool CDC::Ellipse(const RECT* rect) {
-    return rect != nullptr && Ellipse(rect->left, rect->top, rect->right, rect->bottom);
 }
 
 bool CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
@@ -1017,17 +724,10 @@ bool CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, 
         }
         m_backend->Arc(path, start, sweep, DrawState());
     }
-    if (Recording()) {
-        CallText call("Arc");
-        call.Rect({left, top, right, bottom}).Pt({xStart, yStart}).Pt({xEnd, yEnd});
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->Arc({left, top, right, bottom}, {xStart, yStart}, {xEnd, yEnd});
     }
     return true;
-}
-
-bool CDC::Arc(const RECT* rect, POINT start, POINT end) {
-    return rect != nullptr &&
-           Arc(rect->left, rect->top, rect->right, rect->bottom, start.x, start.y, end.x, end.y);
 }
 
 void CDC::FillDeviceRect(const RECT& rect, const platform::BrushSpec& brush) {
@@ -1041,11 +741,8 @@ void CDC::FillRect(const RECT* rect, CBrush* brush) {
         return;
     }
     FillDeviceRect(ToDeviceBox(rect->left, rect->top, rect->right, rect->bottom), brush->Spec());
-    if (Recording()) {
-        CallText call("FillRect");
-        call.Rect(*rect);
-        DescribeBrush(call, brush);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->FillRect(*rect, *brush);
     }
 }
 
@@ -1065,11 +762,8 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush) {
         FillDeviceRect({r.left, r.top, std::min(r.left + bw, r.right), r.bottom}, spec);
         FillDeviceRect({std::max(r.right - bw, r.left), r.top, r.right, r.bottom}, spec);
     }
-    if (Recording()) {
-        CallText call("FrameRect");
-        call.Rect(*rect);
-        DescribeBrush(call, brush);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->FrameRect(*rect, *brush);
     }
 }
 
@@ -1081,10 +775,8 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
     platform::BrushSpec solid;
     solid.color = color & 0xFFFFFF;
     FillDeviceRect(ToDeviceBox(rect->left, rect->top, rect->right, rect->bottom), solid);
-    if (Recording()) {
-        CallText call("FillSolidRect");
-        call.Rect(*rect).Color(color);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->FillSolidRect(*rect, color);
     }
 }
 
@@ -1110,10 +802,8 @@ bool CDC::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
     FillDeviceRect(
         ToDeviceBox(x, y, Clamp32(std::int64_t{x} + width), Clamp32(std::int64_t{y} + height)),
         brush);
-    if (Recording()) {
-        CallText call("PatBlt");
-        call.Pt({x, y}).Num(width).Num(height).Word(RopName(rop));
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->PatBlt({x, y}, width, height, rop);
     }
     return true;
 }
@@ -1141,14 +831,9 @@ bool CDC::GradientFill(const TRIVERTEX* vertices, unsigned long vertexCount, con
             m_backend->GradientRect(rect, pa, colorOf(a), pb, colorOf(b),
                                     mode == GRADIENT_FILL_RECT_V);
         }
-        if (Recording()) {
-            CallText call("GradientFill");
-            call.Word(mode == GRADIENT_FILL_RECT_V ? "V" : "H")
-                .Pt({a.x, a.y})
-                .Color(colorOf(a))
-                .Pt({b.x, b.y})
-                .Color(colorOf(b));
-            Record(call);
+        if (m_log != nullptr) {
+            m_log->GradientRect(mode == GRADIENT_FILL_RECT_V, {a.x, a.y}, colorOf(a), {b.x, b.y},
+                                colorOf(b));
         }
     }
     return true;
@@ -1189,21 +874,30 @@ int CDC::DrawText(std::string_view text, RECT* rect, unsigned format) {
         return 0;
     }
     const RECT given = *rect;
+    std::string storage;
     std::vector<platform::TextLine> lines;
-    const int height = DrawTextLines(text, rect, format, Recording() ? &lines : nullptr);
-    if (Recording()) {
-        CallText call("DrawText");
-        call.Quoted(text).Rect(given).Word(FormatName(format));
-        if (format & DT_CALCRECT) {
-            call.Word("->").Rect(*rect);
+    const int height =
+        DrawTextLines(text, storage, rect, format, m_log != nullptr ? &lines : nullptr);
+    if (m_log != nullptr) {
+        for (platform::TextLine& line : lines) {
+            line.width = LogicalWidth(line.width);
         }
-        call.Shown(lines, [this](int pixels) { return LogicalWidth(pixels); });
-        Record(call);
+        m_log->DrawText(text, given, format, (format & DT_CALCRECT) ? rect : nullptr, lines);
     }
     return height;
 }
 
-int CDC::DrawTextLines(std::string_view text, RECT* rect, unsigned format,
+// Text only measured may be placed anywhere, so it is laid out as far as any text on this
+// surface could reach: further than anything that can be seen of it.
+int CDC::MeasuredReach() const {
+    const RECT surface = SurfaceRect();
+    const platform::DeviceCaps caps = m_backend ? m_backend->Caps() : platform::DeviceCaps{};
+    return 4 * std::max({surface.right - surface.left, surface.bottom - surface.top, caps.width,
+                         caps.height, 0}) +
+           4096;
+}
+
+int CDC::DrawTextLines(std::string_view& text, std::string& storage, RECT* rect, unsigned format,
                        std::vector<platform::TextLine>* shown) {
     const platform::DeviceFont font = CurrentDeviceFont();
     const platform::TextMeasurer& measurer = m_backend->Measurer();
@@ -1212,12 +906,32 @@ int CDC::DrawTextLines(std::string_view text, RECT* rect, unsigned format,
     const POINT b = ToDevice(rect->right, rect->bottom);
     const int left = std::min(a.x, b.x);
     const int right = std::max(a.x, b.x);
+    const RECT clip = NormalizedRect({a.x, a.y, b.x, b.y});
+
+    platform::TextPlace place{.left = left, .right = right, .top = a.y, .lineHeight = lineHeight};
+    if (format & DT_CALCRECT) {
+        const int reach = MeasuredReach();
+        place.visible = {left, a.y, left, a.y};
+        place.margin = {reach, reach};
+    } else {
+        const RECT clipBox = ClipBoxDevice();
+        place.visible = (format & DT_NOCLIP) ? clipBox : IntersectRects(clipBox, clip);
+        if (IsRectEmpty(place.visible)) {
+            place.visible = clipBox;
+        }
+        place.margin = {clipBox.right - clipBox.left, clipBox.bottom - clipBox.top};
+    }
+    std::size_t linesCut = 0;
+    text =
+        platform::ShownText(text, format, place, right - left, measurer, font, storage, linesCut);
     const std::vector<platform::TextLine> lines =
         platform::LayoutText(text, format, right - left, measurer, font);
     if (shown != nullptr) {
         *shown = lines;
     }
-    const int textHeight = static_cast<int>(lines.size()) * lineHeight;
+    const int textHeight = Clamp32(
+        static_cast<std::int64_t>(std::min<std::size_t>(lines.size() + linesCut, INT32_MAX)) *
+        lineHeight);
     const int ySign = YGrowsDown() ? 1 : -1;
 
     if (format & DT_CALCRECT) {
@@ -1243,7 +957,6 @@ int CDC::DrawTextLines(std::string_view text, RECT* rect, unsigned format,
     } else if (singleLine && (format & DT_BOTTOM)) {
         y = bottom - lineHeight;
     }
-    const RECT clip = NormalizedRect({a.x, a.y, b.x, b.y});
     const platform::DeviceState state = DrawState();
     for (const platform::TextLine& line : lines) {
         int x = left;
@@ -1267,13 +980,26 @@ bool CDC::TextOut(int x, int y, std::string_view text) {
     if (!m_backend) {
         return false;
     }
+    const platform::DeviceFont font = CurrentDeviceFont();
+    const platform::TextMeasurer& measurer = m_backend->Measurer();
+    const POINT at = ToDevice(x, y);
+    const RECT clipBox = ClipBoxDevice();
+    const platform::TextPlace place{
+        .visible = clipBox,
+        .margin = {clipBox.right - clipBox.left, clipBox.bottom - clipBox.top},
+        .left = at.x,
+        .right = at.x,
+        .top = at.y,
+        .lineHeight = std::max(measurer.Metrics(font).Height(), 1)};
+    std::string storage;
+    std::size_t linesCut = 0;
+    text = platform::ShownText(text, DT_SINGLELINE | DT_NOPREFIX, place, 0, measurer, font, storage,
+                               linesCut);
     if (!text.empty()) {
-        m_backend->Text(ToDevice(x, y), text, CurrentDeviceFont(), nullptr, DrawState());
+        m_backend->Text(at, text, font, nullptr, DrawState());
     }
-    if (Recording()) {
-        CallText call("TextOut");
-        call.Pt({x, y}).Quoted(text);
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->TextOut({x, y}, text);
     }
     return true;
 }
@@ -1284,6 +1010,7 @@ SIZE CDC::GetTextExtent(std::string_view text) const {
     }
     const platform::DeviceFont font = CurrentDeviceFont();
     const platform::TextMeasurer& measurer = m_backend->Measurer();
+    text = platform::ReachingStart(text, MeasuredReach(), measurer, font);
     return {LogicalWidth(measurer.Width(font, text)),
             LogicalHeight(measurer.Metrics(font).Height())};
 }
@@ -1317,17 +1044,9 @@ bool CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
         done = m_backend->StretchBlt(dst, *source->m_state.bitmapPixels, src, rop,
                                      m_state.stretchMode);
     }
-    if (Recording()) {
-        const DibPixels& pixels = *source->m_state.bitmapPixels;
-        CallText call(width == srcWidth && height == srcHeight ? "BitBlt" : "StretchBlt");
-        call.Pt({x, y}).Num(width).Num(height).Word("from").Pt({xSrc, ySrc});
-        if (width != srcWidth || height != srcHeight) {
-            call.Num(srcWidth).Num(srcHeight);
-        }
-        call.Word("bitmap")
-            .Word(std::to_string(pixels.width) + "x" + std::to_string(pixels.height))
-            .Word(RopName(rop));
-        Record(call);
+    if (m_log != nullptr) {
+        m_log->Blt({x, y}, {width, height}, {xSrc, ySrc}, {srcWidth, srcHeight},
+                   *source->m_state.bitmapPixels, rop);
     }
     return done;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace platform {
 class DcBackend;
 struct DeviceFont;
 struct DeviceState;
-class CallText;
+class CallLog;
 struct TextLine;
 }  // namespace platform
 
@@ -124,14 +125,11 @@ public:
     bool LineTo(POINT pt) { return LineTo(pt.x, pt.y); }
     bool Polygon(const POINT* points, int count);
     bool Rectangle(int left, int top, int right, int bottom);
-    bool Rectangle(const RECT* rect);
     bool RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     bool Ellipse(int left, int top, int right, int bottom);
-    bool Ellipse(const RECT* rect);
     // The arc of the ellipse in the box from the ray through (xStart, yStart) to the ray
     // through (xEnd, yEnd), in the arc direction; equal rays draw the whole ellipse.
     bool Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
-    bool Arc(const RECT* rect, POINT start, POINT end);
     // Left and top edges included, right and bottom excluded; no outline.
     void FillRect(const RECT* rect, CBrush* brush);
     // A border one logical unit (at least one pixel) wide inside the rectangle.
@@ -146,6 +144,10 @@ public:
                       unsigned long meshCount, unsigned long mode);
 
     // ---- Text ----
+    // Every text is laid out only as far as it can show (platform::ShownText): of a line, the
+    // characters that reach into what can be seen; of many lines, those that can be seen, the
+    // rest only counted. Measuring stops where no surface could show more, so a text wider than
+    // that measures as that wide.
     // DT_LEFT/DT_CENTER/DT_RIGHT, DT_TOP/DT_VCENTER/DT_BOTTOM (single line only),
     // DT_SINGLELINE, DT_WORDBREAK, DT_EXPANDTABS, DT_NOPREFIX, DT_NOCLIP and DT_CALCRECT (which
     // only measures: the rectangle's right and bottom then bound the text). Returns the text's
@@ -191,8 +193,6 @@ private:
     };
 
     void ResetState();
-    bool Recording() const { return m_recording; }
-    void Record(platform::CallText& call) const;
     void ApplyFixedExtents();
     POINT ToDevice(int x, int y) const;
     RECT ToDeviceBox(int left, int top, int right, int bottom) const;
@@ -204,11 +204,13 @@ private:
     platform::DeviceFont CurrentDeviceFont() const;
     platform::DeviceState DrawState() const;
     void FillDeviceRect(const RECT& rect, const platform::BrushSpec& brush);
-    int DrawTextLines(std::string_view text, RECT* rect, unsigned format,
+    int MeasuredReach() const;
+    // Narrows text to what can show, keeping a cut one in storage.
+    int DrawTextLines(std::string_view& text, std::string& storage, RECT* rect, unsigned format,
                       std::vector<platform::TextLine>* shown);
 
     std::unique_ptr<platform::DcBackend> m_backend;
-    bool m_recording = false;
+    platform::CallLog* m_log = nullptr;  // the recorder's, else null
     bool m_memory = false;
     bool m_pageEnded = false;
     State m_state;

@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class CallLog;
+
 // What GetDeviceCaps reports.
 struct DeviceCaps {
     int width = 0;   // HORZRES: pixels of the drawable area
@@ -82,19 +84,6 @@ struct BltRect {
     int height = 0;
 };
 
-// One call as the program made it, in logical units, for tests.
-struct RecordedCall {
-    int dc = 0;                 // 0: the recorder itself; n: the n-th memory context made from it
-    std::string name;           // "Polygon", "SelectObject", ...
-    std::vector<POINT> points;  // every point and rectangle corner, in the order given
-    std::string text;           // the text of a text call
-    std::string line;           // readable form: the name and every argument
-    // DrawText: the lines as they are shown (prefixes resolved, tabs expanded, broken), joined
-    // by line feeds, and the widest of them in logical units.
-    std::string shown;
-    int shownWidth = 0;
-};
-
 // Geometry follows one pixel model: a point (x, y) is the top-left corner of pixel (x, y);
 // fills cover the pixels whose centres lie inside a figure; 1-pixel outlines cover the pixel of
 // every point they pass through, and open lines leave out their last point.
@@ -137,9 +126,8 @@ public:
     virtual bool StretchBlt(const BltRect& dst, const DibPixels& src, const BltRect& srcRect,
                             std::uint32_t rop, int stretchMode) = 0;
 
-    // A recording backend receives every call in logical units as well.
-    virtual bool Records() const { return false; }
-    virtual void Record(RecordedCall call) { (void)call; }
+    // The recorder hears every call in logical units as well; painting backends do not.
+    virtual CallLog* Log() { return nullptr; }
 };
 
 // A device that paints nothing: the recorder and the printer's measuring context, which only

@@ -10,6 +10,19 @@
 
 namespace platform {
 
+// One call as the program made it, in logical units, for tests.
+struct RecordedCall {
+    int dc = 0;                 // 0: the recorder itself; n: the n-th memory context made from it
+    std::string name;           // "Polygon", "SelectObject", ...
+    std::vector<POINT> points;  // every point and rectangle corner, in the order given
+    std::string text;           // the text of a text call
+    std::string line;           // readable form: the name and every argument
+    // DrawText: the lines as they are shown (prefixes resolved, tabs expanded, broken), joined
+    // by line feeds, and the widest of them in logical units.
+    std::string shown;
+    int shownWidth = 0;
+};
+
 // Text measurement without a font engine. The cell is the font's height (an em height counts
 // as 1.15 em of cell, rounded up), four fifths of it above the baseline, and every character
 // (UTF-8 code point) is half the cell wide, rounded up. Plug in the Qt measurer
