@@ -1,11 +1,7 @@
 // Fault guarded here: the cutting summary laid out a row's whole note; with an 8 MB note the
 // summary of the 40 × 48 sample took 5.5 s and 316 MB where it takes 0.15 s without. The real
 // tornivo_render draws both summaries here, each its own child process; its own peak resident
-// size (from wait4, never the sum over every child this process waited for) tells, not the clock.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// size tells, not the clock.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,38 +19,14 @@ namespace {
 // the note as drawn, with room for the sanitizer's bookkeeping.
 constexpr long kNoteCostMiB = 64;
 
-// tornivo_render's summary of project into png in the sandbox; its peak resident size in kB, or
-// -1 when it did not end well.
+// tornivo_render's summary of project into png in the sandbox; its own peak resident size in kB,
+// or -1 when it did not end well.
 long RenderSummary(testsupport::ProgramSandbox& sandbox, const std::string& project,
                    const std::string& png) {
-    std::vector<std::string> environment;
-    for (const QString& entry : sandbox.Environment().toStringList()) {
-        environment.push_back(entry.toStdString());
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<std::string> arguments = {TORNIVO_RENDER_PATH, "--mode", "summary", "--size",
-                                          "1600x1000",         project,  png};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve(TORNIVO_RENDER_PATH, argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return usage.ru_maxrss;
+    const testsupport::MeasuredRun run = testsupport::RunMeasured(
+        TORNIVO_RENDER_PATH, {"--mode", "summary", "--size", "1600x1000", project, png},
+        sandbox.Environment());
+    return run.exitCode == 0 ? run.peakKb : -1;
 }
 
 TEST(SummaryNote, AnEightMegabyteNoteCostsTheSummaryWhatItHolds) {
