@@ -210,6 +210,60 @@ TEST_F(QtImageFile, APictureCostsWhatItsBytesHoldAndWhatIsAskedForNotWhatItAnnou
     EXPECT_LT(PeakMiB() - peakBefore, 64);
 }
 
+// A progressive JPEG of 150 bytes announcing 8000 × 8000 pixels took 433 MB and seconds: the
+// decoder holds every coefficient of a progressive picture, and goes over them all again for
+// each scan, so a twin of 100 KB in 10-byte empty scans took nearly a minute. A JPEG is held to
+// what its bytes stand for, its coefficients included, and to a number of scans no encoder
+// exceeds; one at the limit, and real progressive and baseline pictures, still decode.
+TEST_F(QtImageFile, AJpegCostsWhatItsBytesHoldWhateverItsScans) {
+    const auto progressive = [](int quality, bool isProgressive) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(quality);
+        writer.setProgressiveScanWrite(isProgressive);
+        writer.write(image);
+        return bytes.toStdString();
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        platform::ImageDecode expected;
+    } cases[] = {
+        {"hollow 8000 x 8000", testsupport::HollowProgressiveJpeg(8000, 8000, 1),
+         platform::ImageDecode::kTooLarge},
+        {"100 KB of empty scans", testsupport::HollowProgressiveJpeg(8000, 8000, 10226),
+         platform::ImageDecode::kTooLarge},
+        {"small, the most scans", testsupport::HollowProgressiveJpeg(64, 64, 64),
+         platform::ImageDecode::kDone},
+        {"small, one scan more", testsupport::HollowProgressiveJpeg(64, 64, 65),
+         platform::ImageDecode::kTooLarge},
+        {"small, far more scans", testsupport::HollowProgressiveJpeg(64, 64, 5000),
+         platform::ImageDecode::kTooLarge},
+        {"progressive photo", progressive(90, true), platform::ImageDecode::kDone},
+        {"baseline photo", progressive(90, false), platform::ImageDecode::kDone},
+    };
+    ASSERT_EQ(testsupport::HollowProgressiveJpeg(8000, 8000, 1).size(), 150u);
+    ASSERT_EQ(testsupport::HollowProgressiveJpeg(8000, 8000, 10226).size(), 100u * 1024);
+    const long peakBefore = PeakMiB();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder / "picture.jpg";
+        WriteWholeFile(path, c.bytes);
+        CBitmap bitmap;
+        EXPECT_EQ(platform::DecodeImageFile(path, SIZE{256, 256}, bitmap), c.expected);
+        EXPECT_EQ(bitmap.GetSafeHandle() != nullptr, c.expected == platform::ImageDecode::kDone);
+    }
+    EXPECT_LT(PeakMiB() - peakBefore, 64);
+}
+
 TEST_F(QtImageFile, FailuresLeaveTheBitmapAsItWas) {
     CBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateBitmap(5, 5));
