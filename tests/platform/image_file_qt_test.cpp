@@ -264,6 +264,25 @@ TEST_F(QtImageFile, AJpegCostsWhatItsBytesHoldWhateverItsScans) {
     EXPECT_LT(PeakMiB() - peakBefore, 64);
 }
 
+// Qt's PNG reader inflates and keeps every text chunk and offers no way to leave them: a PNG of
+// 140 KB in a thousand compressed texts took 5 s and 500 MB. The picture is read without them,
+// as it would be read without them in the file.
+TEST_F(QtImageFile, APngIsReadWithoutItsTextChunks) {
+    const std::string path = m_folder / "texts.png";
+    const std::string bytes = testsupport::PngFullOfText(1000, 100000);
+    ASSERT_LT(bytes.size(), 150u * 1024);
+    WriteWholeFile(path, bytes);
+    const long peakBefore = PeakMiB();
+    CBitmap bitmap;
+    ASSERT_EQ(platform::DecodeImageFile(path, SIZE{}, bitmap), platform::ImageDecode::kDone);
+    EXPECT_LT(PeakMiB() - peakBefore, 64);
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{16, 16}));
+    EXPECT_EQ(bitmap.GetPixel(7, 7), RGB(30, 90, 150));
+    // Cut inside a text chunk, it is as broken as it was.
+    WriteWholeFile(path, bytes.substr(0, 1000));
+    EXPECT_FALSE(LoadImageFile(path, bitmap));
+}
+
 TEST_F(QtImageFile, FailuresLeaveTheBitmapAsItWas) {
     CBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateBitmap(5, 5));

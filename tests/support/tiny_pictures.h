@@ -83,6 +83,43 @@ inline std::string HollowProgressiveJpeg(int width, int height, int scans) {
     return bytes + std::string("\xFF\xD9", 2);
 }
 
+// A 16 × 16 PNG with `chunks` compressed text chunks after its header, each of a few hundred
+// bytes that inflate to `inflated` bytes of text.
+inline std::string PngFullOfText(int chunks, int inflated) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(30, 90, 150));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const auto crc = [](const std::string& bytes) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (const char ch : bytes) {
+            c ^= static_cast<unsigned char>(ch);
+            for (int k = 0; k < 8; ++k) {
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+        }
+        return ~c;
+    };
+    const auto big32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    // qCompress puts the length before the zlib stream.
+    const QByteArray text = qCompress(QByteArray(inflated, ' '), 9).mid(4);
+    const std::string chunk = "zTXtComment" + std::string(2, '\0') + text.toStdString();
+    const std::string whole =
+        big32(static_cast<std::uint32_t>(chunk.size() - 4)) + chunk + big32(crc(chunk));
+    const std::string bytes = png.toStdString();
+    const std::size_t afterHeader = 8 + 25;  // signature, then the header chunk
+    std::string out = bytes.substr(0, afterHeader);
+    for (int i = 0; i < chunks; ++i) {
+        out += whole;
+    }
+    return out + bytes.substr(afterHeader);
+}
+
 // count such pictures in folder, in turn a 35-byte GIF and a 70-byte top-down BMP of
 // 8192 × 8192 pixels and an 8 KB PNG of 16384 × 4096; their paths.
 inline std::vector<std::string> WriteTinyPictures(const std::string& folder, int count) {
