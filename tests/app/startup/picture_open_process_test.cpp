@@ -76,7 +76,9 @@ public:
         bool any = false;
         for (const QString& name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const std::string folder = QDir(parent).filePath(name).toStdString();
-            any |= inotify_add_watch(m_fd, folder.c_str(), IN_CLOSE_NOWRITE) >= 0;
+            // Opens are watched too: the kernel folds an event into the one before when they are
+            // the same, so two reads in a row would count as one.
+            any |= inotify_add_watch(m_fd, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0;
         }
         return any;
     }
@@ -91,7 +93,7 @@ public:
             }
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0) {
+                if (event->len > 0 && (event->mask & IN_CLOSE_NOWRITE) != 0) {
                     m_closed.push_back(event->name);
                 }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
@@ -128,33 +130,37 @@ public:
         return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
     }
 
-    // Hands project to the program as a second start does and keeps sending records until the
-    // pictures named by the prefixes have each been read as often as given; the slowest answer,
-    // in milliseconds.
-    double SlowestAnswerWhileOpening(const std::string& project,
-                                     const std::vector<std::pair<std::string, int>>& reads) {
+    // One project handed to the program as a second start does, and the pictures it must have
+    // read (by the prefix of their copies' names, each as often as given) before the next.
+    struct Open {
+        std::string project;
+        std::vector<std::pair<std::string, int>> reads;
+    };
+
+    // Opens each project in turn, sending records all along until the last one's pictures are
+    // read, and a few more; the slowest answer, in milliseconds.
+    double SlowestAnswerWhileOpening(const std::vector<Open>& opens) {
         ReadWatch watch;
         EXPECT_TRUE(watch.WatchFoldersIn(m_sandbox.Path("home/.cache/Tornivo")));
-        const std::vector<std::uint8_t> block = sibling::JoinStrings({project});
-        EXPECT_EQ(sibling::SendCopyData(Socket(), sibling::kOpenFileCode, block, 30000), 1);
-        const auto allRead = [&] {
-            return std::all_of(reads.begin(), reads.end(), [&watch](const auto& read) {
-                return watch.Closed(read.first) >= read.second;
-            });
-        };
         double slowest = 0;
         const Clock::time_point deadline = Clock::now() + std::chrono::minutes(3);
-        int afterwards = 0;
-        // A few records more once everything is read: the last decode is over by then.
-        while (afterwards < 5 && Clock::now() < deadline) {
-            const double ms = Ping();
-            EXPECT_GE(ms, 0) << "no answer";
-            slowest = std::max(slowest, ms);
-            if (allRead()) {
-                ++afterwards;
+        for (const Open& open : opens) {
+            const std::vector<std::uint8_t> block = sibling::JoinStrings({open.project});
+            EXPECT_EQ(sibling::SendCopyData(Socket(), sibling::kOpenFileCode, block, 30000), 1);
+            const auto allRead = [&] {
+                return std::all_of(
+                    open.reads.begin(), open.reads.end(),
+                    [&watch](const auto& read) { return watch.Closed(read.first) >= read.second; });
+            };
+            // A few records more once everything is read: the last decode is over by then.
+            for (int afterwards = 0; afterwards < 5 && Clock::now() < deadline;) {
+                const double ms = Ping();
+                EXPECT_GE(ms, 0) << "no answer";
+                slowest = std::max(slowest, ms);
+                afterwards += allRead() ? 1 : 0;
             }
+            EXPECT_TRUE(allRead()) << "the program never read the pictures of " << open.project;
         }
-        EXPECT_TRUE(allRead()) << "the program never read every picture";
         return slowest;
     }
 
@@ -191,16 +197,18 @@ TEST(PictureOpenProcess, HostileFirstPhotoAndSponsorPictureHoldTheWindowNoSecond
         const std::string project = program.WorkPath(std::string(c.name) + ".tvo");
         ASSERT_TRUE(doc.OnSaveDocument(project));
 
-        EXPECT_LT(program.SlowestAnswerWhileOpening(project, {{"PHO", 1}, {"SPO", 1}}), kAnswerMs);
+        EXPECT_LT(program.SlowestAnswerWhileOpening({{project, {{"PHO", 2}, {"SPO", 1}}}}),
+                  kAnswerMs);
     }
 }
 
-// Two woods made of large pictures are decoded beside the window while the small sponsor
-// picture is decoded on its thread: neither waits for the other.
+// Woods made of large pictures are decoded beside the window when a project is shown; the small
+// sponsor picture of the project opened next is decoded on the window's thread meanwhile, and
+// waits for none of them.
 TEST(PictureOpenProcess, ASmallSponsorPictureDoesNotWaitForSlowWoods) {
     Program program;
     const std::string slow = SlowPng();
-    const std::vector<std::string> woods = {"Burl One", "Burl Two"};
+    const std::vector<std::string> woods = {"Burl One", "Burl Two", "Burl Three", "Burl Four"};
     COstrandDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(TORNIVO_SAMPLE_PROJECT));
     for (std::size_t i = 0; i < woods.size(); ++i) {
@@ -210,24 +218,34 @@ TEST(PictureOpenProcess, ASmallSponsorPictureDoesNotWaitForSlowWoods) {
                                                     cSpecies::SPECIES_PROJECT, picture.c_str(), 1.0,
                                                     1.0));
     }
-    int r = 0;
+    std::size_t r = 0;
     for (CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext(), ++r) {
         row->m_pSegment->SetSpecies(woods[r % woods.size()].c_str());
     }
+    const std::string woodsProject = program.WorkPath("woods.tvo");
+    ASSERT_TRUE(doc.OnSaveDocument(woodsProject));
+    g_species.PurgeProjectSpecies();
+
+    COstrandDoc sponsored;
+    ASSERT_TRUE(sponsored.OnOpenDocument(TORNIVO_SAMPLE_PROJECT));
     const std::string sponsor = program.WorkPath("sponsor.png");
     QImage small(16, 16, QImage::Format_RGB32);
     small.fill(Qt::darkRed);
     ASSERT_TRUE(small.save(QString::fromStdString(sponsor)));
-    doc.m_strSponsorName = "Sponsor";
-    doc.m_strSponsorUrl = "https://example.com/";
-    doc.m_strSponsorPictureName = "sponsor.png";
-    doc.m_strSponsorPicturePath = sponsor;
-    const std::string project = program.WorkPath("woods.tvo");
-    ASSERT_TRUE(doc.OnSaveDocument(project));
-    g_species.PurgeProjectSpecies();
+    sponsored.m_strSponsorName = "Sponsor";
+    sponsored.m_strSponsorUrl = "https://example.com/";
+    sponsored.m_strSponsorPictureName = "sponsor.png";
+    sponsored.m_strSponsorPicturePath = sponsor;
+    const std::string sponsoredProject = program.WorkPath("sponsored.tvo");
+    ASSERT_TRUE(sponsored.OnSaveDocument(sponsoredProject));
 
     ASSERT_TRUE(program.Start());
-    EXPECT_LT(program.SlowestAnswerWhileOpening(project, {{"SPO", 1}, {"BMP", 2}}), kAnswerMs);
+    // Each wood is read as the paint asks for its size, and again as it is decoded: the next
+    // project opens once some of them are under way.
+    const int sized = static_cast<int>(woods.size());
+    EXPECT_LT(program.SlowestAnswerWhileOpening(
+                  {{woodsProject, {{"BMP", 2 * sized}}}, {sponsoredProject, {{"SPO", 1}}}}),
+              kAnswerMs);
 }
 
 }  // namespace
