@@ -209,13 +209,13 @@ std::optional<JpegLayout> ReadJpegLayout(const ByteReader& read) {
                 return std::nullopt;
             }
             const int inScan = in.Next();
+            if (!in.Skip(payload - 1)) {
+                break;  // a scan without its whole header is none
+            }
             if (layout.scans == 0 && (layout.progressive || inScan < layout.components)) {
                 layout.wholeImageBuffered = true;
             }
             ++layout.scans;
-            if (!in.Skip(payload - 1)) {
-                break;
-            }
             marker = MarkerAfterScan(in);
             continue;
         }

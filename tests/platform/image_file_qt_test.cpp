@@ -137,6 +137,33 @@ TEST_F(QtImageFile, APictureLargerThanItsContainerAnnouncesIsNotDecoded) {
     CBitmap bitmap;
     EXPECT_FALSE(LoadImageFile(path, bitmap));
     EXPECT_EQ(bitmap.GetSafeHandle(), nullptr);
+
+    // An entry of side 0 stands for 256 pixels, and its decoder takes the sides of the bitmap
+    // header inside instead, whatever they say.
+    std::string wide = icon;
+    wide[6] = '\0';
+    wide[7] = '\0';
+    std::string header(40, '\0');
+    header[0] = 40;
+    header[4] = static_cast<char>(0x40);  // 40000 wide
+    header[5] = static_cast<char>(0x9C);
+    header[8] = static_cast<char>(0x80);  // 80000 high, the mask's rows included
+    header[9] = static_cast<char>(0x38);
+    header[10] = 1;
+    header[12] = 1;
+    header[14] = 32;
+    const std::string huge = m_folder / "huge.ico";
+    WriteWholeFile(huge, wide + header + std::string(64, '\0'));
+    EXPECT_FALSE(LoadImageFile(huge, bitmap));
+    EXPECT_EQ(bitmap.GetSafeHandle(), nullptr);
+
+    // An icon as it should be is decoded.
+    QImage small(32, 32, QImage::Format_ARGB32);
+    small.fill(Qt::darkBlue);
+    const std::string honest = m_folder / "honest.ico";
+    ASSERT_TRUE(small.save(QString::fromStdString(honest), "ICO"));
+    ASSERT_TRUE(LoadImageFile(honest, bitmap));
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{32, 32}));
 }
 
 // The peak memory of this process so far, in MiB.
