@@ -1,7 +1,6 @@
 #include "platform/qt/image_file_qt.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -9,10 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file.h"
+#include "platform/jpeg_layout.h"
+#include "platform/qt/png_without_text.h"
 
 namespace platform {
 namespace {
@@ -37,12 +40,10 @@ std::int32_t ReadI32(const unsigned char* p) {
 // A BMP's size as its decoder takes it: a negative height only says the rows are stored top
 // down, and the picture is as tall as the number says. Qt reports such a height as negative,
 // an invalid size that no limit would catch. Nothing when the file is no BMP.
-std::optional<QSize> BmpSize(const QString& path) {
-    QFile file(path);
-    unsigned char header[26] = {};
-    if (!file.open(QIODevice::ReadOnly) ||
-        file.read(reinterpret_cast<char*>(header), sizeof header) != sizeof header ||
-        header[0] != 'B' || header[1] != 'M') {
+std::optional<QSize> BmpSize(QIODevice& file) {
+    const QByteArray bytes = file.peek(26);
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (bytes.size() != 26 || header[0] != 'B' || header[1] != 'M') {
         return std::nullopt;
     }
     const std::int32_t infoSize = ReadI32(header + 14);
@@ -62,41 +63,59 @@ std::optional<QSize> BmpSize(const QString& path) {
     return QSize(side(width), side(height));
 }
 
+// The size an icon's first picture really has, when the file is an icon: its directory tells
+// one size and its picture, a BMP or a whole PNG, may hold another, which is what the decoder
+// makes. Nothing when the file is no icon or the picture cannot be found.
+std::optional<QSize> IconPictureSize(QIODevice& file) {
+    const QByteArray directory = file.peek(22);
+    const auto* d = reinterpret_cast<const unsigned char*>(directory.constData());
+    if (directory.size() != 22 || d[0] != 0 || d[1] != 0 || (d[2] != 1 && d[2] != 2) || d[3] != 0) {
+        return std::nullopt;
+    }
+    const auto offset = static_cast<std::uint32_t>(ReadI32(d + 18));
+    const qint64 start = file.pos();
+    std::optional<QSize> size;
+    if (file.seek(start + offset)) {
+        const QByteArray picture = file.read(24);
+        const auto* p = reinterpret_cast<const unsigned char*>(picture.constData());
+        const auto big32 = [p](int at) {
+            return static_cast<std::uint32_t>(p[at]) << 24 | p[at + 1] << 16 | p[at + 2] << 8 |
+                   p[at + 3];
+        };
+        const auto side = [](std::int64_t v) {
+            return static_cast<int>(
+                std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max()));
+        };
+        if (picture.size() == 24 && picture.startsWith("\x89PNG\r\n\x1A\n")) {
+            size = QSize(side(big32(16)), side(big32(20)));
+        } else if (picture.size() >= 12) {
+            // A zero in the directory stands for the header's own side (the height counts the
+            // mask's rows too).
+            size = QSize(d[6] != 0 ? d[6] : side(ReadI32(p + 4)),
+                         d[7] != 0 ? d[7] : side(ReadI32(p + 8) / 2));
+        }
+    }
+    file.seek(start);
+    return size;
+}
+
 // The size the decoder will make, before it decodes anything: invalid when it cannot be told.
 QSize AnnouncedSize(QImageReader& reader) {
-    if (const std::optional<QSize> bmp = BmpSize(reader.fileName())) {
+    if (const std::optional<QSize> bmp = BmpSize(*reader.device())) {
         return *bmp;
     }
     return reader.size();
 }
 
-// While one picture is decoded, no decoder allocates more than what its announced size needs
-// (at 64 bits a pixel, the widest a decoder makes): a container that announces a small picture
-// and holds a large one (an icon around a photo) is refused, not decoded. The limit is one for
-// the whole process: decodes on other threads take their turns, or one would put back another's
-// limit, or leave its own in place for good.
-class ScopedAllocationLimit {
-public:
-    explicit ScopedAllocationLimit(const QSize& announced)
-        : m_turn(TheMutex()), m_previous(QImageReader::allocationLimit()) {
-        const std::int64_t needed =
-            std::int64_t{announced.width()} * announced.height() * 8 / (1024 * 1024) + 1;
-        QImageReader::setAllocationLimit(
-            static_cast<int>(std::min<std::int64_t>(needed, kAllocationLimitMiB)));
-    }
-    ~ScopedAllocationLimit() { QImageReader::setAllocationLimit(m_previous); }
-    ScopedAllocationLimit(const ScopedAllocationLimit&) = delete;
-    ScopedAllocationLimit& operator=(const ScopedAllocationLimit&) = delete;
-
-private:
-    static std::mutex& TheMutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
-
-    std::lock_guard<std::mutex> m_turn;
-    int m_previous;
-};
+// Qt's decoders allocate no picture beyond this; set once, for all threads, before the first
+// decode. Each picture is held to what its own bytes stand for before it reaches a decoder.
+void LimitDecoderAllocations() {
+    static const bool once = [] {
+        QImageReader::setAllocationLimit(kAllocationLimitMiB);
+        return true;
+    }();
+    (void)once;
+}
 
 // The size a picture of `size` takes to fit within `within`, keeping its proportions.
 QSize FittedSize(const QSize& size, const QSize& within) {
@@ -181,39 +200,110 @@ std::int64_t OwnFormatBytes(const QSize& size, QImage::Format format) {
     return (std::int64_t{size.width()} * depth + 7) / 8 * size.height();
 }
 
+// A picture file opened once, so that what is checked is what is decoded: only a regular
+// file, never waited on; a PNG is read without its text.
+class PictureFile {
+public:
+    // With walkJpeg, a JPEG's markers are read through first (Jpeg()).
+    bool Open(const QString& path, bool walkJpeg) {
+        if (!m_file.OpenForReading(path.toStdString()) ||
+            !m_device.open(m_file.Descriptor(), QIODevice::ReadOnly,
+                           QFileDevice::DontCloseHandle)) {
+            return false;
+        }
+        const QByteArray start = m_device.peek(8);
+        m_isJpeg = start.startsWith("\xFF\xD8");
+        if (m_isJpeg && walkJpeg) {
+            m_jpeg = ReadJpegLayout([this](std::uint8_t* buffer, std::size_t count) {
+                return static_cast<std::ptrdiff_t>(
+                    m_device.read(reinterpret_cast<char*>(buffer), static_cast<qint64>(count)));
+            });
+            if (!m_device.seek(0)) {
+                return false;
+            }
+        }
+        if (start == QByteArray("\x89PNG\r\n\x1A\n", 8)) {
+            m_png = std::make_unique<PngWithoutText>(m_device);
+            m_reader.setDevice(m_png.get());
+        } else {
+            m_reader.setDevice(&m_device);
+        }
+        m_reader.setAutoTransform(true);
+        return true;
+    }
+
+    QImageReader& Reader() { return m_reader; }
+    QIODevice& Device() { return m_device; }
+    qint64 Bytes() const { return m_device.size(); }
+    bool IsJpeg() const { return m_isJpeg; }
+    const std::optional<JpegLayout>& Jpeg() const { return m_jpeg; }
+
+private:
+    File m_file;
+    QFile m_device;
+    std::unique_ptr<PngWithoutText> m_png;
+    QImageReader m_reader;  // goes before the devices it reads
+    bool m_isJpeg = false;
+    std::optional<JpegLayout> m_jpeg;
+};
+
+// More scans than any encoder writes: each one goes over every coefficient held, so a file of
+// empty ones costs the decoder far more than its bytes.
+constexpr int kMostJpegScans = 64;
+
+// What decoding the picture would cost, against what its bytes stand for: its pixels in the
+// format's own depth, and for a JPEG the coefficients held between scans and the scans that go
+// over them.
+ImageDecode CheckCost(PictureFile& file, const QSize& announced) {
+    std::int64_t cost = OwnFormatBytes(announced, file.Reader().imageFormat());
+    if (file.IsJpeg()) {
+        const std::optional<JpegLayout>& layout = file.Jpeg();
+        if (!layout) {
+            return ImageDecode::kUnreadable;
+        }
+        if (layout->scans > kMostJpegScans) {
+            return ImageDecode::kTooLarge;
+        }
+        cost += layout->BufferedBytes();
+    }
+    const std::int64_t allowed =
+        std::max<std::int64_t>(kFreeDecodeBytes, file.Bytes() * kBytesPerFileByte);
+    return cost > allowed ? ImageDecode::kTooLarge : ImageDecode::kDone;
+}
+
 // Decodes as DecodePicture does, into the image that make gives for the size decoded (RGB32,
 // null when it cannot be had), which is left in *made.
 template <typename MakeTarget>
 ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImage* made) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
+    LimitDecoderAllocations();
+    PictureFile file;
+    if (!file.Open(path, true)) {
+        return ImageDecode::kUnreadable;
+    }
+    QImageReader& reader = file.Reader();
+    // A container whose picture is not the size it announces is not decoded: no check made on
+    // the announced size would hold for it.
+    const std::optional<QSize> icon = IconPictureSize(file.Device());
     // A picture that does not tell its size before it is decoded is not decoded at all.
     const QSize announced = AnnouncedSize(reader);
-    if (!announced.isValid() || announced.isEmpty()) {
+    if (!announced.isValid() || announced.isEmpty() || (icon && *icon != announced)) {
         return ImageDecode::kUnreadable;
     }
     if (TooLarge(announced)) {
         return ImageDecode::kTooLarge;
     }
+    if (const ImageDecode cost = CheckCost(file, announced); cost != ImageDecode::kDone) {
+        return cost;
+    }
     // Sides as the file stores them: the reader turns the picture upright after it is scaled.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize fitted = FittedSize(announced, turned ? within.transposed() : within);
-    const bool shrinksWhileDecoding = reader.format() == "jpeg";
-    if (!shrinksWhileDecoding) {
-        const std::int64_t allowed =
-            std::max<std::int64_t>(kFreeDecodeBytes, QFileInfo(path).size() * kBytesPerFileByte);
-        if (OwnFormatBytes(announced, reader.imageFormat()) > allowed) {
-            return ImageDecode::kTooLarge;
-        }
-    } else if (fitted != announced) {
-        reader.setScaledSize(fitted);
+    if (reader.format() == "jpeg" && fitted != announced) {
+        reader.setScaledSize(fitted);  // shrinks while it decodes
     }
     QImage image;
-    {
-        ScopedAllocationLimit limit(announced);
-        if (!reader.read(&image) || image.isNull() || TooLarge(image.size())) {
-            return ImageDecode::kUnreadable;
-        }
+    if (!reader.read(&image) || image.isNull() || TooLarge(image.size())) {
+        return ImageDecode::kUnreadable;
     }
     *made = make(FittedSize(image.size(), within));
     if (made->isNull() || !ShrinkInto(image, *made)) {
@@ -259,8 +349,11 @@ ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out) {
 }
 
 bool SizeWithQt(const std::string& path, int* width, int* height) {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setAutoTransform(true);
+    PictureFile file;
+    if (!file.Open(QString::fromStdString(path), false)) {
+        return false;
+    }
+    QImageReader& reader = file.Reader();
     const QSize size = AnnouncedSize(reader);
     if (!size.isValid() || size.isEmpty()) {
         return false;
@@ -275,6 +368,7 @@ bool SizeWithQt(const std::string& path, int* width, int* height) {
 }  // namespace
 
 void InstallQtImageFileLoader() {
+    LimitDecoderAllocations();
     SetImageFileLoader(&LoadWithQt);
     SetImageSizeReader(&SizeWithQt);
 }

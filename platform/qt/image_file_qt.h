@@ -17,9 +17,11 @@ void InstallQtImageFileLoader();
 // The picture of an image file, upright and opaque (translucent pixels lie on white), reduced
 // while it is decoded until it fits within `within` (keeping its proportions, never enlarged; a
 // side of 0 bounds nothing), as one RGB32 image. A format that cannot shrink while it decodes
-// (all but JPEG) is decoded in its own pixel format and shrunk a few rows at a time; it is
-// refused when that decode would cost more than the file's bytes can stand for (a few bytes
-// announcing millions of pixels). Null, with the reason in *result, when it cannot be had.
+// (all but JPEG) is decoded in its own pixel format and shrunk a few rows at a time. Any picture
+// is refused when its decode would cost more than the file's bytes can stand for (a few bytes
+// announcing millions of pixels; a JPEG's coefficients held between its scans, or more scans
+// than any encoder writes). No decode waits for another. Null, with the reason in *result, when
+// it cannot be had.
 QImage DecodePicture(const QString& path, QSize within, ImageDecode* result = nullptr);
 
 }  // namespace platform

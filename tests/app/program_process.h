@@ -69,6 +69,7 @@ inline QProcessEnvironment SandboxEnvironment(const QString& root) {
 struct MeasuredRun {
     int exitCode = -1;  // -1: it did not end by itself in time, or did not start
     long peakKb = 0;    // the child's own peak resident size
+    double cpuSeconds = 0;  // its own processor time, user and system
 };
 
 // Runs program to its end as a child and reads that child's own peak memory. It is started by a
@@ -135,7 +136,8 @@ inline MeasuredRun RunMeasured(const std::string& program, const std::vector<std
     char said[64] = {};
     const ssize_t n = read(report[0], said, sizeof said - 1);
     close(report[0]);
-    if (n > 0 && std::sscanf(said, "%d %ld", &run.exitCode, &run.peakKb) != 2) {
+    if (n > 0 &&
+        std::sscanf(said, "%d %ld %lf", &run.exitCode, &run.peakKb, &run.cpuSeconds) != 3) {
         run = {};
     }
     return run;

@@ -137,6 +137,33 @@ TEST_F(QtImageFile, APictureLargerThanItsContainerAnnouncesIsNotDecoded) {
     CBitmap bitmap;
     EXPECT_FALSE(LoadImageFile(path, bitmap));
     EXPECT_EQ(bitmap.GetSafeHandle(), nullptr);
+
+    // An entry of side 0 stands for 256 pixels, and its decoder takes the sides of the bitmap
+    // header inside instead, whatever they say.
+    std::string wide = icon;
+    wide[6] = '\0';
+    wide[7] = '\0';
+    std::string header(40, '\0');
+    header[0] = 40;
+    header[4] = static_cast<char>(0x40);  // 40000 wide
+    header[5] = static_cast<char>(0x9C);
+    header[8] = static_cast<char>(0x80);  // 80000 high, the mask's rows included
+    header[9] = static_cast<char>(0x38);
+    header[10] = 1;
+    header[12] = 1;
+    header[14] = 32;
+    const std::string huge = m_folder / "huge.ico";
+    WriteWholeFile(huge, wide + header + std::string(64, '\0'));
+    EXPECT_FALSE(LoadImageFile(huge, bitmap));
+    EXPECT_EQ(bitmap.GetSafeHandle(), nullptr);
+
+    // An icon as it should be is decoded.
+    QImage small(32, 32, QImage::Format_ARGB32);
+    small.fill(Qt::darkBlue);
+    const std::string honest = m_folder / "honest.ico";
+    ASSERT_TRUE(small.save(QString::fromStdString(honest), "ICO"));
+    ASSERT_TRUE(LoadImageFile(honest, bitmap));
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{32, 32}));
 }
 
 // The peak memory of this process so far, in MiB.
@@ -208,6 +235,79 @@ TEST_F(QtImageFile, APictureCostsWhatItsBytesHoldAndWhatIsAskedForNotWhatItAnnou
     EXPECT_EQ(bitmap.GetSize(), (SIZE{256, 64}));
     // Whole in 32 bits, either would take 256 MB.
     EXPECT_LT(PeakMiB() - peakBefore, 64);
+}
+
+// A progressive JPEG of 150 bytes announcing 8000 × 8000 pixels took 433 MB and seconds: the
+// decoder holds every coefficient of a progressive picture, and goes over them all again for
+// each scan, so a twin of 100 KB in 10-byte empty scans took nearly a minute. A JPEG is held to
+// what its bytes stand for, its coefficients included, and to a number of scans no encoder
+// exceeds; one at the limit, and real progressive and baseline pictures, still decode.
+TEST_F(QtImageFile, AJpegCostsWhatItsBytesHoldWhateverItsScans) {
+    const auto progressive = [](int quality, bool isProgressive) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(quality);
+        writer.setProgressiveScanWrite(isProgressive);
+        writer.write(image);
+        return bytes.toStdString();
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        platform::ImageDecode expected;
+    } cases[] = {
+        {"hollow 8000 x 8000", testsupport::HollowProgressiveJpeg(8000, 8000, 1),
+         platform::ImageDecode::kTooLarge},
+        {"100 KB of empty scans", testsupport::HollowProgressiveJpeg(8000, 8000, 10226),
+         platform::ImageDecode::kTooLarge},
+        {"small, the most scans", testsupport::HollowProgressiveJpeg(64, 64, 64),
+         platform::ImageDecode::kDone},
+        {"small, one scan more", testsupport::HollowProgressiveJpeg(64, 64, 65),
+         platform::ImageDecode::kTooLarge},
+        {"small, far more scans", testsupport::HollowProgressiveJpeg(64, 64, 5000),
+         platform::ImageDecode::kTooLarge},
+        {"progressive photo", progressive(90, true), platform::ImageDecode::kDone},
+        {"baseline photo", progressive(90, false), platform::ImageDecode::kDone},
+    };
+    ASSERT_EQ(testsupport::HollowProgressiveJpeg(8000, 8000, 1).size(), 150u);
+    ASSERT_EQ(testsupport::HollowProgressiveJpeg(8000, 8000, 10226).size(), 100u * 1024);
+    const long peakBefore = PeakMiB();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder / "picture.jpg";
+        WriteWholeFile(path, c.bytes);
+        CBitmap bitmap;
+        EXPECT_EQ(platform::DecodeImageFile(path, SIZE{256, 256}, bitmap), c.expected);
+        EXPECT_EQ(bitmap.GetSafeHandle() != nullptr, c.expected == platform::ImageDecode::kDone);
+    }
+    EXPECT_LT(PeakMiB() - peakBefore, 64);
+}
+
+// Qt's PNG reader inflates and keeps every text chunk and offers no way to leave them: a PNG of
+// 140 KB in a thousand compressed texts took 5 s and 500 MB. The picture is read without them,
+// as it would be read without them in the file.
+TEST_F(QtImageFile, APngIsReadWithoutItsTextChunks) {
+    const std::string path = m_folder / "texts.png";
+    const std::string bytes = testsupport::PngFullOfText(1000, 100000);
+    ASSERT_LT(bytes.size(), 150u * 1024);
+    WriteWholeFile(path, bytes);
+    const long peakBefore = PeakMiB();
+    CBitmap bitmap;
+    ASSERT_EQ(platform::DecodeImageFile(path, SIZE{}, bitmap), platform::ImageDecode::kDone);
+    EXPECT_LT(PeakMiB() - peakBefore, 64);
+    EXPECT_EQ(bitmap.GetSize(), (SIZE{16, 16}));
+    EXPECT_EQ(bitmap.GetPixel(7, 7), RGB(30, 90, 150));
+    // Cut inside a text chunk, it is as broken as it was.
+    WriteWholeFile(path, bytes.substr(0, 1000));
+    EXPECT_FALSE(LoadImageFile(path, bitmap));
 }
 
 TEST_F(QtImageFile, FailuresLeaveTheBitmapAsItWas) {

@@ -1,6 +1,6 @@
 // Runs a program as its child and tells how it ended and its peak resident size:
 //   tornivo_peak_of <fd> <program> [arguments...]
-// writes "<exit code> <peak KiB>\n" to the file descriptor fd (exit code -1 when it did not end by
+// writes "<exit code> <peak KiB> <processor seconds>\n" to the file descriptor fd (exit code -1 when it did not end by
 // itself). Linux carries a process's peak across exec from the process it was forked from, so a
 // child forked straight from a large test program would report that program's size as its own;
 // forked from this small one, its peak is its own.
@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -30,6 +29,10 @@ int main(int argc, char** argv) {
     while (pid > 0 && (ended = wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {
     }
     const int code = ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const std::string line = std::to_string(code) + " " + std::to_string(usage.ru_maxrss) + "\n";
-    return write(report, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
+    const double seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+                           usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "%d %ld %.6f\n", code, usage.ru_maxrss,
+                                     seconds);
+    return write(report, line, static_cast<std::size_t>(length)) == length ? 0 : 1;
 }

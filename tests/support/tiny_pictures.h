@@ -51,6 +51,75 @@ inline std::string OneColourPng(int width, int height) {
     return bytes.toStdString();
 }
 
+// A progressive JPEG of width × height pixels in three components with no coded data at all:
+// its tables, its frame and a first scan of the DC coefficients (150 bytes), then `scans` - 1
+// further scans of one component's AC coefficients, each 10 bytes and empty.
+inline std::string HollowProgressiveJpeg(int width, int height, int scans) {
+    std::string bytes("\xFF\xD8", 2);
+    const auto segment = [&bytes](unsigned char marker, const std::string& payload) {
+        const std::size_t length = payload.size() + 2;
+        bytes += '\xFF';
+        bytes += static_cast<char>(marker);
+        bytes += static_cast<char>(length >> 8);
+        bytes += static_cast<char>(length & 0xFF);
+        bytes += payload;
+    };
+    segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));  // one quantisation table
+    // One DC and one AC table, each of a single one-bit code for symbol 0.
+    const std::string oneCode = std::string("\x01", 1) + std::string(15, '\0') + '\0';
+    segment(0xC4, '\x00' + oneCode);
+    segment(0xC4, '\x10' + oneCode);
+    std::string frame("\x08", 1);
+    frame += static_cast<char>(height >> 8);
+    frame += static_cast<char>(height & 0xFF);
+    frame += static_cast<char>(width >> 8);
+    frame += static_cast<char>(width & 0xFF);
+    frame += std::string("\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 10);
+    segment(0xC2, frame);
+    segment(0xDA, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10));
+    for (int i = 1; i < scans; ++i) {
+        segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6));
+    }
+    return bytes + std::string("\xFF\xD9", 2);
+}
+
+// A 16 × 16 PNG with `chunks` compressed text chunks after its header, each of a few hundred
+// bytes that inflate to `inflated` bytes of text.
+inline std::string PngFullOfText(int chunks, int inflated) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(30, 90, 150));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const auto crc = [](const std::string& bytes) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (const char ch : bytes) {
+            c ^= static_cast<unsigned char>(ch);
+            for (int k = 0; k < 8; ++k) {
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+        }
+        return ~c;
+    };
+    const auto big32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    // qCompress puts the length before the zlib stream.
+    const QByteArray text = qCompress(QByteArray(inflated, ' '), 9).mid(4);
+    const std::string chunk = "zTXtComment" + std::string(2, '\0') + text.toStdString();
+    const std::string whole =
+        big32(static_cast<std::uint32_t>(chunk.size() - 4)) + chunk + big32(crc(chunk));
+    const std::string bytes = png.toStdString();
+    const std::size_t afterHeader = 8 + 25;  // signature, then the header chunk
+    std::string out = bytes.substr(0, afterHeader);
+    for (int i = 0; i < chunks; ++i) {
+        out += whole;
+    }
+    return out + bytes.substr(afterHeader);
+}
+
 // count such pictures in folder, in turn a 35-byte GIF and a 70-byte top-down BMP of
 // 8192 × 8192 pixels and an 8 KB PNG of 16384 × 4096; their paths.
 inline std::vector<std::string> WriteTinyPictures(const std::string& folder, int count) {

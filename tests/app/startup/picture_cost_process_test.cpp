@@ -24,7 +24,8 @@ constexpr int kSpeciesCount = 20;
 // What the pictures may add to the drawing's own peak; whole, any one of them takes 256 MB.
 constexpr long kPictureAllowanceKb = 64 * 1024;
 
-// The render tool with these arguments in env; its exit code and its own peak resident size.
+// The render tool with these arguments in env; its exit code, its own peak resident size and
+// processor time.
 testsupport::MeasuredRun Render(const std::vector<std::string>& arguments,
                                 const QProcessEnvironment& env) {
     return testsupport::RunMeasured(TORNIVO_RENDER_PATH, arguments, env);
@@ -110,6 +111,33 @@ TEST_F(PictureCostProcess, ATinyPngAsTheProjectPhotoCostsWhatIsShown) {
     ASSERT_EQ(shown.exitCode, 0);
     EXPECT_LT(shown.peakKb, wood.peakKb + kPictureAllowanceKb)
         << "the vessel " << wood.peakKb / 1024 << " MB, the photo " << shown.peakKb / 1024 << " MB";
+}
+
+// A progressive JPEG of 150 bytes announcing 8000 × 8000 pixels took 433 MB and 2.5 s as the
+// photo, and its twin of 100 KB in empty scans nearly a minute; a PNG of 140 KB in compressed
+// texts 5 s and 500 MB. Each now costs about what the program costs without it.
+TEST_F(PictureCostProcess, HostilePicturesAsTheProjectPhotoCostLittle) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int exitCode;  // 1: refused, as a picture that could not be loaded
+    } cases[] = {
+        {"hollow.jpg", testsupport::HollowProgressiveJpeg(8000, 8000, 1), 1},
+        {"scans.jpg", testsupport::HollowProgressiveJpeg(8000, 8000, 10226), 1},
+        {"texts.png", testsupport::PngFullOfText(1000, 100000), 0},
+    };
+    const std::string bowl = SaveBowl({"Walnut"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string photo = m_scratch / c.name;
+        std::ofstream(photo, std::ios::binary) << c.bytes;
+        const testsupport::MeasuredRun shown = Render({"--mode", "photo", "--photo", photo, "--size", "1000x700",
+                                      bowl, m_scratch / "photo-view.png"},
+                                     m_env);
+        EXPECT_EQ(shown.exitCode, c.exitCode);
+        EXPECT_LT(shown.peakKb, 150 * 1024);
+        EXPECT_LT(shown.cpuSeconds, 2.0);
+    }
 }
 
 }  // namespace
