@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/ring_cutting.h"
 #include "model/segment.h"
 #include "platform/archive.h"
 #include "platform/atomic_file_writer.h"
@@ -54,9 +55,12 @@ double ExchangeProfileScale(const COstrandDoc& doc) {
 
 std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
     std::vector<const CSegment*> rings;
+    // Each ring as high as the vessel draws it, so the profile and the vessel agree.
+    std::vector<double> heights;
     for (const CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
         if (row->m_pSegment) {
             rings.push_back(row->m_pSegment.get());
+            heights.push_back(RingBandHeight(*row));
         }
     }
     std::vector<PROFILENODE> nodes;
@@ -70,13 +74,13 @@ std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
 
     // The base on the axis, and the axis up to the top of the first ring.
     nodes.push_back({1, kBaseY, 0, 1});
-    nodes.push_back({1, Clamp(std::int64_t{kBaseY} - units(rings.front()->GetHeight())), 0, 1});
+    nodes.push_back({1, Clamp(std::int64_t{kBaseY} - units(heights.front())), 0, 1});
 
     // The inside, upwards: each ring's wider inside edge, the top ring's upper one.
     std::int64_t y = kBaseY;
     for (std::size_t i = 0; i <= last; ++i) {
         const CSegment& ring = *rings[i];
-        y -= units(ring.GetHeight());
+        y -= units(heights[i]);
         std::int32_t x = radius(ring.GetUpperInsideDiameter());
         if (i != last) {
             x = std::max(x, radius(ring.GetLowerInsideDiameter()));
@@ -90,7 +94,7 @@ std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
     // The outside, downwards: where two rings meet, the narrower of their outside edges.
     for (std::size_t i = last + 1; i-- > 0;) {
         const CSegment& ring = *rings[i];
-        y += units(ring.GetHeight());
+        y += units(heights[i]);
         std::int32_t x = radius(ring.GetLowerOutsideDiameter());
         if (i != 0) {
             x = std::min(x, radius(rings[i - 1]->GetUpperOutsideDiameter()));

@@ -385,8 +385,10 @@ TEST_F(VesselBand, HugeSegmentCountDrawsOneBandQuicklyWithoutMakingRecords) {
     ring.SetSegmentCount(1e9);
     RecordingDC dc;
     ring.DrawProfile(&dc, Band(), 2, 0, true);
-    // The work done, not the clock: a handful of calls, whatever the count.
-    EXPECT_LT(dc.Lines().size(), 20u);
+    // The work done, not the clock: a handful of calls, whatever the count. Its board would be
+    // 10^8 inches long, so the band is hatched as impossible too.
+    EXPECT_LT(dc.Lines().size(), 30u);
+    EXPECT_TRUE(Contains(dc.Lines(), "SelectObject brush BS_HATCHED HS_CROSS RGB(255,0,0)"));
     EXPECT_TRUE(ring.GetIndividualSegments().empty());
     EXPECT_EQ(PolygonsWith(dc, "NULL_PEN", SolidBrushOf("Ash")).size(), 1u);
     const auto outlines = PolygonsWith(dc, kSegmentPen, "NULL_BRUSH");
