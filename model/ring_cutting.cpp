@@ -47,8 +47,9 @@ constexpr double kNoLength = std::numeric_limits<double>::quiet_NaN();
 constexpr double kBoundPerInput = 100.0;
 constexpr double kSmallestInput = 1.0;
 
-// Thinner than this a band is not a ring that could be cut or seen.
-constexpr double kThinnestRing = 1.0 / 64.0;
+// Thinner than a thousandth of an inch (the templates' unit; the thinnest veneer is some eight
+// of them) a ring has no height it could be built to.
+constexpr double kThinnestRing = 0.001;
 // The band of an impossible ring with no thickness of its own to show.
 constexpr double kStandInHeight = 0.25;
 

@@ -196,7 +196,7 @@ void CSegment::ClearDrawnFlags(int above, bool vessel) {
 void CSegment::DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, bool bFull) {
     m_outline.Copy(outline);
     const int n = GetSegmentCount();
-    if (n < 1 || !bFull || pDC == nullptr) {
+    if (!bFull || pDC == nullptr) {
         return;
     }
 
@@ -223,9 +223,10 @@ void CSegment::DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, boo
     }
     const double edgeLength = GetUpperEdgeLength();
     const double height = GetHeight();
-    // Too many segments, or diameters that give no angles: the band is drawn as one piece.
-    const bool bySegment =
-        n <= kMaxDrawnSegments && AllFinite({pitchTop, pitchBottom, startTop, startBottom});
+    // No segments, too many, or diameters that give no angles: the band is drawn as one piece,
+    // so that a ring that cannot be made is still seen and hatched.
+    const bool bySegment = n >= 1 && n <= kMaxDrawnSegments &&
+                           AllFinite({pitchTop, pitchBottom, startTop, startBottom});
 
     CPen segmentPen(PS_SOLID, 1, kSegmentPenColor);
     CBrush invalidBrush(HS_CROSS, kInvalidRingColor);

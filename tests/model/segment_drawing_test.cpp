@@ -452,14 +452,21 @@ TEST_F(VesselBand, SpacersOnAZeroDiameterDrawTheBandAsOnePiece) {
     EXPECT_TRUE(ring.m_bDrawn);
 }
 
-TEST_F(VesselBand, RingWithoutSegmentsOnlyKeepsItsOutline) {
+// A ring without segments cannot be made; it used to leave only its outline, so it could not be
+// seen in the vessel. It is drawn as one band of its wood, hatched as impossible.
+TEST_F(VesselBand, RingWithoutSegmentsIsOneHatchedBand) {
     const auto row = Row(res::IDS_RING_FLAT);
     CSegment& ring = *row->m_pSegment;
     ring.SetSegmentCount(0);
     RecordingDC dc;
     ring.DrawProfile(&dc, Band(), 2, 0, true);
-    EXPECT_TRUE(dc.Calls().empty());
-    EXPECT_FALSE(ring.m_bDrawn);
+    EXPECT_EQ(PolygonsWith(dc, "NULL_PEN", SolidBrushOf("Ash")).size(), 1u);
+    EXPECT_TRUE(Contains(dc.Lines(), "SelectObject brush BS_HATCHED HS_CROSS RGB(255,0,0)"));
+    EXPECT_TRUE(ring.GetIndividualSegments().empty());
+    CQuad outline;
+    ring.GetOutline(outline);
+    EXPECT_EQ(Points(outline), Points(Band()));
+    EXPECT_TRUE(ring.m_bDrawn);
 }
 
 // ---------------------------------------------------------------- ring view
