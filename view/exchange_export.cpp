@@ -9,6 +9,7 @@
 
 #include "model/ring_cutting.h"
 #include "model/segment.h"
+#include "model/settings.h"
 #include "platform/archive.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/ui.h"
@@ -55,12 +56,15 @@ double ExchangeProfileScale(const COstrandDoc& doc) {
 
 std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
     std::vector<const CSegment*> rings;
-    // Each ring as high as the vessel draws it, so the profile and the vessel agree.
+    // Each ring as high as the vessel draws it, so the profile and the vessel agree, and its
+    // inside as the guard passes it: an impossible ring's wall that is no number lies on the axis.
     std::vector<double> heights;
+    std::vector<RingCutting> cuts;
     for (const CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
         if (row->m_pSegment) {
             rings.push_back(row->m_pSegment.get());
             heights.push_back(RingBandHeight(*row));
+            cuts.push_back(ComputeRingCutting(*row, g_settings));
         }
     }
     std::vector<PROFILENODE> nodes;
@@ -79,11 +83,10 @@ std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
     // The inside, upwards: each ring's wider inside edge, the top ring's upper one.
     std::int64_t y = kBaseY;
     for (std::size_t i = 0; i <= last; ++i) {
-        const CSegment& ring = *rings[i];
         y -= units(heights[i]);
-        std::int32_t x = radius(ring.GetUpperInsideDiameter());
+        std::int32_t x = radius(cuts[i].upperInsideDiameter);
         if (i != last) {
-            x = std::max(x, radius(ring.GetLowerInsideDiameter()));
+            x = std::max(x, radius(cuts[i].lowerInsideDiameter));
         }
         nodes.push_back({OffAxis(x), Clamp(y), 0, i == 0 || i == last ? 1 : 0});
     }
