@@ -6,6 +6,7 @@
 
 #include "document/ostrand_doc.h"
 #include "model/model_text.h"
+#include "model/ring_cutting.h"
 #include "model/ring_types.h"
 #include "model/row_value.h"
 #include "model/segment_types.h"
@@ -245,25 +246,10 @@ double COstrandDoc::GetBowlWidth() const {
 }
 
 double COstrandDoc::GetBowlHeight() const {
+    // The vessel stacks the bands as high as it draws them, an impossible ring's included.
     double height = 0.0;
     for (const CRowCollection* row = GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        if (row->m_nType == res::IDS_RING_COMPOUND) {
-            // A compound ring's height follows from its diameters and slope.
-            height += row->m_pSegment ? row->m_pSegment->GetHeight() : 0.0;
-            continue;
-        }
-        if (row->m_nType == res::IDS_RING_STAVE) {
-            height += GetRowValue(row, res::IDS_HEIGHT_OF_STAVE);
-            continue;
-        }
-        const RINGDIM* dims = RingTypeEntry(row->m_nType).pDims;
-        for (int i = 0; dims != nullptr && i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
-            const unsigned label = dims[i].nLabelId;
-            if (label == res::IDS_BOARD_THICKNESS || label == res::IDS_RING_THICKNESS ||
-                label == res::IDS_HEIGHT_OF_SPACE) {
-                height += row->m_dValues[i];
-            }
-        }
+        height += RingBandHeight(*row);
     }
     return height;
 }

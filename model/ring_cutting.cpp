@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/dimension.h"
+#include "model/ring_types.h"
 #include "model/row_collection.h"
 #include "model/row_value.h"
 #include "model/segment_math.h"
@@ -39,6 +41,128 @@ std::optional<double> RingCutting::Output(unsigned labelId) const {
 namespace {
 
 constexpr double kNoLength = std::numeric_limits<double>::quiet_NaN();
+
+// A ring's lengths may reach this many times its largest length input, and that never less
+// than an inch.
+constexpr double kBoundPerInput = 100.0;
+constexpr double kSmallestInput = 1.0;
+
+// Thinner than a thousandth of an inch (the templates' unit; the thinnest veneer is some eight
+// of them) a ring has no height it could be built to.
+constexpr double kThinnestRing = 0.001;
+// The band of an impossible ring with no thickness of its own to show.
+constexpr double kStandInHeight = 0.25;
+
+bool HasCuts(std::uint16_t type) {
+    return type != res::IDS_RING_DISK && type != res::IDS_RING_BLANK_SPACE;
+}
+
+// Keeps what the guard passes: a finite value within limit either way. Anything else becomes no
+// number, and makes the ring impossible.
+class Guard {
+public:
+    explicit Guard(bool& impossible) : m_impossible(impossible) {}
+
+    void Length(double& value, double limit) const {
+        if (!(std::fabs(value) <= limit)) {
+            value = kNoLength;
+            m_impossible = true;
+        }
+    }
+    void Finite(double& value) const {
+        if (!std::isfinite(value)) {
+            value = kNoLength;
+            m_impossible = true;
+        }
+    }
+
+private:
+    bool& m_impossible;
+};
+
+// A height the ring could be built to and the vessel can show.
+bool IsUsableHeight(double height, double bound) {
+    return height >= kThinnestRing && height <= bound;
+}
+
+}  // namespace
+
+double RingLengthBound(const CRowCollection& row) {
+    double largest = kSmallestInput;
+    if (IsRingType(row.m_nType)) {
+        const RINGDIM* dims = RingTypeEntry(row.m_nType).pDims;
+        for (int i = 0; dims != nullptr && i < kRowValueCount && dims[i].nLabelId != 0; ++i) {
+            const int label = dims[i].nLabelId;
+            if (label != res::IDS_SPECIES && CDimension::GetUnitSuffix(label) == kUnitSuffixInch) {
+                // fmax passes a NaN over: a value that is no number bounds nothing.
+                largest = std::fmax(largest, std::fabs(row.m_dValues[i]));
+            }
+        }
+    }
+    return kBoundPerInput * largest;
+}
+
+namespace {
+
+// The one guard every number of a ring passes. A Disk and a Blank Space have no cutting data and
+// are what was typed.
+void GuardRing(const CRowCollection& row, double thickness, RingCutting& cut) {
+    const std::uint16_t type = row.m_nType;
+    if (!HasCuts(type) || !row.m_pSegment) {
+        return;
+    }
+    const double bound = RingLengthBound(row);
+    const Guard guard(cut.impossible);
+    if (!IsUsableHeight(cut.height, bound)) {
+        cut.height = kNoLength;
+        cut.impossible = true;
+    }
+    // Fewer than three whole segments do not close a ring of trapezoids.
+    const CSegment& ring = *row.m_pSegment;
+    cut.impossible = cut.impossible || !ring.HasValidShape() ||
+                     (ring.IsSegmented() && ring.GetSegmentCount() < 3);
+
+    for (double* length : {&cut.upperEdgeLength, &cut.lowerEdgeLength, &cut.segmentEdgeLength,
+                           &cut.boardWidth, &cut.miterEdgeLength, &cut.templateBoardWidth,
+                           &cut.upperInsideDiameter, &cut.lowerInsideDiameter}) {
+        guard.Length(*length, bound);
+    }
+    // A board holds every segment: it may be as long as that many pieces, and no board is left
+    // once its width or its pieces are no number.
+    const double pieces = std::clamp(std::fabs(RowValue(&row, res::IDS_SEGMENTS)), 1.0,
+                                     static_cast<double>(CSegment::kMaxDrawnSegments));
+    const bool noPieces = std::isnan(cut.boardWidth) || std::isnan(cut.segmentEdgeLength);
+    if (noPieces) {
+        cut.boardLength = kNoLength;
+    }
+    guard.Length(cut.boardLength, bound * pieces);
+    if (cut.grainMatchBoardLength) {
+        if (std::isnan(cut.upperEdgeLength)) {
+            *cut.grainMatchBoardLength = kNoLength;
+        }
+        guard.Length(*cut.grainMatchBoardLength, bound * pieces);
+    }
+    for (double* angle : {&cut.cornerAngle, &cut.miterAngle, &cut.bladeTiltAngle, &cut.slope,
+                          &cut.templateCornerAngle}) {
+        guard.Finite(*angle);
+    }
+    // The template's ends: a corner at a right angle to its board would put the inner edge's
+    // ends beyond any drawing, as would a bevel at a right angle to the board's face.
+    const bool sloped = type == res::IDS_RING_STAVE || type == res::IDS_RING_COMPOUND;
+    if (sloped) {
+        double bevel = cut.templateBevelSlope * thickness;
+        guard.Length(bevel, bound);
+        if (std::isnan(bevel)) {
+            cut.templateBevelSlope = kNoLength;
+        }
+    } else {
+        double shortfall = cut.templateCornerSlope * cut.templateBoardWidth;
+        guard.Length(shortfall, bound);
+        if (std::isnan(shortfall)) {
+            cut.templateCornerSlope = kNoLength;
+        }
+    }
+}
 
 }  // namespace
 
@@ -115,10 +239,34 @@ RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& setti
         cut.templateBoardWidth = CalcBoardWidth(pieces, od, id, 0.0);
         cut.templateCornerAngle = CalcCornerAngle(pieces, 0.0, 0.0);
     }
+    cut.templateCornerSlope = std::tan((90.0 - cut.templateCornerAngle) * kDegToRad);
+    cut.templateBevelSlope = std::tan(cut.bladeTiltAngle * kDegToRad);
+    if (row.m_pSegment) {
+        cut.height = row.m_pSegment->GetHeight();
+        cut.upperInsideDiameter = row.m_pSegment->GetUpperInsideDiameter();
+        cut.lowerInsideDiameter = row.m_pSegment->GetLowerInsideDiameter();
+    }
+    GuardRing(row, thickness, cut);
     return cut;
 }
 
-double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower) {
+double RingBandHeight(const CRowCollection& row) {
+    if (!row.m_pSegment) {
+        return 0.0;
+    }
+    const double height = row.m_pSegment->GetHeight();
+    const double bound = RingLengthBound(row);
+    // A height the guard passes is the ring's own; any other makes the ring impossible.
+    if (!HasCuts(row.m_nType) || IsUsableHeight(height, bound)) {
+        return height;
+    }
+    const double thickness = RowValue(&row, res::IDS_BOARD_THICKNESS);
+    return IsUsableHeight(thickness, bound) ? thickness : kStandInHeight;
+}
+
+namespace {
+
+double UnguardedGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower) {
     const CSegment* up = upper != nullptr ? upper->m_pSegment.get() : nullptr;
     const CSegment* down = lower != nullptr ? lower->m_pSegment.get() : nullptr;
     const double a = up != nullptr ? up->GetLowerInsideDiameter() : 0.0;
@@ -135,6 +283,19 @@ double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lowe
         return 0.0;
     }
     return std::fabs(std::min(b, f) - std::max(a, e)) / 2.0;
+}
+
+}  // namespace
+
+double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower) {
+    double width = UnguardedGlueLineWidth(upper, lower);
+    double bound = 0.0;
+    for (const CRowCollection* row : {upper, lower}) {
+        if (row != nullptr) {
+            bound = std::max(bound, RingLengthBound(*row));
+        }
+    }
+    return std::fabs(width) <= bound ? width : kNoLength;
 }
 
 RingWalls ComputeRingWalls(const CRowCollection& row, const CRowCollection* below) {

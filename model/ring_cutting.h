@@ -7,9 +7,12 @@ class CSettings;
 
 // Every computed value of one ring, worked out in one place: the Calculations group, the ring
 // view's details, the cutting summary with its CSV and the segment template only format and
-// draw what this answers. Lengths in inches, angles in degrees. A length that an impossible ring
-// has no finite value for (a Compound with an upright wall or two segments) is NaN, which is
-// shown as no number and drawn as 0.
+// draw what this answers. Lengths in inches, angles in degrees.
+//
+// Every value passes one guard: a value that is not finite, or a length beyond the ring's
+// bound (RingLengthBound), is NaN, which is shown as no number and drawn as 0, and the ring is
+// then impossible. Near a right angle or a half-ring segment the formulas answer lengths of
+// millions of inches where the exact one is infinite; none of them is a ring anyone could turn.
 struct RingCutting {
     double upperEdgeLength = 0.0;  // a segment's edge at the upper outside diameter
     double lowerEdgeLength = 0.0;  // and at the lower one
@@ -38,6 +41,19 @@ struct RingCutting {
     // corner angle.
     double templateBoardWidth = 0.0;
     double templateCornerAngle = 0.0;
+    // How far the template's inner edge falls short of its outer edge at each end, per unit of
+    // board width: tan(90 - templateCornerAngle). Flat rings and the Veneer Ring only.
+    double templateCornerSlope = 0.0;
+    // How far a Stave's or a Compound's end is bevelled across its thickness, per unit of
+    // thickness: tan of the blade tilt.
+    double templateBevelSlope = 0.0;
+    // The ring's height and the inside diameters of its wall at the top and the bottom.
+    double height = 0.0;
+    double upperInsideDiameter = 0.0;
+    double lowerInsideDiameter = 0.0;
+    // The ring cannot be made: its diameters do not make a wall, it has no height, or one of its
+    // numbers failed the guard. The vessel hatches it and the Calculations group marks it.
+    bool impossible = false;
 
     // The value shown under a computed value's caption id (Segment Edge Length, Board Width,
     // Segment Length, Veneer Width, Economy Board Length, Veneer Length, Grain Match Board
@@ -50,10 +66,23 @@ struct RingCutting {
 // zero edge lengths.
 RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& settings);
 
+// The longest length a ring's numbers may reach, in inches: 100 times the largest of its own
+// length inputs (diameters, thicknesses, heights, spacers), and never less than 100 inches. A
+// board length may hold that once for each segment, up to the most segments a ring is drawn
+// with. A ring of 10-inch inputs may thus have a 1000-inch slant, never a 537,148-inch one.
+double RingLengthBound(const CRowCollection& row);
+
+// How high the vessel draws a row's band, in inches; the bowl height is their sum. A ring's own
+// height; an impossible ring without one it could have (an upright Compound, a ring of no
+// thickness) takes its board thickness, or a quarter inch, so that it stays in sight and can
+// be clicked.
+double RingBandHeight(const CRowCollection& row);
+
 // The radial width, in inches, of the glued surface between a row and the row above it: where
 // the two rings' walls overlap. Either row may be null (the top rim, or a base with nothing
 // under it): the width is then the other row's own wall width at that face. Rings that do not
-// overlap radially glue nowhere: 0.
+// overlap radially glue nowhere: 0. A width beyond both rings' bounds (the wall of an
+// impossible ring) is NaN.
 double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower);
 
 // A ring's Upper and Lower Wall Width: the glued surface at its top face, against the row above

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "model/dimension_inputs.h"
+#include "model/ring_cutting.h"
 #include "model/row_collection.h"
 #include "model/segment_math.h"
+#include "model/settings.h"
 #include "platform/gdi/gdi_types.h"
 
 CSegment::CSegment(CRowCollection* row) : m_pRow(row) {
@@ -17,6 +19,10 @@ CSegment::CSegment(CRowCollection* row) : m_pRow(row) {
 CSegment::~CSegment() = default;
 
 bool CSegment::IsValid() const {
+    return HasValidShape() && !ComputeRingCutting(*m_pRow, g_settings).impossible;
+}
+
+bool CSegment::HasValidShape() const {
     const double upperOd = GetUpperOutsideDiameter();
     const double upperId = GetUpperInsideDiameter();
     const double lowerOd = GetLowerOutsideDiameter();

@@ -32,7 +32,13 @@ public:
     CSegment(const CSegment&) = delete;
     CSegment& operator=(const CSegment&) = delete;
 
-    virtual bool IsValid() const;
+    // The ring can be made: its wall holds together (HasValidShape) and every number it has
+    // passes the guard of its cutting data (ComputeRingCutting). The vessel hatches a ring that
+    // cannot.
+    bool IsValid() const;
+    // The outside diameters hold the inside ones, both above 0 at the top, above 0 outside at
+    // the bottom. A Disk or Blank Space never does: it has no inside diameter.
+    virtual bool HasValidShape() const;
     virtual double GetHeight() const = 0;
     virtual int GetSegmentCount() const;
     virtual void SetSegmentCount(double count);
@@ -110,6 +116,9 @@ protected:
     // The ring view of a ring of trapezoids, with its spacers drawn as vertical spacers at one
     // end of each segment or as half spokes at both ends.
     int DrawSegmentedRing(CDC* pDC, int nRow, int x, int y, bool bFill, RingSpacers spacers);
+    // The farthest the ring view draws this ring from its corner, in 0.001 inch: as far as
+    // the ring's numbers may reach (RingLengthBound).
+    double RingViewReach() const;
 
 private:
     // Clears what earlier drawings left in the records numbered above `above`: all three drawn

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "model/ring_cutting.h"
 #include "model/segment.h"
 #include "model/segment_math.h"
 #include "model/segment_types.h"
@@ -16,10 +17,6 @@
 #include "platform/gdi/dc.h"
 
 namespace {
-
-// Radii beyond this (268,000 inches in the ring view) are no ring anyone can make; such a ring
-// is not drawn.
-constexpr double kMaxCoordinate = 268435456.0;
 
 // A segment angle this close to a half turn leaves the corners of its trapezoid at infinity.
 constexpr double kMinHalfAngleCos = 1e-9;
@@ -38,9 +35,10 @@ bool AllFinite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-bool AllDrawable(std::initializer_list<double> lengths) {
+// A ring whose radii reach beyond reach is no ring anyone can make: it is not drawn.
+bool AllDrawable(std::initializer_list<double> lengths, double reach) {
     return std::all_of(lengths.begin(), lengths.end(),
-                       [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; });
+                       [reach](double v) { return std::isfinite(v) && std::fabs(v) <= reach; });
 }
 
 // The angle one segment, its spacer included, takes at the centre, in radians.
@@ -179,6 +177,10 @@ private:
 
 }  // namespace
 
+double CSegment::RingViewReach() const {
+    return std::min(RingLengthBound(*m_pRow) * 1000.0, static_cast<double>(kMaxCoordinate));
+}
+
 void CSegment::ClearDrawnFlags(int above, bool vessel) {
     for (const auto& record : m_segments) {
         if (record->m_nNumber > above) {
@@ -194,7 +196,7 @@ void CSegment::ClearDrawnFlags(int above, bool vessel) {
 void CSegment::DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, bool bFull) {
     m_outline.Copy(outline);
     const int n = GetSegmentCount();
-    if (n < 1 || !bFull || pDC == nullptr) {
+    if (!bFull || pDC == nullptr) {
         return;
     }
 
@@ -221,9 +223,10 @@ void CSegment::DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, boo
     }
     const double edgeLength = GetUpperEdgeLength();
     const double height = GetHeight();
-    // Too many segments, or diameters that give no angles: the band is drawn as one piece.
-    const bool bySegment =
-        n <= kMaxDrawnSegments && AllFinite({pitchTop, pitchBottom, startTop, startBottom});
+    // No segments, too many, or diameters that give no angles: the band is drawn as one piece,
+    // so that a ring that cannot be made is still seen and hatched.
+    const bool bySegment = n >= 1 && n <= kMaxDrawnSegments &&
+                           AllFinite({pitchTop, pitchBottom, startTop, startBottom});
 
     CPen segmentPen(PS_SOLID, 1, kSegmentPenColor);
     CBrush invalidBrush(HS_CROSS, kInvalidRingColor);
@@ -329,7 +332,7 @@ int CSegment::DrawSegmentedRing(CDC* pDC, int nRow, int x, int y, bool bFill, Ri
     // A half-turn segment (two segments without a gap) has its cosine come out a rounding
     // error above 0, not 0, and its corners far beyond any drawing.
     if (!(std::fabs(halfCos) >= kMinHalfAngleCos) ||
-        !AllDrawable({innerRadius, cornerRadius, outerRadius, numberRadius})) {
+        !AllDrawable({innerRadius, cornerRadius, outerRadius, numberRadius}, RingViewReach())) {
         // Nothing on screen, so nothing a click could hit.
         ClearDrawnFlags(0, false);
         return 0;
@@ -491,7 +494,7 @@ int CDiskSegment::DrawRing(CDC* pDC, int /*nRow*/, int x, int y, bool bFill) {
     CPen dottedPen(PS_DOT, 0, RGB(0, 0, 0));
     CPen outlinePen(PS_SOLID, pDC->IsPrinting() ? kPrintedOutlineWidth : 0, RGB(0, 0, 0));
     const double radius = GetUpperOutsideDiameter() * 500.0;
-    if (!AllDrawable({radius})) {
+    if (!AllDrawable({radius}, RingViewReach())) {
         return 0;
     }
     const int cx = Offset(x, Trunc(radius));
@@ -523,7 +526,7 @@ int CVeneerSegment::DrawRing(CDC* pDC, int nRow, int x, int y, bool bFill) {
     const double outerRadius = upperOd * 500.0;
     const double innerRadius = upperId * 500.0;
     const double numberRadius = (upperId + std::fabs(upperOd - upperId) / 2.0) * 500.0;
-    if (!AllDrawable({outerRadius, innerRadius, numberRadius})) {
+    if (!AllDrawable({outerRadius, innerRadius, numberRadius}, RingViewReach())) {
         return 0;
     }
     const double t = SegmentAngle(n, upperOd, 0.0);

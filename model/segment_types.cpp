@@ -252,8 +252,9 @@ unsigned CCompoundSegment::GetTypeNameId() const {
     return res::IDS_RING_COMPOUND;
 }
 
-bool CCompoundSegment::IsValid() const {
-    return CSegment::IsValid() && !IsUprightSlope(GetSlope()) && !IsHalfRingCount(GetValues()[0]);
+bool CCompoundSegment::HasValidShape() const {
+    return CSegment::HasValidShape() && !IsUprightSlope(GetSlope()) &&
+           !IsHalfRingCount(GetValues()[0]);
 }
 
 bool CCompoundSegment::IsUprightSlope(double slope) {

@@ -107,7 +107,7 @@ public:
     double GetSlope() const override;
     unsigned GetTypeNameId() const override;
     // Neither an upright wall nor half-ring segments make a ring that can be cut.
-    bool IsValid() const override;
+    bool HasValidShape() const override;
 
     // The slope is upright (90, or 90 past a half turn): the wall's slant and height are
     // infinite.

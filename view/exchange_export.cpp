@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/ring_cutting.h"
 #include "model/segment.h"
+#include "model/settings.h"
 #include "platform/archive.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/ui.h"
@@ -54,9 +56,15 @@ double ExchangeProfileScale(const COstrandDoc& doc) {
 
 std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
     std::vector<const CSegment*> rings;
+    // Each ring as high as the vessel draws it, so the profile and the vessel agree, and its
+    // inside as the guard passes it: an impossible ring's wall that is no number lies on the axis.
+    std::vector<double> heights;
+    std::vector<RingCutting> cuts;
     for (const CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
         if (row->m_pSegment) {
             rings.push_back(row->m_pSegment.get());
+            heights.push_back(RingBandHeight(*row));
+            cuts.push_back(ComputeRingCutting(*row, g_settings));
         }
     }
     std::vector<PROFILENODE> nodes;
@@ -70,16 +78,15 @@ std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
 
     // The base on the axis, and the axis up to the top of the first ring.
     nodes.push_back({1, kBaseY, 0, 1});
-    nodes.push_back({1, Clamp(std::int64_t{kBaseY} - units(rings.front()->GetHeight())), 0, 1});
+    nodes.push_back({1, Clamp(std::int64_t{kBaseY} - units(heights.front())), 0, 1});
 
     // The inside, upwards: each ring's wider inside edge, the top ring's upper one.
     std::int64_t y = kBaseY;
     for (std::size_t i = 0; i <= last; ++i) {
-        const CSegment& ring = *rings[i];
-        y -= units(ring.GetHeight());
-        std::int32_t x = radius(ring.GetUpperInsideDiameter());
+        y -= units(heights[i]);
+        std::int32_t x = radius(cuts[i].upperInsideDiameter);
         if (i != last) {
-            x = std::max(x, radius(ring.GetLowerInsideDiameter()));
+            x = std::max(x, radius(cuts[i].lowerInsideDiameter));
         }
         nodes.push_back({OffAxis(x), Clamp(y), 0, i == 0 || i == last ? 1 : 0});
     }
@@ -90,7 +97,7 @@ std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc) {
     // The outside, downwards: where two rings meet, the narrower of their outside edges.
     for (std::size_t i = last + 1; i-- > 0;) {
         const CSegment& ring = *rings[i];
-        y += units(ring.GetHeight());
+        y += units(heights[i]);
         std::int32_t x = radius(ring.GetLowerOutsideDiameter());
         if (i != 0) {
             x = std::min(x, radius(rings[i - 1]->GetUpperOutsideDiameter()));

@@ -68,8 +68,8 @@ void AppendTypeDetails(COstrandDoc& doc, CRowCollection* row, std::string* label
     const auto diameters = [&] {
         add(res::IDS_UPPER_OUTSIDE_DIAMETER, ring.GetUpperOutsideDiameter());
         add(res::IDS_LOWER_OUTSIDE_DIAMETER, ring.GetLowerOutsideDiameter());
-        add(res::IDS_UPPER_INSIDE_DIAMETER, ring.GetUpperInsideDiameter());
-        add(res::IDS_LOWER_INSIDE_DIAMETER, ring.GetLowerInsideDiameter());
+        add(res::IDS_UPPER_INSIDE_DIAMETER, cut.upperInsideDiameter);
+        add(res::IDS_LOWER_INSIDE_DIAMETER, cut.lowerInsideDiameter);
     };
 
     add(res::IDS_SEGMENTS, rv(res::IDS_SEGMENTS));

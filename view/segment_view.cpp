@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,6 @@
 #include "model/dimension.h"
 #include "model/ring_cutting.h"
 #include "model/segment.h"
-#include "model/segment_math.h"
 #include "model/settings.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
@@ -133,7 +133,8 @@ Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     const int xa = 1500;
     const int ya = -1500 - ts.cy;
     const int xb = xa + Trunc(1000.0 * bw);
-    const int t = Trunc(std::tan((90.0 - c) * kDegToRad) * (1000.0 * bw));
+    // A template the ring cannot have (no number) is drawn square.
+    const int t = Trunc(cut.templateCornerSlope * (1000.0 * bw));
     const POINT p[4] = {
         {xa, ya}, {xa, ya - Trunc(1000.0 * e)}, {xb, ya - Trunc(1000.0 * e) + t}, {xb, ya - t}};
     dc->Polygon(p, 4);
@@ -253,7 +254,7 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
     const int xe = 1500;
     const int yb = p[1].y - Trunc(1000.0 * thickness) - es.cy - 1000;
     const int yt = yb + Trunc(1000.0 * thickness);
-    const int s = Trunc(1000.0 * thickness * std::tan(bladeTilt * kDegToRad));
+    const int s = Trunc(1000.0 * thickness * cut.templateBevelSlope);
     const int wide = Trunc(1000.0 * face);
     const POINT q[4] = {{xe + s, yt}, {xe, yb}, {xe + wide, yb}, {xe + wide - s, yt}};
     dc->Polygon(q, 4);
@@ -282,7 +283,7 @@ Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     const double e = cut.upperEdgeLength;
     const double bw = cut.templateBoardWidth;
     const int across = Trunc(1000.0 * bw);
-    const int k = Trunc(1000.0 * bw * std::tan((90.0 - cut.templateCornerAngle) * kDegToRad));
+    const int k = Trunc(1000.0 * bw * cut.templateCornerSlope);
 
     const int xb = 500 + across;
     POINT p[4] = {{500, -500},
@@ -309,7 +310,10 @@ Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     Line(dc, p[3].x, p[3].y, Trunc(p[3].x - cx), yTop);
     Line(dc, p[2].x, p[2].y, Trunc(p[2].x - cx), yBottom);
 
-    const double chord = ((p[3].y + sy) - (p[2].y - sy)) / 1000.0;
+    // A piece whose ends the ring cannot have has no length either.
+    const double chord = std::isnan(cut.templateCornerSlope)
+                             ? std::numeric_limits<double>::quiet_NaN()
+                             : ((p[3].y + sy) - (p[2].y - sy)) / 1000.0;
     const std::string length = "Length: " + Formatted(chord, res::IDS_SEGMENT_EDGE_LENGTH);
     const int lh = dc->GetTextExtent(length).cy;
     Reach labels;

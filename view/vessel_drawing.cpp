@@ -86,7 +86,7 @@ struct RowBand {
     CQuad outline;
 };
 
-RowBand LayOutRow(const CSegment& segment, const RECT& rect, int centre, int bottomY,
+RowBand LayOutRow(const CSegment& segment, double height, const RECT& rect, int centre, int bottomY,
                   double scale) {
     const double half = scale * 0.5;
     const double upperOd = segment.GetUpperOutsideDiameter();
@@ -96,7 +96,7 @@ RowBand LayOutRow(const CSegment& segment, const RECT& rect, int centre, int bot
 
     RowBand band;
     band.bottomY = bottomY;
-    band.topY = Clamp(std::int64_t{bottomY} - Trunc(std::ceil(segment.GetHeight() * scale)));
+    band.topY = Clamp(std::int64_t{bottomY} - Trunc(std::ceil(height * scale)));
     const auto at = [centre](double diameter, double half, int side) {
         return Clamp(std::int64_t{centre} + std::int64_t{side} * Trunc(diameter * half));
     };
@@ -331,7 +331,9 @@ void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, boo
         }
         ++rowNumber;
         const int bottomY = Clamp(std::int64_t{baseY} - Trunc(stacked * scale));
-        const RowBand band = LayOutRow(*segment, rect, centre, bottomY, scale);
+        // An impossible ring without a height of its own is still drawn, hatched, to be clicked.
+        const double height = RingBandHeight(*row);
+        const RowBand band = LayOutRow(*segment, height, rect, centre, bottomY, scale);
 
         // Every ring shows the project's current spacer wood.
         segment->SetVertSpecies(pDoc->GetVertSpecies());
@@ -350,7 +352,7 @@ void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, boo
             dc->SelectObject(oldBrush);
         }
 
-        stacked += segment->GetHeight();
+        stacked += height;
 
         glueLines.AddRow(row, band, IsBlank(*segment));
 

@@ -460,6 +460,8 @@ void DimensionsController::FillCalculations(COstrandDoc* doc, CRowCollection* ro
         place->setText(QString::fromStdString(CDimension(*v).Format(static_cast<int>(output))));
         place->update();
     }
+    // Empty places then say why, as the vessel does for the same ring.
+    m_bar.MarkCalculationsImpossible(cut.impossible);
 }
 
 // ---- The row number

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -347,6 +348,30 @@ QLabel* CosDialogBar::CalculationLabel(int index) const {
 
 QLineEdit* CosDialogBar::CalculationEdit(int index) const {
     return index >= 0 && index < kCalculations ? m_pCalculationEdits[index] : nullptr;
+}
+
+void CosDialogBar::MarkCalculationsImpossible(bool impossible) {
+    // The vessel's cross-hatching of an impossible ring: red lines eight pixels apart each way,
+    // here on the edits' white.
+    static const QBrush hatch = [] {
+        QImage tile(8, 8, QImage::Format_RGB32);
+        tile.fill(Qt::white);
+        for (int i = 0; i < 8; ++i) {
+            tile.setPixelColor(i, 0, QColor(255, 0, 0));
+            tile.setPixelColor(0, i, QColor(255, 0, 0));
+        }
+        return QBrush(tile);
+    }();
+    for (QLineEdit* edit : m_pCalculationEdits) {
+        if (impossible) {
+            QPalette palette = edit->palette();
+            palette.setBrush(QPalette::Base, hatch);
+            edit->setPalette(palette);
+        } else {
+            // An empty palette sets nothing: the edit follows the panel's again.
+            edit->setPalette(QPalette());
+        }
+    }
 }
 
 int CosDialogBar::DimensionEditIndex(const QObject* object) const {

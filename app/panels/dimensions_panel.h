@@ -114,6 +114,9 @@ public:
     QLabel* DimensionLabel(int index) const;
     QLabel* CalculationLabel(int index) const;
     QLineEdit* CalculationEdit(int index) const;
+    // Hatches the Calculations group's values red across, as the vessel hatches a ring that
+    // cannot be made, or clears the hatching.
+    void MarkCalculationsImpossible(bool impossible);
     QPlainTextEdit* NotesEdit() const { return m_pNotes; }
     QPushButton* NewRowButton() const { return m_pNewRow; }
     QPushButton* DeleteRowButton() const { return m_pDeleteRow; }

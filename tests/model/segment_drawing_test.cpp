@@ -385,8 +385,10 @@ TEST_F(VesselBand, HugeSegmentCountDrawsOneBandQuicklyWithoutMakingRecords) {
     ring.SetSegmentCount(1e9);
     RecordingDC dc;
     ring.DrawProfile(&dc, Band(), 2, 0, true);
-    // The work done, not the clock: a handful of calls, whatever the count.
-    EXPECT_LT(dc.Lines().size(), 20u);
+    // The work done, not the clock: a handful of calls, whatever the count. Its board would be
+    // 10^8 inches long, so the band is hatched as impossible too.
+    EXPECT_LT(dc.Lines().size(), 30u);
+    EXPECT_TRUE(Contains(dc.Lines(), "SelectObject brush BS_HATCHED HS_CROSS RGB(255,0,0)"));
     EXPECT_TRUE(ring.GetIndividualSegments().empty());
     EXPECT_EQ(PolygonsWith(dc, "NULL_PEN", SolidBrushOf("Ash")).size(), 1u);
     const auto outlines = PolygonsWith(dc, kSegmentPen, "NULL_BRUSH");
@@ -450,14 +452,21 @@ TEST_F(VesselBand, SpacersOnAZeroDiameterDrawTheBandAsOnePiece) {
     EXPECT_TRUE(ring.m_bDrawn);
 }
 
-TEST_F(VesselBand, RingWithoutSegmentsOnlyKeepsItsOutline) {
+// A ring without segments cannot be made; it used to leave only its outline, so it could not be
+// seen in the vessel. It is drawn as one band of its wood, hatched as impossible.
+TEST_F(VesselBand, RingWithoutSegmentsIsOneHatchedBand) {
     const auto row = Row(res::IDS_RING_FLAT);
     CSegment& ring = *row->m_pSegment;
     ring.SetSegmentCount(0);
     RecordingDC dc;
     ring.DrawProfile(&dc, Band(), 2, 0, true);
-    EXPECT_TRUE(dc.Calls().empty());
-    EXPECT_FALSE(ring.m_bDrawn);
+    EXPECT_EQ(PolygonsWith(dc, "NULL_PEN", SolidBrushOf("Ash")).size(), 1u);
+    EXPECT_TRUE(Contains(dc.Lines(), "SelectObject brush BS_HATCHED HS_CROSS RGB(255,0,0)"));
+    EXPECT_TRUE(ring.GetIndividualSegments().empty());
+    CQuad outline;
+    ring.GetOutline(outline);
+    EXPECT_EQ(Points(outline), Points(Band()));
+    EXPECT_TRUE(ring.m_bDrawn);
 }
 
 // ---------------------------------------------------------------- ring view

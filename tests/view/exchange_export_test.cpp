@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,6 +122,20 @@ TEST_F(ExchangeExport, APlanWithoutSizeIsWrittenAtTheSmallestScale) {
     // Height alone sizes a plan without width.
     m_doc.GetFirstRow()->m_dValues[0] = 0.5;
     EXPECT_DOUBLE_EQ(ExchangeProfileScale(m_doc), 1800.0);
+}
+
+// A Compound whose wall lies a billionth of a degree from flat has inside diameters of
+// -5.7e10 inches; they went into the profile as nodes at the edge of the coordinate range. The
+// wall is no number to the guard: the ring's inside lies on the axis, and every node stays
+// within the profile's 1600 by 900 units.
+TEST_F(ExchangeExport, AnImpossibleWallWritesNoNodeBeyondTheProfile) {
+    Add(res::IDS_RING_FLAT, Flat(6.5, 4.5, 0.75));
+    Add(res::IDS_RING_COMPOUND, {12.0, 1e-9, 0.5, 6.5, 4.625, 0.0});
+    for (const Node& node : Nodes(BuildExchangeProfile(m_doc))) {
+        EXPECT_LE(std::abs(node.x), 1600);
+        EXPECT_GE(node.y, 0);
+        EXPECT_LE(node.y, 950);
+    }
 }
 
 TEST_F(ExchangeExport, TheFileHoldsTheHeaderAndTheNodes) {

@@ -211,9 +211,10 @@ TEST_F(VesselDrawing, TheScaleFitsTheWidthOrTheHeightAndNeverDropsBelowTwo) {
 
 // tan 90 degrees is some 10^16 in floating point: an upright Compound between different
 // diameters made the bowl 1.5e16 inches high, so the vessel shrank to 2 pixels per inch and
-// the rows above it went out of sight. It now has no height: the plan is fitted as if it were
-// not there, it stays hatched as impossible, and the rows around it keep their places.
-TEST_F(VesselDrawing, AnUprightCompoundAddsNoHeightToTheVessel) {
+// the rows above it went out of sight. Then it had no height at all: no band, no hatching and
+// no frame, so it could only be reached through the Row box. It is now drawn hatched as thick
+// as its board, the plan is fitted with it, and the rows above it stand on it.
+TEST_F(VesselDrawing, AnUprightCompoundIsDrawnHatchedAsThickAsItsBoard) {
     NewPlan();
     const Values compound = {12.0, 40.0, 0.5, 6.5, 4.625, 0.0};
     Values upright = compound;
@@ -221,16 +222,20 @@ TEST_F(VesselDrawing, AnUprightCompoundAddsNoHeightToTheVessel) {
     const CRowCollection* ordinary = Add(res::IDS_RING_COMPOUND, compound);
     const CRowCollection* impossible = Add(res::IDS_RING_COMPOUND, upright);
     const CRowCollection* flat = Add(res::IDS_RING_FLAT, Flat(4.5, 2.75));
-    // tan 40 x (6.5 - 4.625) / 2 = 0.7867, and the Flat ring's 0.75.
-    EXPECT_NEAR(m_doc.GetBowlHeight(), 0.7867 + 0.75, 0.0001);
+    // tan 40 x (6.5 - 4.625) / 2 = 0.7867, the upright one's 0.5 board and the Flat ring's 0.75.
+    EXPECT_NEAR(m_doc.GetBowlHeight(), 0.7867 + 0.5 + 0.75, 0.0001);
 
-    // 90 pixels per inch (the 8-inch minimum width): the Compound is ceil(70.8) = 71 high and
-    // 6.5 x 45 = 292 to each side at the top, 4.625 x 45 = 208 at the bottom.
+    // 90 pixels per inch (the 8-inch minimum width): the first Compound is ceil(70.8) = 71 high
+    // and 6.5 x 45 = 292 to each side at the top, 4.625 x 45 = 208 at the bottom; the upright
+    // one 45 high above it.
     const std::vector<std::string> lines = Record(800, 600);
     EXPECT_EQ(Outline(ordinary), Quad({108, 524}, {692, 524}, {608, 595}, {192, 595}));
-    EXPECT_EQ(Outline(impossible), Quad({108, 525}, {692, 525}, {608, 525}, {192, 525}));
-    EXPECT_EQ(Outline(flat), Quad({198, 457}, {602, 457}, {602, 525}, {198, 525}));
-    EXPECT_TRUE(Has(lines, "SelectObject brush BS_HATCHED HS_CROSS RGB(255,0,0)"));
+    EXPECT_EQ(Outline(impossible), Quad({108, 480}, {692, 480}, {608, 525}, {192, 525}));
+    EXPECT_EQ(Outline(flat), Quad({198, 412}, {602, 412}, {602, 480}, {198, 480}));
+    const std::ptrdiff_t hatch =
+        IndexOf(lines, "SelectObject brush BS_HATCHED HS_CROSS RGB(255,0,0)");
+    ASSERT_GE(hatch, 0);
+    EXPECT_EQ(IndexOf(lines, "Polygon (108,480) (692,480) (608,525) (192,525)", hatch), hatch + 1);
 }
 
 TEST_F(VesselDrawing, AShownOverlayWidensTheScale) {

@@ -1,8 +1,15 @@
 // The Calculations group: the cutting values of the active row under the captions of its ring
 // type, as the user reads them (decimal inches, two places).
 #include <QLineEdit>
+#include <QPalette>
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+#include "model/ring_cutting.h"
 
 #include "tests/app/panel_fixture.h"
+#include "tests/support/degenerate_rings.h"
 #include "tests/support/stave_cases.h"
 
 using namespace res;
@@ -138,6 +145,38 @@ TEST_F(Calculations, AnglesKeepTwoDecimalsInEveryUnitMode) {
         EXPECT_EQ(places[0], mode.edge) << mode.units;
         EXPECT_EQ(places[4], "11.25\xC2\xB0") << mode.units;
     }
+}
+
+// Rings one step from degenerate showed boards of millions of inches (2.000001 segments an
+// economy board of 15,358,467", a slope of 180 a board width of -4,082,809,838,298,841"), and
+// an impossible ring's empty places said nothing of why. No place shows a number beyond 1000
+// inches for inputs under 10, and the places of an impossible ring are hatched red across, as
+// the vessel hatches it; an ordinary ring's are not.
+TEST_F(Calculations, DegenerateRingsShowNoAbsurdNumberAndAreHatchedWhenImpossible) {
+    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+    const auto hatched = [this] {
+        return m_bar.CalculationEdit(0)->palette().brush(QPalette::Base).style() ==
+               Qt::TexturePattern;
+    };
+    int impossible = 0;
+    for (const testsupport::DegenerateRing& ring : testsupport::DegenerateRings()) {
+        SCOPED_TRACE(ring.name);
+        CRowCollection* row = m_doc.AppendRow(0, ring.type, ring.values, nullptr, "Ash", false);
+        Show(row);
+        for (const std::string& place : Places()) {
+            for (auto it = std::sregex_iterator(place.begin(), place.end(), number);
+                 it != std::sregex_iterator(); ++it) {
+                EXPECT_LE(std::fabs(std::stod(it->str())), 1000.0) << place;
+            }
+        }
+        const bool expected = ComputeRingCutting(*row, g_settings).impossible;
+        EXPECT_EQ(hatched(), expected);
+        impossible += expected ? 1 : 0;
+        // Back to an ordinary ring, the hatching goes.
+        Show(Add(ring.type));
+        EXPECT_FALSE(hatched());
+    }
+    EXPECT_GT(impossible, 20);
 }
 
 }  // namespace
