@@ -53,10 +53,13 @@ class SettingsFileProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         m_sandbox.Environment().insert(QStringLiteral("TORNIVO_UNATTENDED"), QStringLiteral("1"));
-        // In a sanitizer build, freed memory held back to catch late uses would count as memory
-        // in use, and a leak report at exit would change the exit code.
-        m_sandbox.Environment().insert(QStringLiteral("ASAN_OPTIONS"),
-                                       QStringLiteral("detect_leaks=0:quarantine_size_mb=1"));
+        // The file is read before main(): in a sanitizer build, any global read there before it
+        // is made stops the program. Freed memory held back to catch late uses would count as
+        // memory in use, and a leak report at exit would change the exit code.
+        m_sandbox.Environment().insert(
+            QStringLiteral("ASAN_OPTIONS"),
+            QStringLiteral("check_initialization_order=1:strict_init_order=1:detect_leaks=0:"
+                           "quarantine_size_mb=1"));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(m_sandbox.SettingsFile()).path()));
     }
 
