@@ -1,6 +1,5 @@
 #include "app/sibling/sibling_link.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
