@@ -37,8 +37,8 @@ public:
                               std::optional<KeptList> kept = std::nullopt);
     ~SettingsRegistry() override;
 
-    // What had to be done with a file that could not be read, in a sentence for the user, the
-    // first time it is asked; empty then and whenever the file was read.
+    // What had to be done with a file that could not be read, in a sentence for the user; given
+    // once, then empty. Empty too when the file was read.
     std::string TakeNotice() { return std::exchange(m_notice, {}); }
 
     bool CreateKey(std::string_view key) override;
