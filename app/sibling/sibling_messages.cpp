@@ -47,6 +47,14 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
+std::optional<FileIdentity> IdentityOf(const platform::File& file) {
+    struct stat info {};
+    if (!file.IsOpen() || ::fstat(file.Descriptor(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 int Ask(unsigned stringId, unsigned style) {
     return platform::CurrentUi().MessageBox(res::LoadString(stringId), style);
 }
@@ -78,7 +86,9 @@ struct SiblingMessages::LaminationCopy {
     Lamination lamination;
     const COstrandDoc* doc = nullptr;
     std::string texture;
-    std::optional<FileIdentity> placeholder;  // the file made for the copy
+    // The file made for the copy, held open so that no file made at its path after it is gone
+    // can take its identity.
+    platform::File placeholder;
     std::atomic<bool> abandoned{false};
     bool copied = false;
     int errorNumber = 0;
@@ -212,7 +222,7 @@ void SiblingMessages::OnLaminationInstructions() {
     if (doc->HasTempDirectory()) {
         if (auto made = platform::MakeUniqueTempFile(doc->m_szTempDir, "DET", ".tmp")) {
             copy->texture = std::move(*made);
-            copy->placeholder = IdentityOf(copy->texture);
+            copy->placeholder.OpenForReading(copy->texture);
         }
     }
     if (copy->texture.empty()) {
@@ -242,7 +252,7 @@ void SiblingMessages::CopyLanded(const LaminationCopy& copy) {
     // A project closed, or another begun, meanwhile emptied its folder: the copy went with it,
     // or was made afresh there after, and is no one's.
     const std::optional<FileIdentity> now = IdentityOf(copy.texture);
-    if (now != copy.placeholder) {
+    if (!now || now != IdentityOf(copy.placeholder)) {
         if (now) {
             platform::DeleteFile(copy.texture);
         }
