@@ -583,6 +583,17 @@ std::optional<std::string> CTextureBitmap::CheckPicture(const std::string& path)
     return probe.Load(path, StampOf(path));
 }
 
+std::optional<std::string> CTextureBitmap::CheckPictureHeader(const std::string& path) {
+    SIZE full{};
+    if (!platform::ReadImageFileSize(path, &full.cx, &full.cy)) {
+        return RefusalText(path, platform::ImageDecode::kUnreadable, full);
+    }
+    if (full.cx > kMaxPictureSide || full.cy > kMaxPictureSide) {
+        return RefusalText(path, platform::ImageDecode::kTooLarge, full);
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<const DibPixels> CTextureBitmap::GetTilePixels(int width, int height) {
     // Pictures that fit a processor's caches are tiled as they are, pixel for pixel.
     constexpr std::int64_t kSmallPicture = std::int64_t{1} << 20;

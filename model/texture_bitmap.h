@@ -52,6 +52,11 @@ public:
     // Why the image file cannot be a wood texture (the text that LoadFromFile notes), or
     // nothing when it can. Notes nothing.
     static std::optional<std::string> CheckPicture(const std::string& path);
+    // The same judged by what the file says of itself, without decoding it: a regular file of
+    // a kind of picture that tells its size, of a size a texture may have. It reads a few bytes
+    // however large the file is, so a file that was only named to the program is checked before
+    // it costs more.
+    static std::optional<std::string> CheckPictureHeader(const std::string& path);
 
     static constexpr int kMaxPictureSide = 16384;
     // A picture from a file is first decoded for copies about this many pixels across.

@@ -9,10 +9,7 @@
 #include <utility>
 
 namespace platform {
-namespace {
-
-// What a path that is no regular file names instead, for the user's message.
-const char* DescribeNonRegular(mode_t mode) {
+const char* DescribeNonRegular(unsigned mode) {
     if (S_ISFIFO(mode)) {
         return "it is a named pipe, not a file";
     }
@@ -27,8 +24,6 @@ const char* DescribeNonRegular(mode_t mode) {
     }
     return "it is not a regular file";
 }
-
-}  // namespace
 
 std::string ErrorText(int errorNumber) {
     return std::generic_category().message(errorNumber);

@@ -73,4 +73,8 @@ private:
 // The system's text for an errno value.
 std::string ErrorText(int errorNumber);
 
+// What a path that is no regular file names instead, by its stat mode, for the user's message:
+// "it is a named pipe, not a file".
+const char* DescribeNonRegular(unsigned mode);
+
 }  // namespace platform

@@ -12,6 +12,11 @@ namespace platform {
 // stored settings already have.
 inline constexpr std::string_view kMakerKey = "Software\\Tornivo, LLC";
 inline constexpr std::string_view kProgramKey = "Software\\Tornivo, LLC\\Tornivo";
+// The recent-file list, kept as the framework keeps it: values "File1" … "File6" of this subkey.
+inline constexpr std::string_view kRecentFileListKey =
+    "Software\\Tornivo, LLC\\Tornivo\\Recent File List";
+inline constexpr std::string_view kRecentFileValuePrefix = "File";
+inline constexpr int kRecentFileListSize = 6;
 
 enum class RegistryType : std::uint8_t { Text, Number, MultiText };
 

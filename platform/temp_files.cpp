@@ -82,6 +82,21 @@ bool WriteAll(File& file, const std::uint8_t* bytes, std::size_t count) {
     return true;
 }
 
+// The folder itself, opened without following a link in its place; -1 when it is a link, is
+// missing or is no folder. info tells what it is.
+int OpenFolderItself(const std::string& path, struct stat* info) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::fstat(fd, info) != 0 || !S_ISDIR(info->st_mode)) {
+        ErrnoKeeper keep;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A folder of the user's own that nobody else may enter: made when missing (mode 0700), and
 // refused when it is a link, another user's, or not a folder. It is looked at and made private
 // through one descriptor, so what is checked is what is changed.
@@ -89,13 +104,13 @@ bool EnsurePrivateFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    const int fd = OpenFolderItself(path, &info);
     if (fd < 0) {
         return false;
     }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-    if (ok && (info.st_mode & 077) != 0) {
+    bool ok = info.st_uid == ::geteuid();
+    if (ok && (info.st_mode & 0777) != 0700) {
         ok = ::fchmod(fd, 0700) == 0;
     }
     ErrnoKeeper keep;
@@ -186,9 +201,7 @@ std::string ProgramTempParent() {
         }
     }
     if (const std::string runtime = AbsoluteVariable("XDG_RUNTIME_DIR"); !runtime.empty()) {
-        struct stat info {};
-        if (::stat(runtime.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0) {
+        if (IsPrivateFolder(runtime)) {
             const std::string folder = JoinPath(runtime, "Tornivo");
             if (EnsurePrivateFolder(folder)) {
                 return folder + '/';
@@ -396,7 +409,8 @@ bool DeleteFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-bool CopyFile(const std::string& from, const std::string& to, CopyMode mode) {
+bool CopyFile(const std::string& from, const std::string& to, CopyMode mode,
+              const std::atomic<bool>* abandon) {
     // Non-blocking opens keep a fifo at either end from hanging the program.
     File source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!source.IsOpen()) {
@@ -448,6 +462,10 @@ bool CopyFile(const std::string& from, const std::string& to, CopyMode mode) {
 
     std::vector<std::uint8_t> buffer(64 * 1024);
     for (;;) {
+        if (abandon != nullptr && abandon->load(std::memory_order_relaxed)) {
+            errno = ECANCELED;
+            return fail();
+        }
         std::ptrdiff_t n = source.Read(buffer.data(), buffer.size());
         if (n < 0) {
             return fail();
@@ -531,6 +549,21 @@ bool FileExists(const std::string& path) {
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<struct stat> FolderStatus(const std::string& path) {
+    struct stat info {};
+    const int fd = OpenFolderItself(path, &info);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    ::close(fd);
+    return info;
+}
+
+bool IsPrivateFolder(const std::string& path) {
+    const std::optional<struct stat> info = FolderStatus(path);
+    return info && info->st_uid == ::geteuid() && (info->st_mode & 0777) == 0700;
 }
 
 }  // namespace platform

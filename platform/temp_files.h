@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,8 +93,10 @@ enum class CopyMode {
 
 // Copies a file's bytes. A symbolic link at the destination is never followed: NewOnly refuses
 // anything that exists there, Overwrite refuses a link. The new file has mode 0600. On failure
-// a file this call created is removed again and an overwritten one is left empty.
-bool CopyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::NewOnly);
+// a file this call created is removed again and an overwritten one is left empty. A copy on
+// another thread stops, failed (ECANCELED), soon after *abandon is set.
+bool CopyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::NewOnly,
+              const std::atomic<bool>* abandon = nullptr);
 
 // Full paths of the regular files directly in folder (no subfolders, no links), sorted.
 // Empty when the folder cannot be read.
@@ -110,5 +115,12 @@ bool RemoveEmptyFolder(const std::string& path);
 bool FileExists(const std::string& path);
 // True for a folder (after following links).
 bool IsDirectory(const std::string& path);
+
+// What the folder itself is, looked at without following a link in its place: nothing when it
+// is a link, is missing or is no folder.
+std::optional<struct stat> FolderStatus(const std::string& path);
+// A real folder (a link in its place is never followed) of this user's, that the user may use
+// wholly and nobody else may enter (mode 0700): what a socket or a temporary file is safe in.
+bool IsPrivateFolder(const std::string& path);
 
 }  // namespace platform

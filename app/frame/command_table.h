@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/registry.h"
+
 // The command vocabulary of the main window: every command's name and prompt, the main menu,
 // the toolbar and the accelerators.
 
@@ -48,7 +50,7 @@ std::span<const unsigned> ToolbarButtons();
 std::span<const AcceleratorInfo> Accelerators();
 
 // How many recent files the File menu lists.
-inline constexpr int kRecentFileCount = 6;
+inline constexpr int kRecentFileCount = platform::kRecentFileListSize;
 
 // Texts of the status-bar panes.
 inline constexpr std::string_view kArrowKeysIndicator =

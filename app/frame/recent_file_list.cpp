@@ -8,7 +8,8 @@ CRecentFileList::CRecentFileList(platform::Registry& store, int size)
 void CRecentFileList::ReadList() {
     m_entries.clear();
     for (int i = 1; i <= m_nSize; ++i) {
-        const auto value = m_store.QueryValue(kSection, "File" + std::to_string(i));
+        const auto value = m_store.QueryValue(
+            kSection, std::string(platform::kRecentFileValuePrefix) + std::to_string(i));
         if (value && value->type == platform::RegistryType::Text && !value->text.empty() &&
             std::find(m_entries.begin(), m_entries.end(), value->text) == m_entries.end()) {
             m_entries.push_back(value->text);
@@ -21,7 +22,7 @@ void CRecentFileList::WriteList() {
         return;
     }
     for (int i = 1; i <= m_nSize; ++i) {
-        const std::string name = "File" + std::to_string(i);
+        const std::string name = std::string(platform::kRecentFileValuePrefix) + std::to_string(i);
         if (i <= GetCount()) {
             m_store.SetValue(kSection, name, platform::RegistryValue::MakeText(m_entries[i - 1]));
         } else {

@@ -10,8 +10,7 @@
 // under the program's key: subkey "Recent File List", values "File1" … "FileN".
 class CRecentFileList {
 public:
-    static constexpr std::string_view kSection =
-        "Software\\Tornivo, LLC\\Tornivo\\Recent File List";
+    static constexpr std::string_view kSection = platform::kRecentFileListKey;
 
     CRecentFileList(platform::Registry& store, int size);
 

@@ -1,6 +1,5 @@
 #include "app/sibling/sibling_link.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+
+#include "platform/temp_files.h"
 
 namespace sibling {
 namespace {
@@ -32,28 +33,13 @@ std::uint32_t GetUInt32(std::span<const std::uint8_t> bytes) {
     return value;
 }
 
-// What the folder itself is, looked at without following a link in its place: nothing when it
-// is a link, is missing or is no folder.
-std::optional<struct stat> FolderInfo(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    struct stat info {};
-    const bool known = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-    ::close(fd);
-    return known ? std::optional<struct stat>(info) : std::nullopt;
+std::string SocketFolder(const std::string& serverName) {
+    return QFile::encodeName(QFileInfo(QString::fromStdString(SocketPath(serverName))).path())
+        .toStdString();
 }
 
-// A real folder of this user's that nobody else may enter.
 bool IsPrivateFolder(const QString& folder) {
-    const auto info = FolderInfo(folder);
-    return info && info->st_uid == ::geteuid() && (info->st_mode & 0777) == 0700;
-}
-
-QString SocketFolder(const std::string& serverName) {
-    return QFileInfo(QString::fromStdString(SocketPath(serverName))).path();
+    return platform::IsPrivateFolder(QFile::encodeName(folder).toStdString());
 }
 
 }  // namespace
@@ -88,13 +74,13 @@ std::string SocketPath(const std::string& serverName) {
 }
 
 bool SocketFolderIsSafe(const std::string& serverName) {
-    const auto info = FolderInfo(SocketFolder(serverName));
+    const auto info = platform::FolderStatus(SocketFolder(serverName));
     return info && (info->st_uid == ::geteuid() || info->st_uid == 0) &&
            ((info->st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info->st_mode & S_ISVTX) != 0);
 }
 
 bool SocketFolderIsPrivate(const std::string& serverName) {
-    return IsPrivateFolder(SocketFolder(serverName));
+    return platform::IsPrivateFolder(SocketFolder(serverName));
 }
 
 bool PeerIsThisUser(int descriptor) {
@@ -172,7 +158,7 @@ std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uin
     // not there holds no listener.
     if (!SocketFolderIsSafe(serverName)) {
         struct stat info {};
-        if (::lstat(QFile::encodeName(SocketFolder(serverName)).constData(), &info) == 0) {
+        if (::lstat(SocketFolder(serverName).c_str(), &info) == 0) {
             why = SendFailure::kOtherUser;
         }
         return std::nullopt;

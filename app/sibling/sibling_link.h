@@ -13,7 +13,8 @@
 // header (the code, then the byte count of the block, both little-endian 32-bit) and the block
 // byte for byte; the receiver answers with its 32-bit little-endian result and closes.
 //
-// This file needs Qt Core and Network only, so the small sender program builds from it alone.
+// This file needs Qt Core and Network and the plain part of the platform layer only, so the
+// small sender program builds from them alone.
 namespace sibling {
 
 // The path of an exchange file whose profile becomes the overlay: one NUL-terminated string.

@@ -1,9 +1,15 @@
 #include "app/sibling/sibling_messages.h"
 
+#include <sys/stat.h>
+
 #include <QMetaObject>
 #include <QWidget>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "app/dialogs/species_dialog.h"
 #include "app/sibling/shell_open.h"
@@ -13,6 +19,8 @@
 #include "model/number_text.h"
 #include "model/settings.h"
 #include "model/species.h"
+#include "model/texture_bitmap.h"
+#include "platform/background.h"
 #include "platform/file.h"
 #include "platform/file_archive.h"
 #include "platform/temp_files.h"
@@ -27,6 +35,25 @@ namespace {
 // A lamination's own colour, for where its image cannot be drawn.
 constexpr COLORREF kLaminationColor = RGB(0x50, 0x50, 0);
 constexpr const char* kInstructionsName = "%s Lamination Instructions";
+
+// Which file a path names, to tell it from one made in its place.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOf(const platform::File& file) {
+    struct stat info {};
+    if (!file.IsOpen() || ::fstat(file.Descriptor(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
 
 int Ask(unsigned stringId, unsigned style) {
     return platform::CurrentUi().MessageBox(res::LoadString(stringId), style);
@@ -53,7 +80,26 @@ SiblingMessages::SiblingMessages(SiblingHost& frame)
       m_pServer(std::make_unique<SiblingServer>(
           [this](const sibling::CopyData& record) { return OnCopyData(record) ? 1 : 0; })) {}
 
-SiblingMessages::~SiblingMessages() = default;
+// A copy of a lamination's picture into the project's folder, made beside the window: the
+// sender names the file, and a large one must not hold the program.
+struct SiblingMessages::LaminationCopy {
+    Lamination lamination;
+    const COstrandDoc* doc = nullptr;
+    std::string texture;
+    // The file made for the copy, held open so that no file made at its path after it is gone
+    // can take its identity.
+    platform::File placeholder;
+    std::atomic<bool> abandoned{false};
+    bool copied = false;
+    int errorNumber = 0;
+};
+
+SiblingMessages::~SiblingMessages() {
+    // Nobody is left to take them: the copies stop, and their landings find nothing to do.
+    for (const std::shared_ptr<LaminationCopy>& copy : m_copies) {
+        copy->abandoned = true;
+    }
+}
 
 bool SiblingMessages::Listen(const std::string& name) {
     if (!name.empty()) {
@@ -157,20 +203,82 @@ void SiblingMessages::OnLaminationInstructions() {
     if (doc == nullptr || doc->GetCurrentRow() == nullptr) {
         return;
     }
-    // Another lamination may arrive while the dialogs are open; this run keeps its own.
-    const double width = m_dLaminationWidth;
-    const double height = m_dLaminationHeight;
-    const std::string bitmap = m_strLaminationBitmap;
-    const std::string text = m_strLaminationText;
+    // Another lamination may arrive while the picture is copied or the dialogs are open; this
+    // run keeps its own.
+    auto copy = std::make_shared<LaminationCopy>();
+    copy->lamination = {m_dLaminationWidth, m_dLaminationHeight, m_strLaminationBitmap,
+                        m_strLaminationText};
+    copy->doc = doc;
+
+    // What the file is, and how large a picture, its first bytes tell: a file that can be no
+    // texture is refused before a byte of it is copied, as the species dialog refuses it.
+    if (const std::optional<std::string> problem =
+            CTextureBitmap::CheckPictureHeader(copy->lamination.bitmap)) {
+        platform::CurrentUi().MessageBox(*problem, platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
 
     // The species' image is a copy of its own in the project's folder.
-    std::string texture;
     if (doc->HasTempDirectory()) {
         if (auto made = platform::MakeUniqueTempFile(doc->m_szTempDir, "DET", ".tmp")) {
-            texture = std::move(*made);
-            platform::CopyFile(bitmap, texture, platform::CopyMode::Overwrite);
+            copy->texture = std::move(*made);
+            copy->placeholder.OpenForReading(copy->texture);
         }
     }
+    if (copy->texture.empty()) {
+        DefineLaminationSpecies(copy->lamination, {});
+        return;
+    }
+    auto work = [copy] {
+        copy->copied = platform::CopyFile(copy->lamination.bitmap, copy->texture,
+                                          platform::CopyMode::Overwrite, &copy->abandoned);
+        copy->errorNumber = copy->copied ? 0 : errno;
+    };
+    auto landed = [this, copy] {
+        if (copy->abandoned) {
+            return;
+        }
+        std::erase(m_copies, copy);
+        CopyLanded(*copy);
+    };
+    m_copies.push_back(copy);
+    if (!platform::RunInBackground(work, landed)) {
+        work();
+        landed();
+    }
+}
+
+void SiblingMessages::CopyLanded(const LaminationCopy& copy) {
+    // A project closed, or another begun, meanwhile emptied its folder: the copy went with it,
+    // or was made afresh there after, and is no one's.
+    const std::optional<FileIdentity> now = IdentityOf(copy.texture);
+    if (!now || now != IdentityOf(copy.placeholder)) {
+        if (now) {
+            platform::DeleteFile(copy.texture);
+        }
+        return;
+    }
+    COstrandDoc* doc = m_frame.GetActiveDocument();
+    if (doc == nullptr || doc != copy.doc || doc->GetCurrentRow() == nullptr) {
+        return;
+    }
+    if (!copy.copied) {
+        platform::CurrentUi().MessageBox(
+            platform::FormatMessage("Cannot copy %s: %s.", {copy.lamination.bitmap,
+                                                            platform::ErrorText(copy.errorNumber)}),
+            platform::MB_OK | platform::MB_ICONERROR);
+        platform::DeleteFile(copy.texture);
+        return;
+    }
+    DefineLaminationSpecies(copy.lamination, copy.texture);
+}
+
+void SiblingMessages::DefineLaminationSpecies(const Lamination& lamination,
+                                              const std::string& texture) {
+    COstrandDoc* doc = m_frame.GetActiveDocument();
+    const double width = lamination.width;
+    const double height = lamination.height;
+    const std::string& text = lamination.text;
 
     CDlgSpecies dialog(&m_frame.Window());
     dialog.m_strPath = texture;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/sibling/sibling_host.h"
 #include "app/sibling/sibling_link.h"
@@ -37,8 +38,10 @@ public:
     // out to be unreadable), false for a code it does not know, for a block whose strings do not
     // end inside it and for a project to open that is named by no absolute path.
     bool OnCopyData(const sibling::CopyData& record);
-    // The posted command after a lamination: the species dialog until a free name is chosen or
-    // the user cancels, then the species and, on request, the instructions as a supporting file.
+    // The posted command after a lamination: the picture is checked, then copied into the
+    // project's folder beside the window; once it is there, the species dialog until a free
+    // name is chosen or the user cancels, then the species and, on request, the instructions as
+    // a supporting file. A picture that cannot be a texture is refused before it is copied.
     void OnLaminationInstructions();
 
     // The last lamination received, kept until the next one.
@@ -51,6 +54,17 @@ public:
     std::function<int(CDlgSpecies&)> m_runSpeciesDialog;
 
 private:
+    struct Lamination {
+        double width = 0.0;
+        double height = 0.0;
+        std::string bitmap;
+        std::string text;
+    };
+    struct LaminationCopy;
+
+    void CopyLanded(const LaminationCopy& copy);
+    // The dialogs and what they make, with the picture's copy at texture.
+    void DefineLaminationSpecies(const Lamination& lamination, const std::string& texture);
     void ImportProfile(const std::string& path);
     void BringToFront();
     // Queued, as a posted command: it runs once the event loop has it.
@@ -58,4 +72,6 @@ private:
 
     SiblingHost& m_frame;
     std::unique_ptr<SiblingServer> m_pServer;
+    // Copies under way; given up when this object goes.
+    std::vector<std::shared_ptr<LaminationCopy>> m_copies;
 };

@@ -13,6 +13,7 @@
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/settings_registry.h"
 #include "platform/registry.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
 
     platform::QtUi ui;
     platform::SetCurrentUi(&ui);
+    // The settings were read before main(); a file that had to be set aside is told of once the
+    // window is up.
+    if (const std::string notice = platform::TakeProgramStoreNotice(); !notice.empty()) {
+        ui.PostMessageBox(notice, platform::MB_OK | platform::MB_ICONWARNING);
+    }
     platform::DesktopShell shell;
     platform::SetCurrentShell(&shell);
     platform::InstallQtImageFileLoader();

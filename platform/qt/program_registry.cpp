@@ -4,9 +4,24 @@
 
 namespace platform {
 
-Registry& ProgramRegistry() {
-    static SettingsRegistry registry(SettingsRegistry::DefaultFilePath());
+namespace {
+
+SettingsRegistry& TheProgramStore() {
+    static SettingsRegistry registry(
+        SettingsRegistry::DefaultFilePath(),
+        SettingsRegistry::KeptList{kRecentFileListKey, kRecentFileValuePrefix,
+                                   kRecentFileListSize});
     return registry;
+}
+
+}  // namespace
+
+Registry& ProgramRegistry() {
+    return TheProgramStore();
+}
+
+std::string TakeProgramStoreNotice() {
+    return TheProgramStore().TakeNotice();
 }
 
 }  // namespace platform

@@ -1,11 +1,21 @@
 #include "platform/qt/settings_registry.h"
 
-#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <vector>
+
+#include "platform/atomic_file_writer.h"
+#include "platform/file.h"
 
 namespace platform {
 namespace {
@@ -57,9 +67,176 @@ QString ValueKey(const QString& group, std::string_view name) {
     return group.isEmpty() ? valueName : group + QLatin1Char('/') + valueName;
 }
 
+// A key or section as the file holds it, read back as QSettings reads it: "%20" is a space
+// (any "%XX" a byte) and a backslash separates groups.
+std::string UnescapedIniKey(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i] == '\\' ? '/' : text[i];
+        }
+    }
+    return out;
+}
+
+// Goes through the file's lines, each with its line end (a line ending in an odd number of
+// backslashes goes on in the next one, as QSettings reads it), and tells keep which of them
+// belong to the group but are not one of its list's values. Stops when keep returns false.
+template <typename Keep>
+bool ScanIniLines(File& file, const std::string& group, const SettingsRegistry::KeptList& kept,
+                  Keep keep) {
+    const std::string inGroup = group + '/';
+    std::string section;
+    const auto listed = [&kept](std::string_view name) {
+        if (name.substr(0, kept.prefix.size()) != kept.prefix) {
+            return false;
+        }
+        const std::string_view number = name.substr(kept.prefix.size());
+        if (number.empty() || number.size() > 9 || number.front() == '0' ||
+            number.find_first_not_of("0123456789") != std::string_view::npos) {
+            return false;
+        }
+        return std::stoi(std::string(number)) <= kept.count;
+    };
+    const auto judge = [&](const std::string& line) {
+        std::string_view text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.remove_suffix(1);
+        }
+        const std::size_t first = text.find_first_not_of(" \t");
+        if (first == std::string_view::npos || text[first] == ';' || text[first] == '#') {
+            return true;
+        }
+        if (text[first] == '[') {
+            const std::size_t close = text.find(']', first);
+            section = UnescapedIniKey(text.substr(first + 1, close == std::string_view::npos
+                                                                 ? std::string_view::npos
+                                                                 : close - first - 1));
+            if (section == "General") {
+                section.clear();
+            } else if (section == "%General") {
+                section = "General";
+            }
+            return true;
+        }
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos) {
+            return true;
+        }
+        const std::string key = UnescapedIniKey(text.substr(0, equals));
+        const std::string path = section.empty() ? key : section + '/' + key;
+        return path.compare(0, inGroup.size(), inGroup) != 0 ||
+               listed(std::string_view(path).substr(inGroup.size()));
+    };
+    const auto continues = [](const std::string& line) {
+        std::size_t end = line.size();
+        while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) {
+            --end;
+        }
+        std::size_t slashes = 0;
+        while (slashes < end && line[end - 1 - slashes] == '\\') {
+            ++slashes;
+        }
+        return slashes % 2 == 1;
+    };
+    std::vector<char> buffer(64 * 1024);
+    std::string line;
+    for (;;) {
+        const std::ptrdiff_t n = file.Read(buffer.data(), buffer.size());
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        const char* next = buffer.data();
+        const char* const end = next + n;
+        while (next < end) {
+            const auto* newline = static_cast<const char*>(
+                std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
+            if (newline == nullptr) {
+                line.append(next, end);
+                break;
+            }
+            line.append(next, newline + 1);
+            next = newline + 1;
+            if (!continues(line)) {
+                if (!keep(line, judge(line))) {
+                    return true;
+                }
+                line.clear();
+            }
+        }
+    }
+    if (!line.empty()) {
+        keep(line, judge(line));
+    }
+    return true;
+}
+
+// Drops from the file the values of the list's subkey that are not the list's own: the file is
+// rewritten, whole or not at all, only when it holds any.
+void KeepOnlyTheList(File& file, const std::string& path, const std::string& group,
+                     const SettingsRegistry::KeptList& kept) {
+    bool extra = false;
+    if (!ScanIniLines(file, group, kept,
+                      [&extra](const std::string&, bool keep) {
+                          extra = !keep;
+                          return keep;
+                      }) ||
+        !extra || !file.Rewind()) {
+        return;
+    }
+    AtomicFileWriter writer;
+    if (!writer.Begin(path)) {
+        return;
+    }
+    const bool read = ScanIniLines(
+        file, group, kept,
+        [&writer](const std::string& line, bool keep) { return !keep || writer.Write(line); });
+    if (read && !writer.Failed()) {
+        writer.Commit();
+    } else {
+        writer.Abandon();
+    }
+}
+
 }  // namespace
 
-SettingsRegistry::SettingsRegistry(const std::string& filePath) {
+SettingsRegistry::SettingsRegistry(const std::string& filePath, std::optional<KeptList> kept)
+    : m_path(filePath) {
+    bool readable = true;
+    // Looked at before anything opens it: a named pipe would hold the start in open() for ever,
+    // and a link is followed only to see what it leads to.
+    struct stat info {};
+    if (::stat(filePath.c_str(), &info) == 0) {
+        File file;
+        if (!S_ISREG(info.st_mode)) {
+            readable = SetAside(DescribeNonRegular(info.st_mode));
+        } else if (!file.OpenForReading(filePath)) {
+            // Swapped for something else since; a file that cannot be opened gives no values.
+            if (file.LastErrorNumber() == EINVAL) {
+                readable = SetAside(file.LastError());
+            }
+        } else if (kept) {
+            if (const std::optional<QString> group = GroupOf(kept->key)) {
+                KeepOnlyTheList(file, filePath, group->toStdString(), *kept);
+            }
+        }
+    }
+    if (!readable) {
+        return;
+    }
     const QString path = QString::fromStdString(filePath);
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     m_settings->allKeys();  // the file is parsed on first use; status() tells only then
@@ -67,11 +244,23 @@ SettingsRegistry::SettingsRegistry(const std::string& filePath) {
         // A damaged file would refuse every later write. Keep it aside for the user and start
         // afresh with the defaults.
         m_settings.reset();
-        const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        QFile::rename(path, aside);
-        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        if (SetAside("its contents cannot be read")) {
+            m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        }
     }
+}
+
+bool SettingsRegistry::SetAside(const std::string& reason) {
+    const std::string aside = m_path + ".damaged";
+    const std::string cannot = "Cannot read the settings in " + m_path + ": " + reason + ".";
+    ::unlink(aside.c_str());  // only the latest is kept
+    if (::rename(m_path.c_str(), aside.c_str()) != 0) {
+        m_notice = cannot + " The program starts with its default settings and keeps none.";
+        return false;
+    }
+    m_notice =
+        cannot + " It is kept as " + aside + ", and the program starts with its default settings.";
+    return true;
 }
 
 SettingsRegistry::~SettingsRegistry() = default;
@@ -96,7 +285,7 @@ bool SettingsRegistry::CreateKey(std::string_view key) {
 std::optional<RegistryValue> SettingsRegistry::QueryValue(std::string_view key,
                                                           std::string_view name) {
     std::optional<QString> group = GroupOf(key);
-    if (!group || m_settings->status() != QSettings::NoError) {
+    if (!group || !m_settings || m_settings->status() != QSettings::NoError) {
         return std::nullopt;
     }
     const QVariant stored = m_settings->value(ValueKey(*group, name));
@@ -134,7 +323,7 @@ std::optional<RegistryValue> SettingsRegistry::QueryValue(std::string_view key,
 bool SettingsRegistry::SetValue(std::string_view key, std::string_view name,
                                 const RegistryValue& value) {
     std::optional<QString> group = GroupOf(key);
-    if (!group) {
+    if (!group || !m_settings) {
         return false;
     }
     QStringList parts;
@@ -159,7 +348,7 @@ bool SettingsRegistry::SetValue(std::string_view key, std::string_view name,
 
 bool SettingsRegistry::DeleteValue(std::string_view key, std::string_view name) {
     std::optional<QString> group = GroupOf(key);
-    if (!group) {
+    if (!group || !m_settings) {
         return false;
     }
     const QString valueKey = ValueKey(*group, name);

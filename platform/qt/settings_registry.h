@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/registry.h"
 
@@ -13,14 +16,30 @@ namespace platform {
 // kProgramKey: its values are the key's values and its groups the key's subkeys. The maker's
 // key above it always exists; any other key is not ours and cannot be made.
 //
-// A file that cannot be parsed is moved aside (".damaged") so the settings work again.
+// The file is read only when it is a regular file (a link to one will do): a named pipe, a
+// folder or a device in its place, and a file that cannot be parsed, are moved aside
+// (".damaged") so the settings work again, and the user is told once (TakeNotice).
 //
 // Each value is stored with its type, so that a number stays a number and a multi-string keeps
 // its items: "Display=dword, 2", "Saw%20Kerf=sz, 0.125000", "CustomSpecies=multi_sz, a, b".
 class SettingsRegistry : public Registry {
 public:
-    explicit SettingsRegistry(const std::string& filePath);
+    // A numbered list the program keeps under a subkey: values prefix1 … prefixN. Whatever
+    // else that subkey holds is dropped from the file before the file is parsed, so a list that
+    // grew without bound costs neither the start nor any later write.
+    struct KeptList {
+        std::string_view key;
+        std::string_view prefix;
+        int count = 0;
+    };
+
+    explicit SettingsRegistry(const std::string& filePath,
+                              std::optional<KeptList> kept = std::nullopt);
     ~SettingsRegistry() override;
+
+    // What had to be done with a file that could not be read, in a sentence for the user; given
+    // once, then empty. Empty too when the file was read.
+    std::string TakeNotice() { return std::exchange(m_notice, {}); }
 
     bool CreateKey(std::string_view key) override;
     std::optional<RegistryValue> QueryValue(std::string_view key, std::string_view name) override;
@@ -31,7 +50,16 @@ public:
     static std::string DefaultFilePath();
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    // Moves the file that cannot be read out of the way and notes why for the user; false when
+    // it could not be moved, and the store then keeps nothing.
+    bool SetAside(const std::string& reason);
+
+    std::string m_path;
+    std::unique_ptr<QSettings> m_settings;  // none when the file could not be set aside
+    std::string m_notice;
 };
+
+// TakeNotice of the program's own store.
+std::string TakeProgramStoreNotice();
 
 }  // namespace platform

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::kProgramKey;
@@ -111,6 +116,9 @@ TEST_F(SettingsRegistryTest, ValuesNotWrittenByUsReadAsMissing) {
     EXPECT_TRUE(reg.SetValue(kProgramKey, "Display", RegistryValue::MakeNumber(4)));
     EXPECT_EQ(SettingsRegistry(m_file).QueryValue(kProgramKey, "Display")->number, 4u);
     EXPECT_TRUE(fs::exists(m_file + ".damaged"));
+    EXPECT_EQ(reg.TakeNotice(), "Cannot read the settings in " + m_file +
+                                    ": its contents cannot be read. It is kept as " + m_file +
+                                    ".damaged, and the program starts with its default settings.");
 }
 
 TEST_F(SettingsRegistryTest, UnwritableFolderMakesWritesFailQuietly) {
@@ -122,11 +130,135 @@ TEST_F(SettingsRegistryTest, UnwritableFolderMakesWritesFailQuietly) {
     EXPECT_FALSE(reg.SetValue(kProgramKey, "Display", RegistryValue::MakeNumber(4)));
 }
 
-TEST_F(SettingsRegistryTest, FolderInPlaceOfTheFileGivesNoValuesAndRefusesWrites) {
-    fs::create_directories(m_file);
+// Fault guarded here: a named pipe in place of the file held the start in open() for ever,
+// before main(), with no window and no word. Whatever is there but a regular file (or a link to
+// one) is never opened: it is kept aside, the user is told once, and the settings work again.
+TEST_F(SettingsRegistryTest, AnythingButARegularFileIsSetAsideUnopenedAndToldOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    const std::string target = (m_dir / "elsewhere").string();
+    const Case cases[] = {
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "it is a named pipe, not a file"},
+        {"folder", [](const std::string& p) { fs::create_directories(p + "/inside"); },
+         "it is a folder, not a file"},
+        {"link to a named pipe",
+         [&target](const std::string& p) {
+             ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+             ASSERT_EQ(::symlink(target.c_str(), p.c_str()), 0);
+         },
+         "it is a named pipe, not a file"},
+        {"link to a device",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+         "it is a device, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(fs::path(m_file).parent_path());
+        c.make(m_file);
+        const auto made = fs::symlink_status(m_file).type();
+
+        SettingsRegistry reg(m_file);
+        EXPECT_FALSE(reg.QueryValue(kProgramKey, "Display").has_value());
+        const std::string told = reg.TakeNotice();
+        EXPECT_EQ(told, "Cannot read the settings in " + m_file + ": " + c.reason +
+                            ". It is kept as " + m_file +
+                            ".damaged, and the program starts with its default settings.");
+        EXPECT_EQ(reg.TakeNotice(), "");
+        EXPECT_EQ(fs::symlink_status(m_file + ".damaged").type(), made);
+        EXPECT_TRUE(reg.SetValue(kProgramKey, "Display", RegistryValue::MakeNumber(4)));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m_file)));
+        SettingsRegistry again(m_file);
+        EXPECT_EQ(again.QueryValue(kProgramKey, "Display")->number, 4u);
+        EXPECT_EQ(again.TakeNotice(), "");
+    }
+}
+
+// What cannot be moved aside is not read either: the store keeps nothing, and says so.
+TEST_F(SettingsRegistryTest, ANamedPipeThatCannotBeSetAsideIsNeverRead) {
+    // A folder holding something where the pipe would go: not even root moves the pipe there.
+    fs::create_directories(m_file + ".damaged/kept");
+    ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0);
     SettingsRegistry reg(m_file);
     EXPECT_FALSE(reg.QueryValue(kProgramKey, "Display").has_value());
     EXPECT_FALSE(reg.SetValue(kProgramKey, "Display", RegistryValue::MakeNumber(4)));
+    EXPECT_FALSE(reg.DeleteValue(kProgramKey, "Display"));
+    EXPECT_NE(reg.TakeNotice().find("it is a named pipe, not a file. The program starts with its "
+                                    "default settings and keeps none."),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_fifo(m_file));
+    EXPECT_TRUE(fs::exists(m_file + ".damaged/kept"));
+}
+
+// Fault guarded here: a file carrying a million recent-file entries was parsed whole at every
+// start (712 MB, seconds) and written back whole at every change. Only the list's own values are
+// kept; every other value, in whatever form the file holds it, stays as it was.
+TEST_F(SettingsRegistryTest, ARecentListKeepsOnlyItsOwnEntriesAndEverythingElseStays) {
+    const SettingsRegistry::KeptList recent{platform::kRecentFileListKey, "File", 6};
+    fs::create_directories(fs::path(m_file).parent_path());
+    const std::vector<std::string> species = {"Bubinga, African", "", "Cocobolo \"fine\"",
+                                              "Pau Ferro\tD255\t/a b/c.png\t2\t1.5"};
+    {
+        SettingsRegistry writer(m_file);
+        ASSERT_TRUE(
+            writer.SetValue(kProgramKey, "CustomSpecies", RegistryValue::MakeMultiText(species)));
+        ASSERT_TRUE(writer.SetValue(kProgramKey, "Saw Kerf", RegistryValue::MakeText("0.250000")));
+        ASSERT_TRUE(writer.SetValue(std::string(kProgramKey) + "\\Other List", "File9",
+                                    RegistryValue::MakeText("kept")));
+    }
+    std::string text;
+    {
+        std::ifstream in(m_file);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ostringstream list;
+    list << "[Recent%20File%20List]\n";
+    for (int i = 1; i <= 20000; ++i) {
+        if (i != 3 && i != 6) {  // those two come in other forms below
+            list << "File" << i << "=sz, /home/u/bowl" << i << ".tvo\n";
+        }
+    }
+    // Forms a hand edit or another writer may leave: a value in the list's own section under
+    // another name, one that goes on in the next line, the list's values reached from [General],
+    // a comment, and a second section of the same list.
+    list << "File01=sz, /zero.tvo\nFile7=sz, /a\\\nFile1=sz, /not-a-value.tvo\n"
+         << "; File8 is a comment\n[General]\nRecent%20File%20List\\File9=sz, /g.tvo\n"
+         << "Recent%20File%20List\\File3=sz, /three.tvo\n"
+         << "[Recent File List]\nFile12=sz, /twelve.tvo\nFile6=sz, /six.tvo\nFile 4=sz, /x\n";
+    std::ofstream(m_file, std::ios::app) << list.str();
+
+    SettingsRegistry reg(m_file, recent);
+    EXPECT_EQ(reg.TakeNotice(), "");
+    const std::string key(platform::kRecentFileListKey);
+    EXPECT_EQ(reg.QueryValue(key, "File1")->text, "/home/u/bowl1.tvo");
+    EXPECT_EQ(reg.QueryValue(key, "File2")->text, "/home/u/bowl2.tvo");
+    EXPECT_EQ(reg.QueryValue(key, "File3")->text, "/three.tvo");
+    EXPECT_EQ(reg.QueryValue(key, "File6")->text, "/six.tvo");
+    for (const char* gone : {"File7", "File9", "File12", "File20000", "File01", "File 4"}) {
+        EXPECT_FALSE(reg.QueryValue(key, gone).has_value()) << gone;
+    }
+    EXPECT_EQ(reg.QueryValue(kProgramKey, "CustomSpecies")->texts, species);
+    EXPECT_EQ(reg.QueryValue(kProgramKey, "Saw Kerf")->text, "0.250000");
+    EXPECT_EQ(reg.QueryValue(std::string(kProgramKey) + "\\Other List", "File9")->text, "kept");
+
+    // The file itself was written short, and what is left is not written again.
+    const auto size = fs::file_size(m_file);
+    EXPECT_LT(size, text.size() + 1024);
+    const auto written = fs::last_write_time(m_file);
+    const auto inode = [this] {
+        struct stat info {};
+        ::stat(m_file.c_str(), &info);
+        return info.st_ino;
+    };
+    const auto before = inode();
+    SettingsRegistry again(m_file, recent);
+    EXPECT_EQ(again.QueryValue(key, "File6")->text, "/six.tvo");
+    EXPECT_EQ(fs::last_write_time(m_file), written);
+    EXPECT_EQ(inode(), before);
 }
 
 TEST(SettingsRegistryPath, FollowsXdgConfigHome) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -173,6 +174,16 @@ TEST(TempFiles, FailedCopyLeavesNoFileBehind) {
     ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0700), 0);
     EXPECT_FALSE(CopyFile(folder / "sub", folder / "to"));
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"sub"});
+    // Nor does a copy given up on the way, and a placeholder it was to fill is left empty.
+    WriteWholeFile(folder / "big", std::string(1 << 20, 'x'));
+    const std::atomic<bool> abandoned{true};
+    EXPECT_FALSE(CopyFile(folder / "big", folder / "to", CopyMode::NewOnly, &abandoned));
+    EXPECT_EQ(errno, ECANCELED);
+    WriteWholeFile(folder / "placeholder", "old");
+    EXPECT_FALSE(CopyFile(folder / "big", folder / "placeholder", CopyMode::Overwrite, &abandoned));
+    EXPECT_EQ(ReadWholeFile(folder / "placeholder"), "");
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              (std::vector<std::string>{"big", "placeholder", "sub"}));
 }
 
 TEST(TempFiles, ListingGivesTheRegularFilesOnlySorted) {
@@ -286,6 +297,35 @@ TEST(TempFiles, ProgramFolderIsPrivateInTheCacheElseTheRuntimeFolderElseTheTempo
                                           {"TMPDIR", open.c_str()}};
     EXPECT_EQ(platform::ProgramTempParent(), "");
     EXPECT_EQ(PermissionBits(open), 01777u);
+}
+
+// The one check of a private folder, which the temporary folders and the sibling socket both
+// rely on: only a real folder of the user's that nobody else may enter, never a link to one.
+TEST(TempFiles, APrivateFolderIsARealFolderOfTheUsersThatNobodyElseMayEnter) {
+    ScratchFolder scratch;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool isPrivate;
+    };
+    const Case folders[] = {
+        {"own", 0700, true},   {"group", 0750, false},    {"others", 0701, false},
+        {"open", 0777, false}, {"readonly", 0500, false},
+    };
+    for (const Case& c : folders) {
+        ASSERT_EQ(::mkdir((scratch / c.name).c_str(), 0700), 0);
+        ASSERT_EQ(::chmod((scratch / c.name).c_str(), c.mode), 0);
+        EXPECT_EQ(platform::IsPrivateFolder(scratch / c.name), c.isPrivate) << c.name;
+        EXPECT_EQ(platform::FolderStatus(scratch / c.name).has_value(), true) << c.name;
+    }
+    ASSERT_EQ(::symlink((scratch / "own").c_str(), (scratch / "link").c_str()), 0);
+    WriteWholeFile(scratch / "file", "not a folder");
+    ASSERT_EQ(::chmod((scratch / "file").c_str(), 0700), 0);
+    for (const char* name : {"link", "file", "missing"}) {
+        EXPECT_FALSE(platform::IsPrivateFolder(scratch / name)) << name;
+        EXPECT_FALSE(platform::FolderStatus(scratch / name).has_value()) << name;
+    }
+    ASSERT_EQ(::chmod((scratch / "readonly").c_str(), 0700), 0);
 }
 
 // Fault guarded here: a program that was killed left its folder, with copies of every attached

@@ -43,6 +43,7 @@
 #include "model/segment.h"
 #include "model/species.h"
 #include "platform/archive.h"
+#include "platform/background.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/temp_files.h"
 #include "resources/command_ids.h"
@@ -512,47 +513,126 @@ TEST_F(SiblingMessagesTest, ALaminationBecomesAProjectSpeciesAndItsInstructionsA
     EXPECT_TRUE(Doc().IsModified());
 }
 
-// A lamination whose bitmap is absurd for a texture (70 bytes announcing 3 × 17,825,794 pixels)
-// was decoded into some 214 MB on every paint when its rows were stored top down. Either way
-// round it becomes its species, its picture is refused before it is decoded, and the user is
-// told once, after the paint.
-TEST_F(SiblingMessagesTest, AnAbsurdLaminationBitmapIsRefusedUndecodedAndToldOnce) {
-    for (const bool topDown : {true, false}) {
-        SCOPED_TRACE(topDown ? "top down" : "bottom up");
-        const std::string name = topDown ? "Crafted Top" : "Crafted Bottom";
-        const std::string crafted = testsupport::CraftedBitmap(topDown);
-        const std::string bitmap =
-            WriteBytes(topDown ? "top.bmp" : "bottom.bmp",
-                       std::vector<std::uint8_t>(crafted.begin(), crafted.end()));
-        m_answerDialog = [name](CDlgSpecies& dialog) {
-            dialog.m_strName = name;
-            return int(platform::IDOK);
-        };
-        m_ui.QueueAnswer(platform::IDNO);
-        EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", bitmap, ""}), 1);
-        ASSERT_TRUE(WaitFor([&] { return Species(name.c_str()) != nullptr; }));
-        ASSERT_TRUE(testsupport::RunPostedWork());
+// Fault guarded here: a lamination's file was copied whole into the project's folder (2.1 GB
+// and 15.8 s of the window for a 2 GB file) before anything looked at whether it could be a
+// texture, and an absurd one (70 bytes announcing 3 × 17,825,794 pixels) became a species that
+// every paint then refused. Whatever the named file is, it is judged by its first bytes when
+// the lamination arrives: one that can be no texture is refused with the texture's usual
+// message, once, and nothing is copied, asked or made.
+TEST_F(SiblingMessagesTest, ALaminationThatCanBeNoTextureIsRefusedBeforeItIsCopied) {
+    const std::string top = testsupport::CraftedBitmap(true);
+    const std::string bottom = testsupport::CraftedBitmap(false);
+    const std::string fifo = TempPath("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = TempPath("folder.bmp");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string tooLarge = "its picture of 3 x 17825794 pixels is too large.";
+    const std::string unreadable = "it is not a picture that can be read.";
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    const Case cases[] = {
+        {WriteBytes("top.bmp", std::vector<std::uint8_t>(top.begin(), top.end())), tooLarge},
+        {WriteBytes("bottom.bmp", std::vector<std::uint8_t>(bottom.begin(), bottom.end())),
+         tooLarge},
+        {WriteBytes("text.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}), unreadable},
+        {WriteBytes("empty.png", {}), unreadable},
+        {fifo, unreadable},
+        {folder, unreadable},
+        {TempPath("missing.png"), unreadable},
+    };
+    const std::size_t species = g_species.m_species.size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         m_ui.Clear();
-
-        Doc().GetCurrentRow()->m_pSegment->SetSpecies(name.c_str());
-        QWidget* viewport = Frame().GetActiveView()->viewport();
-        rusage before{};
-        getrusage(RUSAGE_SELF, &before);
-        for (int paint = 0; paint < 3; ++paint) {
-            viewport->grab();
-            ASSERT_TRUE(testsupport::RunPostedWork());
-        }
-        // Decoded, the picture would take some 214 MB at once.
-        rusage after{};
-        getrusage(RUSAGE_SELF, &after);
-        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50 * 1024) << "the picture was decoded";
-        const std::vector<std::string> told = m_ui.Texts();
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find("cannot be used as a wood texture: its picture of 3 x 17825794 "
-                               "pixels is too large."),
-                  std::string::npos)
-            << told[0];
+        EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", c.path, "steps"}), 1);
+        ASSERT_TRUE(WaitFor([this] { return !m_ui.Texts().empty(); }));
+        // Answered, so any further message would have come first.
+        EXPECT_EQ(Send(7, {"anything"}), 0);
+        EXPECT_EQ(m_ui.Texts(),
+                  std::vector<std::string>{c.path + " cannot be used as a wood texture: " + c.why});
     }
+    EXPECT_EQ(m_dialogRuns, 0);
+    EXPECT_EQ(g_species.m_species.size(), species);
+    EXPECT_TRUE(platform::ListFiles(Doc().m_szTempDir).empty());
+}
+
+// The work of the program's background, held back until the test lets it go; then done and
+// landed here, as the pool and the event loop would.
+class HeldBackground {
+public:
+    HeldBackground() {
+        platform::SetBackgroundRunner(
+            [this](std::function<void()> work, std::function<void()> landed) {
+                m_held.emplace_back(std::move(work), std::move(landed));
+            });
+    }
+    ~HeldBackground() { platform::SetBackgroundRunner(nullptr); }
+    HeldBackground(const HeldBackground&) = delete;
+    HeldBackground& operator=(const HeldBackground&) = delete;
+
+    std::size_t Held() const { return m_held.size(); }
+    void Release() {
+        for (auto& [work, landed] : std::exchange(m_held, {})) {
+            work();
+            landed();
+        }
+    }
+
+private:
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_held;
+};
+
+// The picture of a lamination is copied beside the window, which answers meanwhile; the
+// dialog follows once the copy is in. A project begun meanwhile, and the program's end, leave
+// the copy to nobody: nothing is asked and nothing is made.
+TEST_F(SiblingMessagesTest, ALaminationsPictureIsCopiedBesideTheWindowAndTheDialogFollowsIt) {
+    HeldBackground background;
+    const std::string bitmap = WriteBitmap();
+    std::string path;
+    m_answerDialog = [&path](CDlgSpecies& dialog) {
+        path = dialog.m_strPath;
+        dialog.m_strName = "Held Strip";
+        return int(platform::IDOK);
+    };
+    m_ui.QueueAnswer(platform::IDNO);
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", bitmap, "steps"}), 1);
+    ASSERT_TRUE(WaitFor([&background] { return background.Held() == 1; }));
+    EXPECT_EQ(Send(7, {"anything"}), 0);
+    EXPECT_EQ(m_dialogRuns, 0);
+    background.Release();
+    ASSERT_NE(Species("Held Strip"), nullptr);
+    EXPECT_EQ(Species("Held Strip")->strTexturePath, path);
+    EXPECT_EQ(ReadText(path), ReadText(bitmap));
+
+    // A new project while the copy is under way.
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", bitmap, "steps"}), 1);
+    ASSERT_TRUE(WaitFor([&background] { return background.Held() == 1; }));
+    Doc().SetModifiedFlag(false);
+    m_app->OnFileNew();
+    background.Release();
+    ASSERT_TRUE(testsupport::RunPostedWork());
+    EXPECT_EQ(m_dialogRuns, 1);
+    EXPECT_EQ(m_ui.Texts(),
+              std::vector<std::string>{std::string(LoadString(IDS_LAMINATION_ADD_INSTRUCTIONS))});
+
+    // The receiver goes while its copy is under way: the copy stops and lands nowhere.
+    auto receiver = std::make_unique<SiblingMessages>(Frame());
+    int receiverDialogs = 0;
+    receiver->m_runSpeciesDialog = [&receiverDialogs](CDlgSpecies&) {
+        ++receiverDialogs;
+        return int(platform::IDCANCEL);
+    };
+    receiver->m_strLaminationBitmap = bitmap;
+    receiver->OnLaminationInstructions();
+    ASSERT_EQ(background.Held(), 1u);
+    receiver.reset();
+    background.Release();
+    EXPECT_EQ(receiverDialogs, 0);
+    const std::vector<std::string> left = platform::ListFiles(Doc().m_szTempDir);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(ReadText(left.front()), "");
 }
 
 TEST_F(SiblingMessagesTest, InMillimetresTheSizeIsShownAndReadInMillimetres) {
