@@ -299,6 +299,8 @@ bool CDC::CreateCompatibleDC(CDC* pDC) {
     m_backend = std::move(backend);
     m_recording = m_backend->Records();
     m_memory = true;
+    m_pLandingWaiter =
+        pDC != nullptr ? pDC->m_pLandingWaiter : std::weak_ptr<platform::LandingWaiter>();
     m_pageEnded = false;
     m_saved.clear();
     ResetState();
@@ -320,6 +322,7 @@ bool CDC::DeleteDC() {
     m_backend.reset();
     m_recording = false;
     m_memory = false;
+    m_pLandingWaiter.reset();
     m_saved.clear();
     ResetState();
     return true;

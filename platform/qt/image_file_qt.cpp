@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -181,11 +182,38 @@ std::int64_t OwnFormatBytes(const QSize& size, QImage::Format format) {
     return (std::int64_t{size.width()} * depth + 7) / 8 * size.height();
 }
 
+// The file a decode reads, failing every read once *stop turns true: the decoders read as they
+// go, so one that nobody wants any more ends at its next read. Read unbuffered, and a little at
+// a time, so that the next read is never far off.
+class StoppableFile : public QFile {
+public:
+    StoppableFile(const QString& path, const std::atomic<bool>* stop) : QFile(path), m_stop(stop) {
+        open(m_stop != nullptr ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_stop == nullptr) {
+            return QFile::readData(data, maxSize);
+        }
+        constexpr qint64 kMostAtOnce = 512;
+        if (m_stop->load(std::memory_order_relaxed)) {
+            return -1;
+        }
+        return QFile::readData(data, std::min(maxSize, kMostAtOnce));
+    }
+
+private:
+    const std::atomic<bool>* m_stop;
+};
+
 // Decodes as DecodePicture does, into the image that make gives for the size decoded (RGB32,
-// null when it cannot be had), which is left in *made.
+// null when it cannot be had), which is left in *made; kUnreadable once *stop turns true.
 template <typename MakeTarget>
-ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImage* made) {
-    QImageReader reader(path);
+ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImage* made,
+                       const std::atomic<bool>* stop = nullptr) {
+    StoppableFile file(path, stop);
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     // A picture that does not tell its size before it is decoded is not decoded at all.
     const QSize announced = AnnouncedSize(reader);
@@ -211,7 +239,8 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
     QImage image;
     {
         ScopedAllocationLimit limit(announced);
-        if (!reader.read(&image) || image.isNull() || TooLarge(image.size())) {
+        if (!reader.read(&image) || image.isNull() || TooLarge(image.size()) ||
+            (stop != nullptr && *stop)) {
             return ImageDecode::kUnreadable;
         }
     }
@@ -236,7 +265,8 @@ QImage DecodePicture(const QString& path, QSize within, ImageDecode* result) {
 
 namespace {
 
-ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out) {
+ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out,
+                       const std::atomic<bool>* stop) {
     CBitmap decoded;
     QImage over;
     // Format_RGB32 rows are whole 0xFFRRGGBB words, the bitmap's own layout: the picture is
@@ -251,7 +281,7 @@ ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out) {
             return QImage(reinterpret_cast<uchar*>(pixels.bits.data()), pixels.width, pixels.height,
                           static_cast<qsizetype>(pixels.width) * 4, QImage::Format_RGB32);
         },
-        &over);
+        &over, stop);
     if (outcome == ImageDecode::kDone && !out.AttachPixels(decoded.SharedPixels())) {
         return ImageDecode::kUnreadable;
     }
