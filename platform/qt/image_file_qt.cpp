@@ -182,7 +182,7 @@ std::int64_t OwnFormatBytes(const QSize& size, QImage::Format format) {
     return (std::int64_t{size.width()} * depth + 7) / 8 * size.height();
 }
 
-// The file a decode reads, failing every read once *stop turns true: the decoders read as they
+// The file a decode reads, ending the decode once *stop turns true: the decoders read as they
 // go, so one that nobody wants any more ends at its next read. Read unbuffered, and a little at
 // a time, so that the next read is never far off.
 class StoppableFile : public QFile {
@@ -197,14 +197,24 @@ protected:
             return QFile::readData(data, maxSize);
         }
         constexpr qint64 kMostAtOnce = 512;
-        if (m_stop->load(std::memory_order_relaxed)) {
+        if (!m_stop->load(std::memory_order_relaxed)) {
+            return QFile::readData(data, std::min(maxSize, kMostAtOnce));
+        }
+        // A failed read makes the JPEG decoder finish the picture from what it holds, which for
+        // a large progressive one takes seconds; a second frame header ends it with an error.
+        // Any other decoder fails on it, or at the failed reads that follow.
+        if (m_bEnded || maxSize < 2) {
             return -1;
         }
-        return QFile::readData(data, std::min(maxSize, kMostAtOnce));
+        m_bEnded = true;
+        data[0] = '\xFF';
+        data[1] = '\xC0';
+        return 2;
     }
 
 private:
     const std::atomic<bool>* m_stop;
+    bool m_bEnded = false;
 };
 
 // Decodes as DecodePicture does, into the image that make gives for the size decoded (RGB32,

@@ -88,6 +88,19 @@ long BusiestWorkerTicks(qint64 pid) {
     return most;
 }
 
+// Milliseconds from SIGTERM until program ends; -1 when it did not end.
+qint64 EndBySignal(QProcess& program) {
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    if (::kill(static_cast<pid_t>(program.processId()), SIGTERM) != 0 ||
+        !program.waitForFinished(kStartMs)) {
+        return -1;
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    return sinceSignal.elapsed();
+}
+
 TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecodes) {
     testsupport::ProgramSandbox sandbox;
     const QString picture = sandbox.Path("slow.jpg");
@@ -96,11 +109,10 @@ TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecode
         out << testsupport::ManyScanJpeg(8000, 8000, 10000);
     }
     QDir().mkpath(QFileInfo(sandbox.SettingsFile()).path());
-    {
-        std::ofstream settings(sandbox.SettingsFile().toStdString());
-        settings << "[General]\nCustomSpecies=multi_sz, \"Slow\\tD255\\t" << picture.toStdString()
-                 << "\\t1\\t1\"\n";
-    }
+    const auto writeSpecies = [&sandbox](const std::string& species) {
+        std::ofstream(sandbox.SettingsFile().toStdString())
+            << "[General]\nCustomSpecies=multi_sz, \"" << species << "\"\n";
+    };
     const QString project = sandbox.Path("slow.tvo");
     std::ofstream(project.toStdString()) << kProject;
     QProcessEnvironment& env = sandbox.Environment();
@@ -108,10 +120,22 @@ TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecode
     // The exit code read below must be the program's own, not a leak report's.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
 
+    // What ending takes on this machine with the species in a plain colour: the measure below
+    // is judged against it, not against the machine's speed.
+    writeSpecies("Slow\\t255");
+    QProcess& plain = sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {project});
+    ASSERT_TRUE(plain.waitForStarted(kStartMs));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&sandbox] { return QFileInfo::exists(sandbox.SocketPath()); }, kStartMs));
+    const qint64 plainEnd = EndBySignal(plain);
+    ASSERT_GE(plainEnd, 0);
+
+    writeSpecies("Slow\\tD255\\t" + picture.toStdString() + "\\t1\\t1");
     QProcess& program = sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {project});
     ASSERT_TRUE(program.waitForStarted(kStartMs));
     const long tick = sysconf(_SC_CLK_TCK);
-    // A second of a worker's time: the first paint has handed the picture to the decoder.
+    // A second of a worker's time: the first paint has handed the picture to the decoder,
+    // which would take a minute or more over it.
     ASSERT_TRUE(testsupport::WaitUntil(
         [&program, tick] {
             return program.state() == QProcess::Running &&
@@ -119,16 +143,10 @@ TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecode
         },
         kStartMs))
         << "no decode under way";
-
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
-    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
-    const bool ended = program.waitForFinished(kStartMs);
-    const qint64 took = sinceSignal.elapsed();
-    ASSERT_TRUE(ended) << "still running " << took << " ms after SIGTERM";
-    EXPECT_LT(took, kEndMs) << "ms from SIGTERM to the end";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    const qint64 took = EndBySignal(program);
+    ASSERT_GE(took, 0) << "still running after SIGTERM";
+    EXPECT_LT(took, kEndMs + plainEnd)
+        << "ms from SIGTERM to the end; " << plainEnd << " ms without a decode";
 }
 
 }  // namespace
