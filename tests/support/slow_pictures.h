@@ -2,7 +2,7 @@
 
 // A picture that takes a decoder long to read though it is small and honest about its size: a
 // progressive JPEG whose scans carry no data. Each scan makes the decoder walk every block of
-// the picture again, so 10,000 of them (100 KB) take a minute or more.
+// the picture again: 40,000 of them (400 KB) over 4000 x 4000 pixels take minutes.
 #include <cstdint>
 #include <string>
 

@@ -287,7 +287,7 @@ TEST_F(BackgroundDecode, FileExitGivesUpADecodeUnderWay) {
         ~ProgramsRunner() { platform::SetBackgroundRunner(nullptr); }
     } runner;
     const std::string slow = WriteFile(
-        "slow.jpg", QByteArray::fromStdString(testsupport::ManyScanJpeg(8000, 8000, 10000)));
+        "slow.jpg", QByteArray::fromStdString(testsupport::ManyScanJpeg(4000, 4000, 40000)));
     const std::string project = SaveBowl(slow);
     const std::uint64_t before = platform::ImageDecodeCount();
     ASSERT_TRUE(Start({QString::fromStdString(project)}));

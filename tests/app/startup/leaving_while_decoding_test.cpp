@@ -106,7 +106,7 @@ TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecode
     const QString picture = sandbox.Path("slow.jpg");
     {
         std::ofstream out(picture.toStdString(), std::ios::binary);
-        out << testsupport::ManyScanJpeg(8000, 8000, 10000);
+        out << testsupport::ManyScanJpeg(4000, 4000, 40000);
     }
     QDir().mkpath(QFileInfo(sandbox.SettingsFile()).path());
     const auto writeSpecies = [&sandbox](const std::string& species) {
@@ -135,7 +135,7 @@ TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecode
     ASSERT_TRUE(program.waitForStarted(kStartMs));
     const long tick = sysconf(_SC_CLK_TCK);
     // A second of a worker's time: the first paint has handed the picture to the decoder,
-    // which would take a minute or more over it.
+    // which would take minutes over it.
     ASSERT_TRUE(testsupport::WaitUntil(
         [&program, tick] {
             return program.state() == QProcess::Running &&
