@@ -314,7 +314,8 @@ CBrush* cSpecies::GetBrush(const char* name) {
     return entry.pBrush.get();
 }
 
-CTextureBitmap* cSpecies::GetTexture(const char* name) {
+CTextureBitmap* cSpecies::GetTexture(const char* name,
+                                     const std::shared_ptr<platform::LandingWaiter>& waiter) {
     if (name == nullptr) {
         return nullptr;
     }
@@ -323,10 +324,13 @@ CTextureBitmap* cSpecies::GetTexture(const char* name) {
         if (it->strName.empty() || it->strName != name || !(it->bTextured || allTextures)) {
             continue;
         }
-        const CTextureBitmap& cached = *it->pBitmap;
-        if (!cached.IsWaitingForPicture() ||
-            (!cached.PictureLanded() && CTextureBitmap::DecodesDeferred())) {
+        CTextureBitmap& cached = *it->pBitmap;
+        if (!cached.IsWaitingForPicture()) {
             return cached.GetSafeHandle() != nullptr ? it->pBitmap.get() : nullptr;
+        }
+        if (!cached.PictureLanded() && waiter != nullptr) {
+            cached.TellWhenLanded(waiter);
+            return nullptr;
         }
         // Its picture has landed, or a drawing that cannot wait needs it: the entry is made
         // again below, in its own place.
@@ -350,7 +354,7 @@ CTextureBitmap* cSpecies::GetTexture(const char* name) {
     entry.bTextured = found->bTextured;
     CTextureBitmap& texture = *entry.pBitmap;
     if (found->bTextured) {
-        if (!texture.LoadFromFile(found->strTexturePath.c_str())) {
+        if (!texture.LoadFromFile(found->strTexturePath.c_str(), waiter)) {
             return nullptr;
         }
         if (found->dWidth == 0.0 || found->dHeight == 0.0) {

@@ -111,9 +111,11 @@ public:
     CBrush* GetBrush(const char* name);
     // The species' own image, at every display quality, or its built-in texture at display
     // quality 2; null when it is to be filled with GetBrush instead (also when its image cannot
-    // be read, and while decodes are deferred, while its image is decoded in the background).
-    // Owned by the catalogue: valid until three other textures have been made.
-    CTextureBitmap* GetTexture(const char* name);
+    // be read, and, for a paint on screen that waiter stands for, while its image is decoded in
+    // the background: the waiter is told when it lands). Owned by the catalogue: valid until
+    // three other textures have been made.
+    CTextureBitmap* GetTexture(const char* name,
+                               const std::shared_ptr<platform::LandingWaiter>& waiter = {});
     // Stops handing out the cached texture made under name, for a species whose image changed.
     void ForgetTexture(const char* name);
 

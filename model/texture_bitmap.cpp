@@ -123,7 +123,7 @@ bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
     return true;
 }
 
-struct PictureDecode {
+struct PictureDecode : platform::BackgroundTask {
     std::string path;
     CTextureBitmap::FileStamp stamp;
     SIZE full{};
@@ -132,6 +132,7 @@ struct PictureDecode {
     // Main thread only.
     bool refusable = false;  // a texture with no picture of its own waits for it
     bool landed = false;
+    std::vector<std::weak_ptr<platform::LandingWaiter>> waiters;  // told when it lands
     // Under the mutex: whoever starts it first (the background, or a drawing that cannot wait)
     // decodes it; the rest read it once done.
     std::mutex mutex;
@@ -144,9 +145,6 @@ struct PictureDecode {
 };
 
 namespace {
-
-int g_deferDepth = 0;
-void (*g_landedHook)() = nullptr;
 
 struct Refusals {
     std::set<std::string> reported;
@@ -183,15 +181,14 @@ int LevelFor(SIZE full, int width, int height) {
 // decoded finer than the whole budget.
 class DecodedPictures {
 public:
-    static constexpr std::int64_t kBudgetBytes = std::int64_t{64} * 1024 * 1024;
-
     // The picture at path reduced at least 2^level times (level becomes the reduction had);
-    // null, with why in *outcome, when it cannot be decoded. With coming, while decodes are
-    // deferred, a picture not held is decoded in the background instead (or joins the decode
-    // already under way): null, with *coming set to that decode.
+    // null, with why in *outcome, when it cannot be decoded. With a waiter, a picture not held
+    // is decoded in the background instead (or joins the decode already under way): null, with
+    // *coming set to that decode, and the waiter told when it lands.
     std::shared_ptr<DibPixels> Get(const std::string& path, const CTextureBitmap::FileStamp& stamp,
                                    SIZE full, int* level, platform::ImageDecode* outcome,
-                                   std::shared_ptr<PictureDecode>* coming = nullptr) {
+                                   const std::shared_ptr<platform::LandingWaiter>& waiter,
+                                   std::shared_ptr<PictureDecode>* coming) {
         *outcome = platform::ImageDecode::kDone;
         const auto found = m_pictures.find(path);
         if (found != m_pictures.end() && found->second.stamp == stamp &&
@@ -202,15 +199,16 @@ public:
         }
         while (*level < 30 &&
                std::int64_t{Reduced(full.cx, *level)} * Reduced(full.cy, *level) * 4 >
-                   kBudgetBytes) {
+                   CTextureBitmap::kDecodedBudgetBytes) {
             ++*level;
         }
         const SIZE within = full.cx > 0 && full.cy > 0
                                 ? SIZE{Reduced(full.cx, *level), Reduced(full.cy, *level)}
                                 : SIZE{};
-        const bool deferring = coming != nullptr && CTextureBitmap::DecodesDeferred();
+        const bool deferring = coming != nullptr && waiter != nullptr;
         if (const std::shared_ptr<PictureDecode> running = Running(path, stamp, *level)) {
             if (deferring) {
+                AddWaiter(running, waiter);
                 *coming = running;
                 return nullptr;
             }
@@ -230,7 +228,8 @@ public:
                 *outcome = failed->second.outcome;
                 return nullptr;
             }
-            if (std::shared_ptr<PictureDecode> started = Start(path, stamp, full, *level, within)) {
+            if (std::shared_ptr<PictureDecode> started =
+                    Start(path, stamp, full, *level, within, waiter)) {
                 *coming = std::move(started);
                 return nullptr;
             }
@@ -251,7 +250,8 @@ public:
         }
         decode->landed = true;
         std::erase(m_coming, decode);
-        if (decode->stale) {
+        // Given up, it may have ended anywhere.
+        if (decode->stale || decode->Stopped()) {
             return;
         }
         if (decode->outcome == platform::ImageDecode::kDone && decode->pixels) {
@@ -263,6 +263,28 @@ public:
     }
 
     int Coming() const { return static_cast<int>(m_coming.size()); }
+
+    std::int64_t Total() const {
+        std::int64_t total = 0;
+        for (const auto& [path, entry] : m_pictures) {
+            total += Bytes(entry);
+        }
+        return total;
+    }
+
+    static void AddWaiter(const std::shared_ptr<PictureDecode>& decode,
+                          const std::shared_ptr<platform::LandingWaiter>& waiter) {
+        if (waiter == nullptr || decode->landed) {
+            return;
+        }
+        for (const std::weak_ptr<platform::LandingWaiter>& known : decode->waiters) {
+            if (known.lock() == waiter) {
+                return;
+            }
+        }
+        decode->waiters.push_back(waiter);
+        waiter->Hold(decode);
+    }
 
     // The size of the picture at path as it was decoded, when its file has not changed since:
     // a texture made again from it needs no look at the file's header.
@@ -295,11 +317,13 @@ private:
         return pixels;
     }
 
-    // The decode under way of the picture as stamped, at least as fine as level.
+    // The decode under way of the picture as stamped, at least as fine as level; not one that
+    // was given up.
     std::shared_ptr<PictureDecode> Running(const std::string& path,
                                            const CTextureBitmap::FileStamp& stamp, int level) {
         for (const std::shared_ptr<PictureDecode>& decode : m_coming) {
-            if (decode->path == path && decode->stamp == stamp && decode->level <= level) {
+            if (decode->path == path && decode->stamp == stamp && decode->level <= level &&
+                !decode->Stopped()) {
                 return decode;
             }
         }
@@ -308,7 +332,8 @@ private:
 
     std::shared_ptr<PictureDecode> Start(const std::string& path,
                                          const CTextureBitmap::FileStamp& stamp, SIZE full,
-                                         int level, SIZE within);
+                                         int level, SIZE within,
+                                         const std::shared_ptr<platform::LandingWaiter>& waiter);
 
     // The decode done, here when it has not started yet.
     static void Await(PictureDecode& decode);
@@ -326,11 +351,8 @@ private:
     }
 
     void KeepWithinBudget() {
-        std::int64_t total = 0;
-        for (const auto& [path, entry] : m_pictures) {
-            total += Bytes(entry);
-        }
-        while (total > kBudgetBytes) {
+        std::int64_t total = Total();
+        while (total > CTextureBitmap::kDecodedBudgetBytes) {
             auto oldest = m_pictures.end();
             for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it) {
                 if (it->second.pixels.use_count() == 1 &&
@@ -379,11 +401,11 @@ void NoteRefusal(const std::string& path, const std::optional<CTextureBitmap::Fi
 }
 
 // Only the decode into pixels of its own, and a fresh look at the file: safe off the main
-// thread.
+// thread. A decode nobody waits for any more gives up.
 void Finish(PictureDecode& decode) {
     CBitmap decoded;
     const platform::ImageDecode outcome =
-        platform::DecodeImageFile(decode.path, decode.within, decoded);
+        platform::DecodeImageFile(decode.path, decode.within, decoded, &decode.StopFlag());
     const std::optional<CTextureBitmap::FileStamp> now = CTextureBitmap::StampOf(decode.path);
     {
         std::lock_guard<std::mutex> lock(decode.mutex);
@@ -418,20 +440,22 @@ void DecodeLanded(const std::shared_ptr<PictureDecode>& decode) {
     // may still show the colour.
     if (!decode->landed) {
         TheDecodedPictures().Land(decode);
-        if (!decode->stale && decode->outcome != platform::ImageDecode::kDone &&
-            decode->refusable) {
+        if (!decode->stale && !decode->Stopped() &&
+            decode->outcome != platform::ImageDecode::kDone && decode->refusable) {
             NoteRefusal(decode->path, decode->stamp,
                         RefusalText(decode->path, decode->outcome, decode->full));
         }
     }
-    if (g_landedHook != nullptr) {
-        g_landedHook();
+    for (const std::weak_ptr<platform::LandingWaiter>& known : std::exchange(decode->waiters, {})) {
+        if (const std::shared_ptr<platform::LandingWaiter> waiter = known.lock()) {
+            waiter->Landed(*decode);
+        }
     }
 }
 
-std::shared_ptr<PictureDecode> DecodedPictures::Start(const std::string& path,
-                                                      const CTextureBitmap::FileStamp& stamp,
-                                                      SIZE full, int level, SIZE within) {
+std::shared_ptr<PictureDecode> DecodedPictures::Start(
+    const std::string& path, const CTextureBitmap::FileStamp& stamp, SIZE full, int level,
+    SIZE within, const std::shared_ptr<platform::LandingWaiter>& waiter) {
     auto decode = std::make_shared<PictureDecode>();
     decode->path = path;
     decode->stamp = stamp;
@@ -439,11 +463,13 @@ std::shared_ptr<PictureDecode> DecodedPictures::Start(const std::string& path,
     decode->level = level;
     decode->within = within;
     m_coming.push_back(decode);
-    if (!platform::RunInBackground([decode] { DecodeUnlessStarted(*decode); },
-                                   [decode] { DecodeLanded(decode); })) {
+    if (!platform::RunInBackground(
+            decode, [decode] { DecodeUnlessStarted(*decode); },
+            [decode] { DecodeLanded(decode); })) {
         m_coming.pop_back();
         return nullptr;
     }
+    AddWaiter(decode, waiter);
     return decode;
 }
 
@@ -467,8 +493,9 @@ std::vector<std::string> CTextureBitmap::TakeRefusals() {
     return std::exchange(TheRefusals().pending, {});
 }
 
-std::optional<std::string> CTextureBitmap::Load(const std::string& path,
-                                                const std::optional<FileStamp>& stamp) {
+std::optional<std::string> CTextureBitmap::Load(
+    const std::string& path, const std::optional<FileStamp>& stamp,
+    const std::shared_ptr<platform::LandingWaiter>& waiter) {
     const auto tooLarge = [&path](SIZE size) {
         return RefusalText(path, platform::ImageDecode::kTooLarge, size);
     };
@@ -491,7 +518,8 @@ std::optional<std::string> CTextureBitmap::Load(const std::string& path,
     platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
     std::shared_ptr<PictureDecode> coming;
     std::shared_ptr<DibPixels> pixels =
-        stamp ? TheDecodedPictures().Get(path, *stamp, full, &level, &outcome, &coming) : nullptr;
+        stamp ? TheDecodedPictures().Get(path, *stamp, full, &level, &outcome, waiter, &coming)
+              : nullptr;
     if (coming) {
         coming->refusable = true;
         m_pWaiting = std::move(coming);
@@ -511,7 +539,8 @@ std::optional<std::string> CTextureBitmap::Load(const std::string& path,
     return std::nullopt;
 }
 
-void CTextureBitmap::DecodeFor(int width, int height) {
+void CTextureBitmap::DecodeFor(int width, int height,
+                               const std::shared_ptr<platform::LandingWaiter>& waiter) {
     if (!m_pszPath || m_nLevel == 0 || width <= 0 || height <= 0) {
         return;
     }
@@ -521,8 +550,8 @@ void CTextureBitmap::DecodeFor(int width, int height) {
     }
     platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
     std::shared_ptr<PictureDecode> coming;
-    std::shared_ptr<DibPixels> pixels =
-        TheDecodedPictures().Get(*m_pszPath, m_stamp, m_sizeFull, &level, &outcome, &coming);
+    std::shared_ptr<DibPixels> pixels = TheDecodedPictures().Get(*m_pszPath, m_stamp, m_sizeFull,
+                                                                 &level, &outcome, waiter, &coming);
     // A file that cannot be decoded any more keeps the picture it gave, as does one whose finer
     // picture is still coming.
     if (pixels && level < m_nLevel && AttachPixels(std::move(pixels))) {
@@ -531,7 +560,8 @@ void CTextureBitmap::DecodeFor(int width, int height) {
     }
 }
 
-bool CTextureBitmap::LoadFromFile(const char* path) {
+bool CTextureBitmap::LoadFromFile(const char* path,
+                                  const std::shared_ptr<platform::LandingWaiter>& waiter) {
     if (path == nullptr) {
         return false;
     }
@@ -542,7 +572,7 @@ bool CTextureBitmap::LoadFromFile(const char* path) {
         known != refusals.refused.end() && stamp && known->second == *stamp) {
         return false;
     }
-    const std::optional<std::string> problem = Load(path, stamp);
+    const std::optional<std::string> problem = Load(path, stamp, waiter);
     if (!problem) {
         if (m_pWaiting) {
             return false;  // neither taken nor refused yet
@@ -555,32 +585,26 @@ bool CTextureBitmap::LoadFromFile(const char* path) {
 }
 
 bool CTextureBitmap::PictureLanded() const {
-    return m_pWaiting && m_pWaiting->landed;
+    return m_pWaiting && (m_pWaiting->landed || m_pWaiting->Stopped());
 }
 
-CTextureBitmap::DeferDecodes::DeferDecodes() {
-    ++g_deferDepth;
-}
-
-CTextureBitmap::DeferDecodes::~DeferDecodes() {
-    --g_deferDepth;
-}
-
-bool CTextureBitmap::DecodesDeferred() {
-    return g_deferDepth > 0;
-}
-
-void CTextureBitmap::SetPictureLandedHook(void (*hook)()) {
-    g_landedHook = hook;
+void CTextureBitmap::TellWhenLanded(const std::shared_ptr<platform::LandingWaiter>& waiter) {
+    if (m_pWaiting) {
+        DecodedPictures::AddWaiter(m_pWaiting, waiter);
+    }
 }
 
 int CTextureBitmap::DecodesInBackground() {
     return TheDecodedPictures().Coming();
 }
 
+std::int64_t CTextureBitmap::DecodedBytes() {
+    return TheDecodedPictures().Total();
+}
+
 std::optional<std::string> CTextureBitmap::CheckPicture(const std::string& path) {
     CTextureBitmap probe;
-    return probe.Load(path, StampOf(path));
+    return probe.Load(path, StampOf(path), nullptr);
 }
 
 std::optional<std::string> CTextureBitmap::CheckPictureHeader(const std::string& path) {

@@ -15,6 +15,10 @@
 // A picture being decoded in the background, shared by the textures waiting for it.
 struct PictureDecode;
 
+namespace platform {
+class LandingWaiter;
+}
+
 // A wood texture: a bitmap with the real size, in inches, that one copy of it covers when tiled.
 // Built-in textures come from the texture library, the user's own from image files. The object
 // keeps a memory context with the bitmap selected for the most recent target, so repeated fills
@@ -37,18 +41,26 @@ public:
     // its picture is absurd for a texture (a side longer than kMaxPictureSide pixels, or more
     // pixels than the file's bytes can stand for: not decoded at all). Either is noted for
     // TakeRefusals, once per file, and the same file, unchanged, is refused again without being
-    // read. While decodes are deferred, a picture not decoded yet is decoded in the background:
-    // false, with IsWaitingForPicture, and nothing noted until it lands.
-    bool LoadFromFile(const char* path);
+    // read. With a waiter (a paint on screen), a picture not decoded yet is decoded in the
+    // background when the platform can: false, with IsWaitingForPicture, nothing noted until it
+    // lands, and the waiter told when it does.
+    bool LoadFromFile(const char* path,
+                      const std::shared_ptr<platform::LandingWaiter>& waiter = {});
     // Makes the pixels of a picture from a file fine enough to draw one copy over
     // width × height device pixels, decoding it again finer when it was decoded coarser (never
-    // finer than the picture itself). Nothing for a library bitmap.
-    void DecodeFor(int width, int height);
+    // finer than the picture itself). With a waiter the finer picture is decoded in the
+    // background, and the coarser one drawn meanwhile. Nothing for a library bitmap.
+    void DecodeFor(int width, int height,
+                   const std::shared_ptr<platform::LandingWaiter>& waiter = {});
     // Whether this texture is a load put off while its picture is decoded in the background
     // (it holds no bitmap): when PictureLanded, loading it again gives the picture (or refuses
     // it without a look at the file).
     bool IsWaitingForPicture() const { return m_pWaiting != nullptr; }
+    // The picture waited for has landed, or its decode was given up since nobody waited for it
+    // any more.
     bool PictureLanded() const;
+    // Tells waiter too when the picture waited for lands.
+    void TellWhenLanded(const std::shared_ptr<platform::LandingWaiter>& waiter);
     // Why the image file cannot be a wood texture (the text that LoadFromFile notes), or
     // nothing when it can. Notes nothing.
     static std::optional<std::string> CheckPicture(const std::string& path);
@@ -74,23 +86,12 @@ public:
     // loaded them is over.
     static std::vector<std::string> TakeRefusals();
 
-    // While one lives (on the main thread), a picture not yet decoded at the reduction a fill
-    // needs is decoded in the background when the platform can, and the fill goes on with what
-    // is held: a coarser copy, or for a first load nothing (the caller fills with the species'
-    // colour). Only a paint on screen makes one: every other drawing waits for its pictures.
-    class DeferDecodes {
-    public:
-        DeferDecodes();
-        ~DeferDecodes();
-        DeferDecodes(const DeferDecodes&) = delete;
-        DeferDecodes& operator=(const DeferDecodes&) = delete;
-    };
-    static bool DecodesDeferred();
-    // Called on the main thread after a picture decoded in the background has landed (or was
-    // refused): the place for the views to repaint.
-    static void SetPictureLandedHook(void (*hook)());
     // Background decodes started and not landed yet.
     static int DecodesInBackground();
+    // The decoded pictures kept for the whole process: they stay within this many bytes, except
+    // for those textures in use hold.
+    static constexpr std::int64_t kDecodedBudgetBytes = std::int64_t{64} * 1024 * 1024;
+    static std::int64_t DecodedBytes();
 
     void SetSizeInInches(double width, double height);
     void GetSizeInInches(double* width, double* height) const;
@@ -121,7 +122,8 @@ public:
 private:
     // Loads an image file, as it was when stamped, as LoadFromFile does; the reason for the user
     // when it cannot.
-    std::optional<std::string> Load(const std::string& path, const std::optional<FileStamp>& stamp);
+    std::optional<std::string> Load(const std::string& path, const std::optional<FileStamp>& stamp,
+                                    const std::shared_ptr<platform::LandingWaiter>& waiter);
     // Takes a newly held bitmap of a picture full pixels large; the memory context still holds
     // the old one.
     void Loaded(SIZE full);

@@ -69,7 +69,7 @@ void FillPolygonSpecies(CDC* dc, CSegment* /*segment*/, const char* species, CQu
     if (!dc->RectVisible(&box)) {
         return;
     }
-    if (CTextureBitmap* texture = g_species.GetTexture(species)) {
+    if (CTextureBitmap* texture = g_species.GetTexture(species, dc->GetLandingWaiter())) {
         FillPolygonTexture(dc, texture, quad, realWidth, realHeight, angle);
         return;
     }
@@ -131,11 +131,11 @@ void FillPolygonTexture(CDC* dc, CTextureBitmap* texture, CQuad quad, double rea
     const int copyHeight = tiled ? static_cast<int>(tileHeight) : ClampToInt(boxHeight);
     // A picture is drawn with no more of its pixels than the device shows of a copy.
     if (pixelUnits) {
-        texture->DecodeFor(copyWidth, copyHeight);
+        texture->DecodeFor(copyWidth, copyHeight, dc->GetLandingWaiter());
     } else {
         SIZE device{copyWidth, copyHeight};
         dc->LPtoDP(&device);
-        texture->DecodeFor(std::abs(device.cx), std::abs(device.cy));
+        texture->DecodeFor(std::abs(device.cx), std::abs(device.cy), dc->GetLandingWaiter());
     }
     const SIZE pixels = texture->GetPixelSize();
     // Logical units are device pixels: one polygon filled with the texture stretched to the

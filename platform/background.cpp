@@ -1,5 +1,6 @@
 #include "platform/background.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -12,6 +13,37 @@ BackgroundRunner& TheRunner() {
 
 }  // namespace
 
+LandingWaiter::LandingWaiter(std::function<void()> landed) : m_landed(std::move(landed)) {}
+
+LandingWaiter::~LandingWaiter() {
+    for (const std::shared_ptr<BackgroundTask>& task : m_held) {
+        if (--task->m_nWaiters == 0) {
+            task->Stop();
+        }
+    }
+}
+
+void LandingWaiter::Hold(const std::shared_ptr<BackgroundTask>& task) {
+    if (!task || std::find(m_held.begin(), m_held.end(), task) != m_held.end()) {
+        return;
+    }
+    m_held.push_back(task);
+    ++task->m_nWaiters;
+}
+
+void LandingWaiter::Landed(const BackgroundTask& task) {
+    const auto found = std::find_if(m_held.begin(), m_held.end(),
+                                    [&task](const auto& held) { return held.get() == &task; });
+    if (found == m_held.end()) {
+        return;
+    }
+    --(*found)->m_nWaiters;
+    m_held.erase(found);
+    if (m_landed) {
+        m_landed();
+    }
+}
+
 void SetBackgroundRunner(BackgroundRunner runner) {
     TheRunner() = std::move(runner);
 }
@@ -20,12 +52,13 @@ const BackgroundRunner& CurrentBackgroundRunner() {
     return TheRunner();
 }
 
-bool RunInBackground(std::function<void()> work, std::function<void()> landed) {
+bool RunInBackground(std::shared_ptr<BackgroundTask> task, std::function<void()> work,
+                     std::function<void()> landed) {
     const BackgroundRunner& runner = TheRunner();
     if (!runner) {
         return false;
     }
-    runner(std::move(work), std::move(landed));
+    runner(std::move(task), std::move(work), std::move(landed));
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "model/quad.h"
 #include "model/segment_types.h"
 #include "model/texture_bitmap.h"
+#include "platform/background.h"
 #include "platform/qt/qpainter_dc.h"
 #include "platform/ui.h"
 #include "view/cutting_summary.h"
@@ -38,19 +39,6 @@ bool IsZoomedMode(int mode) {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Every view alive: a picture decoded in the background shows in all of them. Never freed: a
-// view held by a static object may outlive it at exit.
-std::vector<COstrandView*>& LiveViews() {
-    static auto* views = new std::vector<COstrandView*>;
-    return *views;
-}
-
-void InvalidateEveryView() {
-    for (COstrandView* view : LiveViews()) {
-        view->Invalidate();
-    }
 }
 
 }  // namespace
@@ -74,12 +62,12 @@ COstrandView::COstrandView(QWidget* parent) : QAbstractScrollArea(parent) {
         connect(scrollBar, &QAbstractSlider::actionTriggered, this,
                 [this, bar](int action) { OnScrollBarAction(bar, action); });
     }
-    LiveViews().push_back(this);
-    CTextureBitmap::SetPictureLandedHook(&InvalidateEveryView);
+    // Pictures this view's paints started decoding repaint it when they land; those nobody else
+    // waits for are given up when it goes.
+    m_pLandingWaiter = std::make_shared<platform::LandingWaiter>([this] { Invalidate(); });
 }
 
 COstrandView::~COstrandView() {
-    std::erase(LiveViews(), this);
     // QWidget's destructor still moves the focus, after this object has stopped being a view.
     disconnect(m_focusConnection);
 }
@@ -212,11 +200,9 @@ void COstrandView::paintEvent(QPaintEvent* event) {
     }
     m_bPaintPending = false;
     OnPrepareDC(dc.get());
-    {
-        // A picture not decoded yet never holds up the screen: it shows when it lands.
-        CTextureBitmap::DeferDecodes deferred;
-        OnDraw(dc.get());
-    }
+    // A picture not decoded yet never holds up the screen: it shows when it lands.
+    dc->SetLandingWaiter(m_pLandingWaiter);
+    OnDraw(dc.get());
     // A picture refused as a texture while painting is reported once the paint is over.
     std::vector<std::string> refused = CTextureBitmap::TakeRefusals();
     if (!refused.empty()) {

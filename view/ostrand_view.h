@@ -374,8 +374,9 @@ private:
     HitLayout m_hitLayout;
     bool m_bPaintPending = false;
     QTimer* m_pRotationTimer = nullptr;  // made when rotation first starts
-    bool m_bRotationStepDrawn = true;    // the last degree of rotation has been painted
-    bool m_bFocusLent = false;           // a menu or popup has the focus it will give back
+    std::shared_ptr<platform::LandingWaiter> m_pLandingWaiter;
+    bool m_bRotationStepDrawn = true;  // the last degree of rotation has been painted
+    bool m_bFocusLent = false;         // a menu or popup has the focus it will give back
     QMetaObject::Connection m_focusConnection;
     PopupMenuRunner m_popupRunner;
     std::optional<SIZE> m_renderSize;      // the client area while RenderTo draws

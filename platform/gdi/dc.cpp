@@ -94,6 +94,8 @@ bool CDC::CreateCompatibleDC(CDC* pDC) {
     m_backend = std::move(backend);
     m_log = m_backend->Log();
     m_memory = true;
+    m_pLandingWaiter =
+        pDC != nullptr ? pDC->m_pLandingWaiter : std::weak_ptr<platform::LandingWaiter>();
     m_pageEnded = false;
     m_saved.clear();
     ResetState();
@@ -114,6 +116,7 @@ bool CDC::DeleteDC() {
     m_backend.reset();
     m_log = nullptr;
     m_memory = false;
+    m_pLandingWaiter.reset();
     m_saved.clear();
     ResetState();
     return true;

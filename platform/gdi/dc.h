@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi_types.h"
 
 namespace platform {
+class LandingWaiter;
 class DcBackend;
 struct DeviceFont;
 struct DeviceState;
@@ -56,6 +57,17 @@ public:
 
     // The device a null CreateCompatibleDC uses.
     static void SetScreenDevice(std::function<std::unique_ptr<platform::DcBackend>()> factory);
+
+    // A paint on screen may draw a stand-in (a wood's colour) for what is still being made in the
+    // background, which tells waiter when it lands. Without one (printing, pictures written to
+    // files) a drawing waits for all it draws. Memory contexts made compatible with this one
+    // draw for the same waiter. The context does not keep the waiter alive.
+    void SetLandingWaiter(const std::shared_ptr<platform::LandingWaiter>& waiter) {
+        m_pLandingWaiter = waiter;
+    }
+    std::shared_ptr<platform::LandingWaiter> GetLandingWaiter() const {
+        return m_pLandingWaiter.lock();
+    }
 
     // ---- Mapping ----
     // MM_TEXT, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS or
@@ -216,4 +228,5 @@ private:
     State m_state;
     std::vector<State> m_saved;
     CBitmap m_defaultBitmap;  // what a new memory context has selected
+    std::weak_ptr<platform::LandingWaiter> m_pLandingWaiter;
 };

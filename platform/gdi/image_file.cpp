@@ -23,13 +23,14 @@ void SetImageFileLoader(ImageFileLoader loader) {
     g_loader = loader;
 }
 
-ImageDecode DecodeImageFile(const std::string& path, SIZE within, CBitmap& out) {
+ImageDecode DecodeImageFile(const std::string& path, SIZE within, CBitmap& out,
+                            const std::atomic<bool>* stop) {
     const ImageFileLoader loader = g_loader;
-    if (loader == nullptr || !IsRegularFile(path)) {
+    if (loader == nullptr || (stop != nullptr && *stop) || !IsRegularFile(path)) {
         return ImageDecode::kUnreadable;
     }
     ++g_decodes;
-    return loader(path, within, out);
+    return loader(path, within, out, stop);
 }
 
 std::uint64_t ImageDecodeCount() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -17,8 +18,10 @@ enum class ImageDecode {
 
 // Decodes an image file into a 24-bit bitmap, reduced (keeping its proportions, never enlarged)
 // until it fits within `within`; a side of 0 bounds nothing. A decoder changes out only when it
-// succeeds.
-using ImageFileLoader = ImageDecode (*)(const std::string& path, SIZE within, CBitmap& out);
+// succeeds. Once *stop (when given) turns true the decoder gives up as soon as it can, with
+// kUnreadable: nobody wants the picture any more.
+using ImageFileLoader = ImageDecode (*)(const std::string& path, SIZE within, CBitmap& out,
+                                        const std::atomic<bool>* stop);
 
 // The decoder in use; none until the application (or a test) installs one.
 void SetImageFileLoader(ImageFileLoader loader);
@@ -26,7 +29,8 @@ void SetImageFileLoader(ImageFileLoader loader);
 // Only regular files reach the decoder: a path from a project file may name a device or a pipe.
 // kUnreadable, with out unchanged, when there is no decoder or the file cannot be decoded. Safe
 // on any thread: out is the caller's own.
-ImageDecode DecodeImageFile(const std::string& path, SIZE within, CBitmap& out);
+ImageDecode DecodeImageFile(const std::string& path, SIZE within, CBitmap& out,
+                            const std::atomic<bool>* stop = nullptr);
 // How many pictures have reached the decoder in this process: painting counts its work by it.
 std::uint64_t ImageDecodeCount();
 

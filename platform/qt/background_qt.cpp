@@ -8,7 +8,9 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -20,14 +22,35 @@ namespace {
 class BackgroundWorkers : public QObject {
 public:
     BackgroundWorkers() { m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1)); }
-    // Work still running lands here: it is waited for while this object is whole, and its
-    // landing goes, unrun, with the object.
-    ~BackgroundWorkers() override { m_pool.waitForDone(); }
+    // Work still running lands here: it is stopped and waited for while this object is whole,
+    // and its landing goes, unrun, with the object. Nobody waits for it any more, so the program
+    // ends as soon as the work notices.
+    ~BackgroundWorkers() override {
+        m_pool.clear();
+        for (const std::weak_ptr<BackgroundTask>& held : m_tasks) {
+            if (const std::shared_ptr<BackgroundTask> task = held.lock()) {
+                task->Stop();
+            }
+        }
+        m_pool.waitForDone();
+    }
 
-    QThreadPool& Pool() { return m_pool; }
+    void Start(std::shared_ptr<BackgroundTask> task, std::function<void()> work,
+               std::function<void()> landed) {
+        std::erase_if(m_tasks,
+                      [](const std::weak_ptr<BackgroundTask>& held) { return held.expired(); });
+        if (task) {
+            m_tasks.push_back(task);
+        }
+        m_pool.start([this, work = std::move(work), landed = std::move(landed)]() mutable {
+            work();
+            QMetaObject::invokeMethod(this, std::move(landed), Qt::QueuedConnection);
+        });
+    }
 
 private:
     QThreadPool m_pool;
+    std::vector<std::weak_ptr<BackgroundTask>> m_tasks;  // main thread only
 };
 
 QPointer<BackgroundWorkers>& Workers() {
@@ -55,12 +78,9 @@ void InstallQtBackgroundRunner() {
         SetBackgroundRunner(nullptr);
         return;
     }
-    SetBackgroundRunner([target](std::function<void()> work, std::function<void()> landed) {
-        target->Pool().start(
-            [target, work = std::move(work), landed = std::move(landed)]() mutable {
-                work();
-                QMetaObject::invokeMethod(target, std::move(landed), Qt::QueuedConnection);
-            });
+    SetBackgroundRunner([target](std::shared_ptr<BackgroundTask> task, std::function<void()> work,
+                                 std::function<void()> landed) {
+        target->Start(std::move(task), std::move(work), std::move(landed));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -200,15 +201,56 @@ std::int64_t OwnFormatBytes(const QSize& size, QImage::Format format) {
     return (std::int64_t{size.width()} * depth + 7) / 8 * size.height();
 }
 
+// The file a decode reads, ending the decode once *stop turns true: the decoders read as they
+// go, so one that nobody wants any more ends at its next read. Read unbuffered, and a little at
+// a time, so that the next read is never far off.
+class StoppableFile : public QFile {
+public:
+    explicit StoppableFile(const std::atomic<bool>* stop) : m_stop(stop) {}
+
+    bool OpenDescriptor(int descriptor) {
+        return open(descriptor,
+                    m_stop != nullptr ? QIODevice::ReadOnly | QIODevice::Unbuffered
+                                      : QIODevice::ReadOnly,
+                    QFileDevice::DontCloseHandle);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_stop == nullptr) {
+            return QFile::readData(data, maxSize);
+        }
+        constexpr qint64 kMostAtOnce = 512;
+        if (!m_stop->load(std::memory_order_relaxed)) {
+            return QFile::readData(data, std::min(maxSize, kMostAtOnce));
+        }
+        // A failed read makes the JPEG decoder finish the picture from what it holds, which for
+        // a large progressive one takes seconds; a second frame header ends it with an error.
+        // Any other decoder fails on it, or at the failed reads that follow.
+        if (m_bEnded || maxSize < 2) {
+            return -1;
+        }
+        m_bEnded = true;
+        data[0] = '\xFF';
+        data[1] = '\xC0';
+        return 2;
+    }
+
+private:
+    const std::atomic<bool>* m_stop;
+    bool m_bEnded = false;
+};
+
 // A picture file opened once, so that what is checked is what is decoded: only a regular
 // file, never waited on; a PNG is read without its text.
 class PictureFile {
 public:
+    explicit PictureFile(const std::atomic<bool>* stop = nullptr) : m_device(stop) {}
+
     // With walkJpeg, a JPEG's markers are read through first (Jpeg()).
     bool Open(const QString& path, bool walkJpeg) {
         if (!m_file.OpenForReading(path.toStdString()) ||
-            !m_device.open(m_file.Descriptor(), QIODevice::ReadOnly,
-                           QFileDevice::DontCloseHandle)) {
+            !m_device.OpenDescriptor(m_file.Descriptor())) {
             return false;
         }
         const QByteArray start = m_device.peek(8);
@@ -240,7 +282,7 @@ public:
 
 private:
     File m_file;
-    QFile m_device;
+    StoppableFile m_device;
     std::unique_ptr<PngWithoutText> m_png;
     QImageReader m_reader;  // goes before the devices it reads
     bool m_isJpeg = false;
@@ -272,11 +314,12 @@ ImageDecode CheckCost(PictureFile& file, const QSize& announced) {
 }
 
 // Decodes as DecodePicture does, into the image that make gives for the size decoded (RGB32,
-// null when it cannot be had), which is left in *made.
+// null when it cannot be had), which is left in *made; kUnreadable once *stop turns true.
 template <typename MakeTarget>
-ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImage* made) {
+ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImage* made,
+                       const std::atomic<bool>* stop = nullptr) {
     LimitDecoderAllocations();
-    PictureFile file;
+    PictureFile file(stop);
     if (!file.Open(path, true)) {
         return ImageDecode::kUnreadable;
     }
@@ -302,7 +345,8 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
         reader.setScaledSize(fitted);  // shrinks while it decodes
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull() || TooLarge(image.size())) {
+    if (!reader.read(&image) || image.isNull() || TooLarge(image.size()) ||
+        (stop != nullptr && *stop)) {
         return ImageDecode::kUnreadable;
     }
     *made = make(FittedSize(image.size(), within));
@@ -326,7 +370,8 @@ QImage DecodePicture(const QString& path, QSize within, ImageDecode* result) {
 
 namespace {
 
-ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out) {
+ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out,
+                       const std::atomic<bool>* stop) {
     CBitmap decoded;
     QImage over;
     // Format_RGB32 rows are whole 0xFFRRGGBB words, the bitmap's own layout: the picture is
@@ -341,7 +386,7 @@ ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out) {
             return QImage(reinterpret_cast<uchar*>(pixels.bits.data()), pixels.width, pixels.height,
                           static_cast<qsizetype>(pixels.width) * 4, QImage::Format_RGB32);
         },
-        &over);
+        &over, stop);
     if (outcome == ImageDecode::kDone && !out.AttachPixels(decoded.SharedPixels())) {
         return ImageDecode::kUnreadable;
     }

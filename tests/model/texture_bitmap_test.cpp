@@ -410,48 +410,64 @@ TEST(TextureLibraryDeathTest, DamagedOrForeignFilesCountAsAMissingLibrary) {
 class ManualRunner {
 public:
     ManualRunner() {
-        platform::SetBackgroundRunner(
-            [this](std::function<void()> work, std::function<void()> landed) {
-                m_held.emplace_back(std::move(work), std::move(landed));
-            });
+        platform::SetBackgroundRunner([this](std::shared_ptr<platform::BackgroundTask> task,
+                                             std::function<void()> work,
+                                             std::function<void()> landed) {
+            m_held.push_back({std::move(task), std::move(work), std::move(landed)});
+        });
     }
     ~ManualRunner() { platform::SetBackgroundRunner(nullptr); }
     ManualRunner(const ManualRunner&) = delete;
     ManualRunner& operator=(const ManualRunner&) = delete;
 
     std::size_t Held() const { return m_held.size(); }
+    bool Stopped(std::size_t i) const { return m_held.at(i).task->Stopped(); }
     void RunAll() {
-        for (auto& [work, landed] : std::exchange(m_held, {})) {
-            work();
-            landed();
+        for (Job& job : std::exchange(m_held, {})) {
+            job.work();
+            job.landed();
         }
     }
 
 private:
-    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_held;
+    struct Job {
+        std::shared_ptr<platform::BackgroundTask> task;
+        std::function<void()> work;
+        std::function<void()> landed;
+    };
+    std::vector<Job> m_held;
 };
 
-// While decodes are deferred, a picture is decoded once in the background, whoever asks for it
+// A paint on screen: counts the landings it is told of.
+struct Paint {
+    int told = 0;
+    std::shared_ptr<platform::LandingWaiter> waiter =
+        std::make_shared<platform::LandingWaiter>([this] { ++told; });
+};
+
+// For a paint on screen a picture is decoded once in the background, whoever asks for it
 // meanwhile; a drawing that cannot wait takes on a decode that has not started; and a file that
 // changed while it was decoded is not taken as the new one.
 TEST(TextureBitmap, DeferredDecodesRunOnceAndTheStampDecides) {
     ScopedFakeImageLoader loader;
     ManualRunner runner;
+    CTextureBitmap::TakeRefusals();  // what earlier tests left
     TempFile image("tornivo_texture_deferred", "fake 14 28");
     const int loadsBefore = FakeImageLoads();
     {
-        CTextureBitmap::DeferDecodes deferred;
+        Paint paint;
         CTextureBitmap first;
         CTextureBitmap second;
-        EXPECT_FALSE(first.LoadFromFile(image.Path().c_str()));
-        EXPECT_FALSE(second.LoadFromFile(image.Path().c_str()));
+        EXPECT_FALSE(first.LoadFromFile(image.Path().c_str(), paint.waiter));
+        EXPECT_FALSE(second.LoadFromFile(image.Path().c_str(), paint.waiter));
         EXPECT_TRUE(first.IsWaitingForPicture());
         EXPECT_FALSE(first.PictureLanded());
         EXPECT_EQ(runner.Held(), 1u);
         EXPECT_EQ(FakeImageLoads(), loadsBefore);
         runner.RunAll();
+        EXPECT_EQ(paint.told, 1) << "the paint is told once that its picture is in";
         EXPECT_TRUE(second.PictureLanded());
-        EXPECT_TRUE(second.LoadFromFile(image.Path().c_str()));
+        EXPECT_TRUE(second.LoadFromFile(image.Path().c_str(), paint.waiter));
         EXPECT_EQ(second.GetPixelSize(), (SIZE{14, 28}));
     }
     EXPECT_EQ(FakeImageLoads(), loadsBefore + 1);
@@ -459,10 +475,10 @@ TEST(TextureBitmap, DeferredDecodesRunOnceAndTheStampDecides) {
     // Changed (each time to a length of its own, so that the stamp differs whatever the clock's
     // grain): a paint on screen starts a decode; a drawing that cannot wait takes it on.
     std::ofstream(image.Path()) << "fake 30 200";
+    Paint paint;
     {
-        CTextureBitmap::DeferDecodes deferred;
         CTextureBitmap waiting;
-        EXPECT_FALSE(waiting.LoadFromFile(image.Path().c_str()));
+        EXPECT_FALSE(waiting.LoadFromFile(image.Path().c_str(), paint.waiter));
     }
     CTextureBitmap now;
     ASSERT_TRUE(now.LoadFromFile(image.Path().c_str()));
@@ -472,17 +488,116 @@ TEST(TextureBitmap, DeferredDecodesRunOnceAndTheStampDecides) {
 
     // Changed again while its decode runs: the landing is not taken as the new picture.
     std::ofstream(image.Path()) << "fake 40 1000";
-    CTextureBitmap::DeferDecodes deferred;
     CTextureBitmap stale;
-    EXPECT_FALSE(stale.LoadFromFile(image.Path().c_str()));
+    EXPECT_FALSE(stale.LoadFromFile(image.Path().c_str(), paint.waiter));
     std::ofstream(image.Path()) << "fake 50 10000";
     runner.RunAll();
     EXPECT_TRUE(stale.PictureLanded());
     CTextureBitmap again;
-    EXPECT_FALSE(again.LoadFromFile(image.Path().c_str())) << "decoded anew, in the background";
+    EXPECT_FALSE(again.LoadFromFile(image.Path().c_str(), paint.waiter))
+        << "decoded anew, in the background";
     EXPECT_EQ(runner.Held(), 1u);
     runner.RunAll();
-    ASSERT_TRUE(again.LoadFromFile(image.Path().c_str()));
+    ASSERT_TRUE(again.LoadFromFile(image.Path().c_str(), paint.waiter));
     EXPECT_EQ(again.GetPixelSize(), (SIZE{50, 10000}));
     EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
+}
+
+// A decode is given up once no paint waits for it any more (its view closed): it decodes
+// nothing, keeps nothing, tells nobody and is refused for nobody; while another paint still
+// waits, it goes on. A paint that comes later starts afresh.
+TEST(TextureBitmap, ADecodeNobodyWaitsForIsGivenUp) {
+    ScopedFakeImageLoader loader;
+    ManualRunner runner;
+    CTextureBitmap::TakeRefusals();
+    TempFile image("tornivo_texture_given_up", "fake 64 32");
+    const int loadsBefore = FakeImageLoads();
+
+    auto first = std::make_unique<Paint>();
+    auto second = std::make_unique<Paint>();
+    CTextureBitmap texture;
+    EXPECT_FALSE(texture.LoadFromFile(image.Path().c_str(), first->waiter));
+    CTextureBitmap joined;
+    EXPECT_FALSE(joined.LoadFromFile(image.Path().c_str(), second->waiter));
+    ASSERT_EQ(runner.Held(), 1u) << "the second paint joins the first one's decode";
+    first.reset();
+    EXPECT_FALSE(runner.Stopped(0)) << "the second paint still waits";
+    EXPECT_FALSE(texture.PictureLanded());
+    second.reset();
+    EXPECT_TRUE(runner.Stopped(0));
+    EXPECT_TRUE(texture.PictureLanded()) << "nothing more to wait for";
+    runner.RunAll();
+    EXPECT_EQ(FakeImageLoads(), loadsBefore) << "given up before it started: nothing decoded";
+    EXPECT_EQ(CTextureBitmap::DecodesInBackground(), 0);
+    EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
+
+    Paint later;
+    EXPECT_FALSE(texture.LoadFromFile(image.Path().c_str(), later.waiter));
+    ASSERT_EQ(runner.Held(), 1u) << "a fresh decode, not the one given up";
+    runner.RunAll();
+    EXPECT_EQ(later.told, 1);
+    ASSERT_TRUE(texture.LoadFromFile(image.Path().c_str(), later.waiter));
+    EXPECT_EQ(texture.GetPixelSize(), (SIZE{64, 32}));
+    EXPECT_EQ(FakeImageLoads(), loadsBefore + 1);
+}
+
+// The decoded pictures keep within their budget: the least recently used that no texture holds
+// go first, and a picture a texture holds is never dropped, even over the budget.
+TEST(TextureBitmap, DecodedPicturesKeepWithinTheirBudgetLeastRecentlyUsedFirst) {
+    ScopedFakeImageLoader loader;
+    CTextureBitmap::TakeRefusals();
+    // Each 16 MB decoded whole: four fill the budget.
+    constexpr int kSide = 2048;
+    constexpr std::int64_t kPictureBytes = std::int64_t{kSide} * kSide * 4;
+    ASSERT_EQ(CTextureBitmap::kDecodedBudgetBytes, 4 * kPictureBytes);
+    std::vector<std::unique_ptr<TempFile>> files;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        files.push_back(
+            std::make_unique<TempFile>(std::string("tornivo_budget_") + name, "fake 2048 2048"));
+    }
+    const auto whole = [&files](int i) {
+        auto texture = std::make_unique<CTextureBitmap>();
+        EXPECT_TRUE(texture->LoadFromFile(files[i]->Path().c_str()));
+        texture->DecodeFor(kSide, kSide);
+        EXPECT_EQ(texture->GetPixelSize(), (SIZE{kSide, kSide}));
+        return texture;
+    };
+    std::vector<std::unique_ptr<CTextureBitmap>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(whole(i));
+    }
+    // In whole pictures: what earlier tests left is small.
+    const auto picturesKept = [] { return CTextureBitmap::DecodedBytes() / kPictureBytes; };
+    EXPECT_EQ(picturesKept(), 4);
+
+    // a and b let go, then b used again: a is the least recently used.
+    held[0].reset();
+    held[1].reset();
+    int loads = FakeImageLoads();
+    held[1] = whole(1);
+    EXPECT_EQ(FakeImageLoads(), loads) << "b was kept";
+    held[1].reset();
+
+    held.push_back(whole(4));
+    EXPECT_LE(CTextureBitmap::DecodedBytes(), CTextureBitmap::kDecodedBudgetBytes);
+    loads = FakeImageLoads();
+    held[1] = whole(1);
+    EXPECT_EQ(FakeImageLoads(), loads) << "b, used later, stays";
+    held[0] = whole(0);
+    EXPECT_GT(FakeImageLoads(), loads) << "a, the least recently used, went";
+
+    // Every picture held (a to e): the sixth goes over the budget rather than drop one of them.
+    held.push_back(whole(5));
+    EXPECT_EQ(picturesKept(), 6);
+    loads = FakeImageLoads();
+    for (int i = 0; i < 6; ++i) {
+        held.push_back(whole(i));
+    }
+    EXPECT_EQ(FakeImageLoads(), loads) << "none was dropped";
+    held.clear();
+    CTextureBitmap small;
+    TempFile another("tornivo_budget_small", "fake 16 16");
+    ASSERT_TRUE(small.LoadFromFile(another.Path().c_str()));
+    EXPECT_LE(CTextureBitmap::DecodedBytes(), CTextureBitmap::kDecodedBudgetBytes)
+        << "let go, they are dropped as the next picture comes";
 }

@@ -19,7 +19,8 @@ int g_fakeImageLoads = 0;
 
 }  // namespace
 
-platform::ImageDecode LoadFakeImage(const std::string& path, SIZE within, CBitmap& out) {
+platform::ImageDecode LoadFakeImage(const std::string& path, SIZE within, CBitmap& out,
+                                    const std::atomic<bool>* /*stop*/) {
     ++g_fakeImageLoads;
     std::ifstream in(path);
     std::string tag;

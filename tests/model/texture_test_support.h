@@ -4,6 +4,7 @@
 // needs Qt) and image files it can read.
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +17,8 @@ namespace texture_test {
 
 // Reads files holding "fake <width> <height>" as a bitmap of that size (reduced as asked), with
 // a red top-left pixel; anything else is not an image.
-platform::ImageDecode LoadFakeImage(const std::string& path, SIZE within, CBitmap& out);
+platform::ImageDecode LoadFakeImage(const std::string& path, SIZE within, CBitmap& out,
+                                    const std::atomic<bool>* stop);
 // How many times the stand-in decoder has been asked, successfully or not.
 int FakeImageLoads();
 

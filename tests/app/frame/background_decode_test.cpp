@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 #include <QThreadPool>
@@ -38,6 +41,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/support/paint_scenes.h"
 #include "tests/support/patience.h"
+#include "tests/support/slow_pictures.h"
 #include "tests/support/tiny_pictures.h"
 #include "view/ostrand_view.h"
 
@@ -93,29 +97,35 @@ public:
     Gate() {
         platform::InstallQtBackgroundRunner();
         m_real = platform::CurrentBackgroundRunner();
-        platform::SetBackgroundRunner(
-            [this](std::function<void()> work, std::function<void()> landed) {
-                ++m_started;
-                if (m_open) {
-                    m_real(std::move(work), std::move(landed));
-                } else {
-                    m_held.emplace_back(std::move(work), std::move(landed));
-                }
-            });
+        platform::SetBackgroundRunner([this](std::shared_ptr<platform::BackgroundTask> task,
+                                             std::function<void()> work,
+                                             std::function<void()> landed) {
+            ++m_started;
+            if (m_open) {
+                m_real(std::move(task), std::move(work), std::move(landed));
+            } else {
+                m_held.push_back({std::move(task), std::move(work), std::move(landed)});
+            }
+        });
     }
     ~Gate() { platform::SetBackgroundRunner(nullptr); }
 
     void Open() {
         m_open = true;
-        for (auto& [work, landed] : std::exchange(m_held, {})) {
-            m_real(std::move(work), std::move(landed));
+        for (Job& job : std::exchange(m_held, {})) {
+            m_real(std::move(job.task), std::move(job.work), std::move(job.landed));
         }
     }
     int Started() const { return m_started; }
 
 private:
+    struct Job {
+        std::shared_ptr<platform::BackgroundTask> task;
+        std::function<void()> work;
+        std::function<void()> landed;
+    };
     platform::BackgroundRunner m_real;
-    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_held;
+    std::vector<Job> m_held;
     bool m_open = false;
     int m_started = 0;
 };
@@ -268,6 +278,40 @@ TEST_F(BackgroundDecode, APictureLandingAfterTheWindowIsGoneTouchesNothingFreed)
     QTRY_COMPARE_WITH_TIMEOUT(CTextureBitmap::DecodesInBackground(), 0, testsupport::kPatienceMs);
 }
 
+// File > Exit while a picture that takes minutes to decode is being decoded: the decode nobody
+// waits for any more is given up, so the program's end, which waits for its background work,
+// comes at once. Fault guarded here: the program stayed 66 s after Exit, until the decode ended.
+TEST_F(BackgroundDecode, FileExitGivesUpADecodeUnderWay) {
+    struct ProgramsRunner {
+        ProgramsRunner() { platform::InstallQtBackgroundRunner(); }
+        ~ProgramsRunner() { platform::SetBackgroundRunner(nullptr); }
+    } runner;
+    const std::string slow = WriteFile(
+        "slow.jpg", QByteArray::fromStdString(testsupport::ManyScanJpeg(4000, 4000, 40000)));
+    const std::string project = SaveBowl(slow);
+    const std::uint64_t before = platform::ImageDecodeCount();
+    ASSERT_TRUE(Start({QString::fromStdString(project)}));
+    ASSERT_TRUE(ShowFrame());
+    ASSERT_TRUE(QTest::qWaitFor([before] { return platform::ImageDecodeCount() > before; },
+                                testsupport::kPatienceMs))
+        << "the first paint starts decoding the picture";
+    EXPECT_EQ(CTextureBitmap::DecodesInBackground(), 1);
+
+    QElapsedTimer sinceExit;
+    sinceExit.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QMenu* fileMenu = Frame().menuBar()->actions().at(0)->menu();
+    ASSERT_TRUE(fileMenu->isVisible());
+    QTest::keyClick(fileMenu, Qt::Key_X);
+    EXPECT_FALSE(Frame().isVisible());
+    // What the program does next as it ends: the window and its view go.
+    m_app.reset();
+    EXPECT_TRUE(QTest::qWaitFor([] { return CTextureBitmap::DecodesInBackground() == 0; }, 5000))
+        << "the decode still runs " << sinceExit.elapsed() << " ms after File > Exit";
+    EXPECT_LT(sinceExit.elapsed(), 5000);
+    EXPECT_TRUE(m_ui.Texts().empty()) << "a decode given up is no refusal";
+}
+
 }  // namespace
 
 namespace {
@@ -282,6 +326,7 @@ TEST(BackgroundRunner, WorkInTheBackgroundNeverHoldsUpAPaintQtDoesInPieces) {
     const int busy = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     for (int i = 0; i < busy; ++i) {
         ASSERT_TRUE(platform::RunInBackground(
+            nullptr,
             [&release, &running] {
                 ++running;
                 while (!release) {
