@@ -242,7 +242,7 @@ void SiblingMessages::OnLaminationInstructions() {
         CopyLanded(*copy);
     };
     m_copies.push_back(copy);
-    if (!platform::RunInBackground(work, landed)) {
+    if (!platform::RunInBackground(nullptr, work, landed)) {
         work();
         landed();
     }

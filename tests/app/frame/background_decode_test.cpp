@@ -278,7 +278,7 @@ TEST_F(BackgroundDecode, APictureLandingAfterTheWindowIsGoneTouchesNothingFreed)
     QTRY_COMPARE_WITH_TIMEOUT(CTextureBitmap::DecodesInBackground(), 0, testsupport::kPatienceMs);
 }
 
-// File > Exit while a picture that takes minutes to decode is being decoded: the decode nobody
+// File > Exit while a picture that is slow to decode is being decoded: the decode nobody
 // waits for any more is given up, so the program's end, which waits for its background work,
 // comes at once. Fault guarded here: the program stayed 66 s after Exit, until the decode ended.
 TEST_F(BackgroundDecode, FileExitGivesUpADecodeUnderWay) {
@@ -287,7 +287,7 @@ TEST_F(BackgroundDecode, FileExitGivesUpADecodeUnderWay) {
         ~ProgramsRunner() { platform::SetBackgroundRunner(nullptr); }
     } runner;
     const std::string slow = WriteFile(
-        "slow.jpg", QByteArray::fromStdString(testsupport::ManyScanJpeg(4000, 4000, 40000)));
+        "slow.jpg", QByteArray::fromStdString(testsupport::SlowestJpeg()));
     const std::string project = SaveBowl(slow);
     const std::uint64_t before = platform::ImageDecodeCount();
     ASSERT_TRUE(Start({QString::fromStdString(project)}));

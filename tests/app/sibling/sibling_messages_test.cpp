@@ -564,7 +564,8 @@ class HeldBackground {
 public:
     HeldBackground() {
         platform::SetBackgroundRunner(
-            [this](std::function<void()> work, std::function<void()> landed) {
+            [this](std::shared_ptr<platform::BackgroundTask>, std::function<void()> work,
+                   std::function<void()> landed) {
                 m_held.emplace_back(std::move(work), std::move(landed));
             });
     }

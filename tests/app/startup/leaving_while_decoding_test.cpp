@@ -1,4 +1,4 @@
-// The program ended while a species' picture that takes minutes to decode is being decoded
+// The program ended while a species' picture that is slow to decode is being decoded
 // beside its window: the decode nobody waits for any more is given up, and the program ends at
 // once. Fault guarded here: SIGTERM left the process alive 66 s, holding 420 MB, until the
 // decode ended by itself. File > Exit, the other road, is in background_decode_test.cpp.
@@ -106,7 +106,7 @@ TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecode
     const QString picture = sandbox.Path("slow.jpg");
     {
         std::ofstream out(picture.toStdString(), std::ios::binary);
-        out << testsupport::ManyScanJpeg(4000, 4000, 40000);
+        out << testsupport::SlowestJpeg();
     }
     QDir().mkpath(QFileInfo(sandbox.SettingsFile()).path());
     const auto writeSpecies = [&sandbox](const std::string& species) {
@@ -134,12 +134,12 @@ TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecode
     QProcess& program = sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {project});
     ASSERT_TRUE(program.waitForStarted(kStartMs));
     const long tick = sysconf(_SC_CLK_TCK);
-    // A second of a worker's time: the first paint has handed the picture to the decoder,
-    // which would take minutes over it.
+    // A quarter of a second of a worker's time: the first paint has handed the picture to the
+    // decoder, which is still at it.
     ASSERT_TRUE(testsupport::WaitUntil(
         [&program, tick] {
             return program.state() == QProcess::Running &&
-                   BusiestWorkerTicks(program.processId()) >= tick;
+                   BusiestWorkerTicks(program.processId()) >= tick / 4;
         },
         kStartMs))
         << "no decode under way";
