@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "model/texture_bitmap.h"
 #include "platform/gdi/gdi_objects.h"
@@ -78,7 +80,60 @@ public:
         std::string strStored;
     };
 
-    using SpeciesList = std::list<CSPECIESNODE>;
+    // The catalogue's list, walked as any list; it counts every node added or removed, so that
+    // the catalogue's index of names knows when it no longer holds.
+    class SpeciesList {
+    public:
+        using List = std::list<CSPECIESNODE>;
+        using value_type = CSPECIESNODE;
+        using iterator = List::iterator;
+        using const_iterator = List::const_iterator;
+
+        iterator begin() { return m_list.begin(); }
+        iterator end() { return m_list.end(); }
+        const_iterator begin() const { return m_list.begin(); }
+        const_iterator end() const { return m_list.end(); }
+        const_iterator cbegin() const { return m_list.cbegin(); }
+        const_iterator cend() const { return m_list.cend(); }
+        std::size_t size() const { return m_list.size(); }
+        bool empty() const { return m_list.empty(); }
+        CSPECIESNODE& front() { return m_list.front(); }
+        CSPECIESNODE& back() { return m_list.back(); }
+        const CSPECIESNODE& front() const { return m_list.front(); }
+        const CSPECIESNODE& back() const { return m_list.back(); }
+
+        void push_back(const CSPECIESNODE& node) {
+            m_list.push_back(node);
+            ++m_nChanges;
+        }
+        void push_back(CSPECIESNODE&& node) {
+            m_list.push_back(std::move(node));
+            ++m_nChanges;
+        }
+        template <typename... Args>
+        CSPECIESNODE& emplace_back(Args&&... args) {
+            ++m_nChanges;
+            return m_list.emplace_back(std::forward<Args>(args)...);
+        }
+        void pop_back() {
+            m_list.pop_back();
+            ++m_nChanges;
+        }
+        iterator erase(const_iterator position) {
+            ++m_nChanges;
+            return m_list.erase(position);
+        }
+        void clear() {
+            m_list.clear();
+            ++m_nChanges;
+        }
+
+        std::uint64_t Changes() const { return m_nChanges; }
+
+    private:
+        List m_list;
+        std::uint64_t m_nChanges = 0;
+    };
     using iterator = SpeciesList::iterator;
     using const_iterator = SpeciesList::const_iterator;
 
@@ -93,7 +148,9 @@ public:
     cSpecies& operator=(const cSpecies&) = delete;
 
     // The first species whose name equals name, ignoring ASCII case; m_species.end() when none.
-    // A null name is looked up as an empty one.
+    // A null name is looked up as an empty one. Looked up in an index of the names, made again
+    // after nodes were added or removed other than through AddSpecies, or after SetDirty (which
+    // whoever renames a node in place calls).
     iterator Find(const char* name);
     const_iterator Find(const char* name) const;
     bool Contains(const char* name) const { return Find(name) != m_species.end(); }
@@ -127,7 +184,10 @@ public:
     // store cannot be written the catalogue stays changed, so a later save tries again.
     void SaveCustomSpecies();
 
-    void SetDirty() { m_bDirty = true; }
+    void SetDirty() {
+        m_bDirty = true;
+        m_bIndexStale = true;
+    }
     bool IsDirty() const { return m_bDirty; }
 
     SpeciesList m_species;
@@ -157,8 +217,30 @@ private:
     // The string that stands for a user species in the store.
     static std::string StoredString(const CSPECIESNODE& node);
 
+    // Names compared as Find compares them: ASCII letters without regard to case.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    struct IndexEntry {
+        iterator first;        // the first node of the name
+        bool bShared = false;  // more nodes have the name, in other cases or the same
+    };
+    using NameIndex = std::unordered_map<std::string, IndexEntry, FoldedHash, FoldedEqual>;
+
+    // The index entry of name, the index first made again when the list changed under it.
+    const IndexEntry* LookUp(std::string_view name) const;
+    void RebuildIndex() const;
+
     platform::Registry& m_store;
     bool m_bDirty = false;
+    mutable NameIndex m_index;
+    mutable std::uint64_t m_nIndexedChanges = ~std::uint64_t{0};
+    mutable bool m_bIndexStale = true;
     std::array<SPECIESBRUSH, kCacheSize> m_brushCache;
     std::array<SPECIESTEXTURE, kCacheSize> m_textureCache;
 };

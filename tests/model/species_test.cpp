@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/model_text.h"
 #include "platform/memory_registry.h"
 
 namespace {
@@ -109,6 +110,71 @@ TEST_F(SpeciesStore, FindIgnoresCaseButBitmapIdNeedsTheExactName) {
     EXPECT_EQ(species.GetBitmapId("Bogwood"), 0);
     EXPECT_EQ(species.GetColor(nullptr), 0u);
     EXPECT_FALSE(species.Contains(nullptr));
+}
+
+// Lookups go through an index of the names (a scan of the list made reading 80k project species
+// take 21 s). Whatever changes the list, the index answers as a scan of the list in order does.
+TEST_F(SpeciesStore, TheIndexOfNamesAnswersAsAScanAfterEveryChangeOfTheList) {
+    cSpecies species(m_store);
+    const std::vector<std::string> names = {"Ash",   "ash",   "Walnut", "walnut", "WALNUT",
+                                            "Alpha", "alpha", "Beta",   "Gamma",  "Delta",
+                                            "Lam",   "",      "Zeta"};
+    auto check = [&](const char* after) {
+        for (const std::string& name : names) {
+            auto scanned = species.m_species.begin();
+            while (scanned != species.m_species.end() &&
+                   !EqualsIgnoringCase(scanned->strName, name)) {
+                ++scanned;
+            }
+            int exactId = 0;
+            for (const Node& node : species.m_species) {
+                if (node.strName == name) {
+                    exactId = node.nBitmapId;
+                    break;
+                }
+            }
+            EXPECT_EQ(species.Find(name.c_str()), scanned) << after << ": " << name;
+            EXPECT_EQ(species.GetBitmapId(name.c_str()), exactId) << after << ": " << name;
+        }
+    };
+    struct Step {
+        const char* what;
+        void (*change)(cSpecies& species);
+    };
+    const Step steps[] = {
+        {"nothing", [](cSpecies&) {}},
+        {"added", [](cSpecies& s) { s.AddSpecies(Node("Alpha", 1, cSpecies::SPECIES_CUSTOM, 0)); }},
+        {"added again in lower case",
+         [](cSpecies& s) { s.AddSpecies(Node("alpha", 2, cSpecies::SPECIES_CUSTOM, 0)); }},
+        {"a built-in name in lower case",
+         [](cSpecies& s) { s.AddSpecies(Node("walnut", 3, cSpecies::SPECIES_CUSTOM, 77)); }},
+        {"appended to the list itself",
+         [](cSpecies& s) { s.m_species.push_back(Node("Beta", 4, cSpecies::SPECIES_CUSTOM, 0)); }},
+        {"a project species",
+         [](cSpecies& s) {
+             s.AddSpecies(Node("Lam", 5, cSpecies::SPECIES_PROJECT, 0));
+             s.AddSpecies(Node("Zeta", 6, cSpecies::SPECIES_PROJECT, 0));
+         }},
+        {"the first of two deleted", [](cSpecies& s) { s.DeleteSpecies(s.Find("Alpha")); }},
+        {"renamed in place, as the catalogue is told",
+         [](cSpecies& s) {
+             s.Find("Beta")->strName = "Gamma";
+             s.SetDirty();
+         }},
+        {"renamed in place without a word",
+         [](cSpecies& s) { s.Find("Gamma")->strName = "Delta"; }},
+        {"project species purged", [](cSpecies& s) { s.PurgeProjectSpecies(); }},
+        {"taken off the list and another put on",
+         [](cSpecies& s) {
+             s.m_species.pop_back();
+             s.m_species.push_back(Node("Zeta", 7, cSpecies::SPECIES_CUSTOM, 0));
+         }},
+        {"a built-in one deleted", [](cSpecies& s) { s.DeleteSpecies(s.Find("Ash")); }},
+    };
+    for (const Step& step : steps) {
+        step.change(species);
+        check(step.what);
+    }
 }
 
 TEST(SpeciesAliases, MapOnlyTheExactOldNames) {
