@@ -179,7 +179,7 @@ const char* LookupSpeciesAlias(const char* name) {
     return nullptr;
 }
 
-std::string LimitSpeciesName(std::string_view name) {
+std::string SpeciesNameToShow(std::string_view name) {
     std::size_t units = 0;
     std::size_t end = 0;
     while (end < name.size()) {
@@ -193,13 +193,13 @@ std::string LimitSpeciesName(std::string_view name) {
             }
         }
         const std::size_t weight = length == 4 ? 2 : 1;
-        if (units + weight > static_cast<std::size_t>(cSpecies::kMaxNameLength)) {
-            break;
+        if (units + weight > static_cast<std::size_t>(cSpecies::kMaxShownNameLength)) {
+            return std::string(name.substr(0, end)) + "\u2026";
         }
         units += weight;
         end += length;
     }
-    return std::string(name.substr(0, end));
+    return std::string(name);
 }
 
 cSpecies::CSPECIESNODE::CSPECIESNODE() {
@@ -452,7 +452,7 @@ void cSpecies::SaveCustomSpecies() {
     }
     std::vector<std::string> strings;
     for (const CSPECIESNODE& node : m_species) {
-        if ((node.nFlags & SPECIES_CUSTOM) != 0) {
+        if ((node.nFlags & SPECIES_CUSTOM) != 0 && node.strName.size() <= kMaxStoredNameBytes) {
             strings.push_back(StoredString(node));
         }
     }
@@ -494,15 +494,11 @@ std::optional<cSpecies::CSPECIESNODE> ParseCustomSpecies(const std::string& text
         numtext::ParseLeadingDouble(rest.substr(heightTab + 1)));
 }
 
-// A name the species dialog would refuse is cut to its limit, and an image path longer than the
-// system takes, which can name no file, is dropped (the species keeps its colour). True when the
-// species changed.
+// An image path longer than the system takes, which can name no file, is dropped (the species
+// keeps its colour). True when the species is not to be stored as it stands: its path was
+// dropped, or its name is longer than the store keeps (the species stays for the run, whole).
 bool KeepToLimits(cSpecies::CSPECIESNODE& node) {
-    bool changed = false;
-    if (std::string name = LimitSpeciesName(node.strName); name.size() != node.strName.size()) {
-        node.strName = std::move(name);
-        changed = true;
-    }
+    bool changed = node.strName.size() > cSpecies::kMaxStoredNameBytes;
     if (node.bTextured && node.strTexturePath.size() >= static_cast<std::size_t>(PATH_MAX)) {
         node.Init(node.strName.c_str(), node.crColor, node.nFlags, 0);
         changed = true;
@@ -545,7 +541,7 @@ bool cSpecies::LoadCustomSpecies() {
         if (!node) {
             break;
         }
-        // A cut species is written anew; its old string would bring the length back.
+        // A changed species is written anew; its old string would bring the length back.
         if (KeepToLimits(*node)) {
             cut = true;
         } else {

@@ -35,12 +35,12 @@ extern const std::array<SpeciesAlias, 4> kSpeciesAliases;
 // The new name for an old species name (compared exactly), or nullptr when it has none.
 const char* LookupSpeciesAlias(const char* name);
 
-// A species name as long as the species dialog lets one be typed: its first
-// cSpecies::kMaxNameLength characters (counted as the dialog counts them, a character beyond the
-// Basic Multilingual Plane as two), never cut inside a character. Names read from a file go
-// through it wherever they stand, so that every row naming a long species still names the one
-// the catalogue holds.
-std::string LimitSpeciesName(std::string_view name);
+// A species name as a message shows it: whole up to cSpecies::kMaxShownNameLength characters
+// (counted as the species dialog counts them, a character beyond the Basic Multilingual Plane as
+// two), else that many and an ellipsis, never cut inside a character. Names read from a file are
+// kept whole; only what a message shows of them is cut, so that a name of a megabyte does not
+// make a message box of a megabyte.
+std::string SpeciesNameToShow(std::string_view name);
 
 // The catalogue of wood species: the built-in ones, the user's own (kept in the store's
 // "CustomSpecies" value) and those that belong to the open project only.
@@ -54,6 +54,13 @@ public:
     static constexpr std::uint8_t SPECIES_PROJECT = 2;  // the open project's only, never saved
     // The longest name the species dialog takes.
     static constexpr int kMaxNameLength = 40;
+    // The most of a name a message shows: three times what the dialog takes, so that names
+    // alike in their first 40 characters are told apart.
+    static constexpr int kMaxShownNameLength = 120;
+    // The longest name, in bytes, kept in the store with the user's species: more than the
+    // dialog's 40 characters take in any script. A user species of a longer name (brought by a
+    // project file) is kept for the run only, so that a hostile name never swells the settings.
+    static constexpr std::size_t kMaxStoredNameBytes = 256;
 
     struct CSPECIESNODE {
         // An untextured user species with no name and colour 0.
@@ -180,8 +187,9 @@ public:
     // Removes every species of the open project, as a new or opened project begins.
     void PurgeProjectSpecies();
 
-    // Writes the user's species to the store when they changed since the last save. When the
-    // store cannot be written the catalogue stays changed, so a later save tries again.
+    // Writes the user's species to the store when they changed since the last save, each whose
+    // name is at most kMaxStoredNameBytes long. When the store cannot be written the catalogue
+    // stays changed, so a later save tries again.
     void SaveCustomSpecies();
 
     void SetDirty() {
@@ -211,8 +219,9 @@ private:
         bool bTextured = false;
     };
 
-    // Appends the user's species held in the store. True when one of them was longer than a
-    // species may be and was cut, so that the store is written again without it.
+    // Appends the user's species held in the store. True when one of them is beyond what the
+    // store keeps (a name too long, an image path no system takes), so that the store is written
+    // again without it.
     bool LoadCustomSpecies();
     // The string that stands for a user species in the store.
     static std::string StoredString(const CSPECIESNODE& node);
