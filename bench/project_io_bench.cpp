@@ -262,6 +262,10 @@ void ReadTenfold(benchmark::State& state, Count what) {
     const std::string tenth = CountedProjectText(what, small);
     const std::string whole = CountedProjectText(what, small * 10);
     COstrandDoc doc;
+    // Once each untimed: the first read of the larger one would also pay for the memory the
+    // process takes from the system, which later reads reuse.
+    ReadAndLetGo(doc, whole);
+    ReadAndLetGo(doc, tenth);
     bench::TimeSideBySide(
         state, [&] { ReadAndLetGo(doc, whole); }, [&] { ReadAndLetGo(doc, tenth); });
 }
@@ -270,8 +274,16 @@ BENCHMARK_CAPTURE(Read, plain, false)->Apply(bench::ManualMilliseconds);
 BENCHMARK_CAPTURE(Read, compressed, true)->Apply(bench::ManualMilliseconds);
 BENCHMARK_CAPTURE(Write, plain, false)->Apply(bench::ManualMilliseconds);
 BENCHMARK_CAPTURE(Write, compressed, true)->Apply(bench::ManualMilliseconds);
-BENCHMARK_CAPTURE(ReadTenfold, rows, Count::kRows)->Apply(bench::ManualMilliseconds);
-BENCHMARK_CAPTURE(ReadTenfold, plans, Count::kPlans)->Apply(bench::ManualMilliseconds);
+// Several runs of each, whatever the command line asks: one run of a side is too few to judge.
+void SeveralRuns(benchmark::internal::Benchmark* benchmark) {
+    bench::ManualMilliseconds(benchmark);
+    if (!bench::SmokeRun()) {
+        benchmark->MinTime(3.0);
+    }
+}
+
+BENCHMARK_CAPTURE(ReadTenfold, rows, Count::kRows)->Apply(SeveralRuns);
+BENCHMARK_CAPTURE(ReadTenfold, plans, Count::kPlans)->Apply(SeveralRuns);
 BENCHMARK_CAPTURE(ReadTenfold, species, Count::kSpecies)->Apply(bench::ManualMilliseconds);
 
 // Prints the usual table, then each measurement against its limit and target.
