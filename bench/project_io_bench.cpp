@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "document/base64_codec.h"
 #include "document/ostrand_doc.h"
 #include "document/project_file.h"
+#include "model/settings.h"
 #include "model/species.h"
 
 namespace {
@@ -250,6 +253,27 @@ std::string CountedProjectText(Count what, int count) {
     return text + "</TornivoProject>\n";
 }
 
+// A folder below /dev/shm, removed with what it holds.
+class MemoryFolder {
+public:
+    MemoryFolder() {
+        std::string pattern = "/dev/shm/tornivo-bench.XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            m_path = pattern;
+        }
+    }
+    ~MemoryFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 // A read with what it leaves behind let go again, so that neither side pays for the other's.
 void ReadAndLetGo(COstrandDoc& doc, const std::string& bytes) {
     ReadProjectOnce(doc, bytes);
@@ -261,7 +285,19 @@ void ReadTenfold(benchmark::State& state, Count what) {
     const int small = bench::SmokeRun() ? 100 : 10'000;
     const std::string tenth = CountedProjectText(what, small);
     const std::string whole = CountedProjectText(what, small * 10);
+    // The species' images are extracted into a folder in memory where there is one: what a
+    // disk's folder of 100k files costs grows with the folder, and is the file system's, not
+    // the reader's.
+    const std::string temp = g_settings.m_szTempPath;
+    std::optional<MemoryFolder> memory;
+    if (std::filesystem::is_directory("/dev/shm")) {
+        memory.emplace();
+        if (!memory->Path().empty()) {
+            g_settings.m_szTempPath = memory->Path() + "/";
+        }
+    }
     COstrandDoc doc;
+    g_settings.m_szTempPath = temp;
     // Once each untimed: the first read of the larger one would also pay for the memory the
     // process takes from the system, which later reads reuse.
     ReadAndLetGo(doc, whole);
