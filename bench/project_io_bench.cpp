@@ -2,7 +2,10 @@
 // limit: the work on the same bytes that no reader or writer can avoid. Reading's limit is
 // inflate, expat with handlers that do nothing but feed the photos' text to the base64 decoder,
 // and the decoding itself; writing's limit is base64 encoding of the photos and, compressed,
-// deflate at level 9 of that text. At the end the ratios are printed against their targets.
+// deflate at level 9 of that text. Then reading a project of 100k rows, plans or project
+// species beside one of 10k: ten times the count may cost at most twelve times the processor
+// time, so that no count a file carries costs its square. At the end the ratios are printed
+// against their targets.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <zlib.h>
@@ -10,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,8 @@
 #include "document/base64_codec.h"
 #include "document/ostrand_doc.h"
 #include "document/project_file.h"
+#include "model/settings.h"
+#include "model/species.h"
 
 namespace {
 
@@ -215,10 +222,105 @@ void Write(benchmark::State& state, bool compressed) {
         [&] { WriteLimitOnce(project, compressed); });
 }
 
+// --- Reading ten times the count ---
+
+enum class Count { kRows, kPlans, kSpecies };
+
+std::string CountedProjectText(Count what, int count) {
+    std::string text = "<?xml version=\"1.0\"?>\n<TornivoProject>\n<CustomSpecies>\n";
+    if (what == Count::kSpecies) {
+        for (int i = 0; i < count; ++i) {
+            text += "\t<Species name=\"Wood " + std::to_string(i) +
+                    "\" RGB=\"255\" cx=\"1.000000\" cy=\"1.000000\">AAAA\n\t</Species>\n";
+        }
+    }
+    text += "</CustomSpecies>\n";
+    const std::string row =
+        "\t<Row number=\"1\">\n\t\t<Flat>\n\t\t\t<Segments>12.000000</Segments>\n"
+        "\t\t\t<Thickness>0.750000</Thickness>\n\t\t\t<OutsideDiameter>4.500000"
+        "</OutsideDiameter>\n\t\t\t<InsideDiameter>2.750000</InsideDiameter>\n"
+        "\t\t\t<Species>Ash</Species>\n\t\t</Flat>\n\t</Row>\n";
+    const int plans = what == Count::kPlans ? count : 1;
+    const int rows = what == Count::kRows ? count : 1;
+    for (int p = 0; p < plans; ++p) {
+        text += "<Plan name=\"Plan " + std::to_string(p) + "\" number=\"" + std::to_string(rows) +
+                "\">\n";
+        for (int r = 0; r < rows; ++r) {
+            text += row;
+        }
+        text += "</Plan>\n";
+    }
+    return text + "</TornivoProject>\n";
+}
+
+// A folder below /dev/shm, removed with what it holds.
+class MemoryFolder {
+public:
+    MemoryFolder() {
+        std::string pattern = "/dev/shm/tornivo-bench.XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            m_path = pattern;
+        }
+    }
+    ~MemoryFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// A read with what it leaves behind let go again, so that neither side pays for the other's.
+void ReadAndLetGo(COstrandDoc& doc, const std::string& bytes) {
+    ReadProjectOnce(doc, bytes);
+    doc.DeleteContents();
+    g_species.PurgeProjectSpecies();
+}
+
+void ReadTenfold(benchmark::State& state, Count what) {
+    const int small = bench::SmokeRun() ? 100 : 10'000;
+    const std::string tenth = CountedProjectText(what, small);
+    const std::string whole = CountedProjectText(what, small * 10);
+    // The species' images are extracted into a folder in memory where there is one: what a
+    // disk's folder of 100k files costs grows with the folder, and is the file system's, not
+    // the reader's.
+    const std::string temp = g_settings.m_szTempPath;
+    std::optional<MemoryFolder> memory;
+    if (std::filesystem::is_directory("/dev/shm")) {
+        memory.emplace();
+        if (!memory->Path().empty()) {
+            g_settings.m_szTempPath = memory->Path() + "/";
+        }
+    }
+    COstrandDoc doc;
+    g_settings.m_szTempPath = temp;
+    // Once each untimed: the first read of the larger one would also pay for the memory the
+    // process takes from the system, which later reads reuse.
+    ReadAndLetGo(doc, whole);
+    ReadAndLetGo(doc, tenth);
+    bench::TimeSideBySide(
+        state, [&] { ReadAndLetGo(doc, whole); }, [&] { ReadAndLetGo(doc, tenth); });
+}
+
 BENCHMARK_CAPTURE(Read, plain, false)->Apply(bench::ManualMilliseconds);
 BENCHMARK_CAPTURE(Read, compressed, true)->Apply(bench::ManualMilliseconds);
 BENCHMARK_CAPTURE(Write, plain, false)->Apply(bench::ManualMilliseconds);
 BENCHMARK_CAPTURE(Write, compressed, true)->Apply(bench::ManualMilliseconds);
+// Several runs of each, whatever the command line asks: one run of a side is too few to judge.
+void SeveralRuns(benchmark::internal::Benchmark* benchmark) {
+    bench::ManualMilliseconds(benchmark);
+    if (!bench::SmokeRun()) {
+        benchmark->MinTime(3.0);
+    }
+}
+
+BENCHMARK_CAPTURE(ReadTenfold, rows, Count::kRows)->Apply(SeveralRuns);
+BENCHMARK_CAPTURE(ReadTenfold, plans, Count::kPlans)->Apply(SeveralRuns);
+BENCHMARK_CAPTURE(ReadTenfold, species, Count::kSpecies)->Apply(bench::ManualMilliseconds);
 
 // Prints the usual table, then each measurement against its limit and target.
 class RatioReporter : public bench::Reporter {
@@ -249,6 +351,10 @@ public:
         Compare("Read/compressed", 1.5);
         Compare("Write/plain", 1.3);
         Compare("Write/compressed", 1.3);
+        std::printf("\nReading 100k against 10k, processor time per run:\n");
+        Compare("ReadTenfold/rows", 12.0);
+        Compare("ReadTenfold/plans", 12.0);
+        Compare("ReadTenfold/species", 12.0);
         std::fflush(stdout);
     }
 
@@ -268,7 +374,7 @@ private:
         }
         const Result& r = found->second;
         const bool ok = r.ratio <= target;
-        std::printf("%-18s %8.1f ms  limit %8.1f ms  ratio %.2fx  (target %.1fx) %s\n",
+        std::printf("%-19s %8.1f ms  limit %8.1f ms  ratio %.2fx  (target %.1fx) %s\n",
                     name.c_str(), r.ms, r.limitMs, r.ratio, target, ok ? "ok" : "ABOVE TARGET");
         m_bMet = m_bMet && ok;
     }

@@ -78,6 +78,7 @@ COstrandDoc::~COstrandDoc() {
     m_pActiveRow = nullptr;
     m_undoSegments.clear();
     m_pFirstPlan.reset();
+    m_pLastPlan = nullptr;
     ClearTempDirectory(true);
 }
 
@@ -98,6 +99,7 @@ bool COstrandDoc::OnNewDocument() {
     m_pActiveRow = nullptr;
     m_undoSegments.clear();
     m_pFirstPlan.reset();
+    m_pLastPlan = nullptr;
     m_strComment.clear();
     m_strSponsorName.clear();
     m_strSponsorPictureName.clear();
@@ -131,6 +133,7 @@ void COstrandDoc::DeleteContents() {
     m_undoSegments.clear();
     m_pActiveRow = nullptr;
     m_pFirstPlan.reset();
+    m_pLastPlan = nullptr;
 
     m_supportingFiles.clear();
     m_photos.clear();
@@ -353,8 +356,7 @@ bool COstrandDoc::MakeAttachmentTempName(const char* prefix, std::string& out,
     return true;
 }
 
-void COstrandDoc::NameCopyByContent(const char* prefix, std::string& path,
-                                    const char* sourceName) {
+void COstrandDoc::NameCopyByContent(const char* prefix, std::string& path, const char* sourceName) {
     if (m_szTempDir.empty() || !PlainExtension(sourceName).empty()) {
         return;
     }

@@ -173,7 +173,8 @@ public:
     std::string m_strAuthor;
     std::string m_strVertSpecies;
 
-    // Plans: the document owns the chain; the current plan is one of it, or nullptr.
+    // Plans: the document owns the chain; the current plan is one of it, or nullptr. Plans are
+    // linked through AddPlan and unlinked through DeletePlan or by emptying the document.
     std::unique_ptr<CPlan> m_pFirstPlan;
     CPlan* m_pCurrentPlan = nullptr;
 
@@ -224,6 +225,10 @@ public:
 private:
     // Clears the references into freed rows: the undo list always, the active row when freed.
     void ForgetFreedRows(const CPlan* freedPlan, const CRowCollection* freedRow);
+
+    // The plan chain's end for AddPlan: a plan at or before the last one, or nullptr to start
+    // from the first. Cleared wherever the chain is freed.
+    CPlan* m_pLastPlan = nullptr;
 
     DocumentFrame* m_pFrame = nullptr;
     // Holds m_szTempDir, so that no other start of the program takes it for a leftover.

@@ -74,12 +74,18 @@ bool COstrandDoc::SetCurrentPlanByName(const char* name) {
 CPlan* COstrandDoc::AddPlan(const char* name) {
     auto plan = std::make_unique<CPlan>();
     plan->m_strName = name != nullptr ? name : "";
-    std::unique_ptr<CPlan>* end = &m_pFirstPlan;
-    while (*end) {
-        end = &(*end)->m_pNext;
+    if (!m_pFirstPlan) {
+        m_pFirstPlan = std::move(plan);
+        m_pLastPlan = m_pFirstPlan.get();
+    } else {
+        CPlan* last = m_pLastPlan != nullptr ? m_pLastPlan : m_pFirstPlan.get();
+        while (last->m_pNext) {
+            last = last->m_pNext.get();
+        }
+        last->m_pNext = std::move(plan);
+        m_pLastPlan = last->m_pNext.get();
     }
-    *end = std::move(plan);
-    m_pCurrentPlan = end->get();
+    m_pCurrentPlan = m_pLastPlan;
     return m_pCurrentPlan;
 }
 
@@ -94,6 +100,9 @@ bool COstrandDoc::DeletePlan(CPlan* plan) {
         taken = std::move(m_pFirstPlan);
         m_pFirstPlan = std::move(taken->m_pNext);
         m_pCurrentPlan = m_pFirstPlan.get();
+        if (m_pLastPlan == plan) {
+            m_pLastPlan = nullptr;
+        }
     } else {
         CPlan* previous = m_pFirstPlan.get();
         while (previous != nullptr && previous->GetNext() != plan) {
@@ -106,6 +115,9 @@ bool COstrandDoc::DeletePlan(CPlan* plan) {
         taken = std::move(previous->m_pNext);
         previous->m_pNext = std::move(taken->m_pNext);
         m_pCurrentPlan = previous;
+        if (m_pLastPlan == plan) {
+            m_pLastPlan = previous;
+        }
     }
 
     ForgetFreedRows(taken.get(), nullptr);

@@ -63,7 +63,7 @@ struct FileCheck {
     enum Verdict {
         kSound,
         kNotAProject,  // its text is not XML, or its first element is not the project's
-        kDamaged,      // its compressed stream breaks, fails its check sum or ends early
+        kDamaged,      // its compressed stream breaks or fails its check sum
         kTooLarge,     // its compressed stream unpacks to more than UnpackLimit
     };
     Verdict verdict = kSound;
@@ -72,9 +72,10 @@ struct FileCheck {
 };
 
 // Reads a file through before the document is emptied for it: whether its text begins with
-// the project's element, and, for a compressed project, whether all of its stream inflates,
-// within UnpackLimit, without the text being read. Throws platform::FileException when the
-// archive fails.
+// the project's element, and, for a compressed project, whether its stream inflates within
+// UnpackLimit without damage, without the text being read. A stream that merely ends early (a
+// cut file) passes: it is read as far as it holds, as a cut plain file is. Throws
+// platform::FileException when the archive fails.
 FileCheck CheckFile(platform::Archive& ar);
 
 // The text as the parser is given it: a whole markup construct at a time (a tag with its

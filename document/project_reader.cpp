@@ -349,7 +349,7 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
 
 void BeginProjectSpecies(CXMLReadContext& ctx, const char** attributes) {
     const char* nameValue = GetXmlAttribute("name", attributes);
-    const std::string name = LimitSpeciesName(nameValue != nullptr ? nameValue : "UNKNOWN");
+    const std::string name = nameValue != nullptr ? nameValue : "UNKNOWN";
     const char* rgb = GetXmlAttribute("RGB", attributes);
     const COLORREF color = rgb != nullptr ? ToColor(rgb) : kDefaultSpeciesColor;
     const double width = ToDouble(GetXmlAttribute("cx", attributes));
@@ -518,7 +518,7 @@ void StartElement(CXMLReadContext& ctx, const char* name, const char** parsedAtt
             const char* number = attribute("num");
             const char* species = attribute("species");
             if (number != nullptr && species != nullptr) {
-                ctx.m_pendingSegments.push_back({LimitSpeciesName(species), ToInt(number)});
+                ctx.m_pendingSegments.push_back({species, ToInt(number)});
             }
         }
     }
@@ -557,7 +557,7 @@ void ApplyText(CXMLReadContext& ctx, std::string_view n) {
             } else if (n == res::LoadString(res::IDS_XML_AUTHOR)) {
                 doc.SetAuthor(text.c_str(), false);
             } else if (n == res::LoadString(res::IDS_XML_VERT_SPECIES)) {
-                doc.SetVertSpecies(LimitSpeciesName(text).c_str(), false);
+                doc.SetVertSpecies(text.c_str(), false);
             } else if (n == res::LoadString(res::IDS_XML_AUTO_CALC_OPEN_SEG)) {
                 doc.SetAutoCalcOpenSeg(text[0] == '1');
             } else if (n == res::LoadString(res::IDS_XML_AUTO_REPEAT)) {
@@ -592,13 +592,14 @@ void ApplyText(CXMLReadContext& ctx, std::string_view n) {
         return;
     }
     const char* renamed = LookupSpeciesAlias(text.c_str());
-    // Cut as every other species name of the file, so that the rows and the catalogue agree.
-    ctx.m_strSpecies = LimitSpeciesName(renamed != nullptr ? renamed : text);
+    // Whole, however long: two names alike up to some length are still two species.
+    ctx.m_strSpecies = renamed != nullptr ? renamed : text;
     if (!ctx.m_strRGB.empty() &&
         g_species.Find(ctx.m_strSpecies.c_str()) == g_species.m_species.end()) {
         g_species.AddSpecies(cSpecies::CSPECIESNODE(
             ctx.m_strSpecies.c_str(), ToColor(ctx.m_strRGB.c_str()), cSpecies::SPECIES_CUSTOM, 0));
-        Tell("Adding new species \"%s\" to custom species list.", {ctx.m_strSpecies});
+        Tell("Adding new species \"%s\" to custom species list.",
+             {SpeciesNameToShow(ctx.m_strSpecies)});
     }
 }
 
@@ -784,6 +785,68 @@ std::string UnpackLimitText(std::optional<std::uint64_t> fileSize) {
     return SizeText(UnpackLimit(fileSize));
 }
 
+// The way from the file's bytes to the parser: made valid UTF-8, held back to whole markup
+// constructs, and parsed. It ends at the first fault, which its owner reads and tells as it
+// needs.
+class ParserFeed {
+public:
+    enum class Fault {
+        kNone,
+        kTooLong,  // a markup construct went past MarkupFeeder::kMaxConstruct
+        kParser,   // the parser reported an error (or was stopped)
+    };
+
+    void SetParser(XML_Parser parser) { m_parser = parser; }
+
+    void Feed(const void* bytes, std::size_t count) {
+        if (m_fault == Fault::kNone) {
+            m_mender.Mend(static_cast<const char*>(bytes), count, &ParserFeed::ToFeeder, this);
+        }
+    }
+
+    // At the end of the text: what is held back is handed on, and the parser's last call made.
+    void Finish() {
+        if (m_fault == Fault::kNone) {
+            m_mender.Finish(&ParserFeed::ToFeeder, this);
+        }
+        if (m_fault == Fault::kNone) {
+            m_feeder.Finish(&ParserFeed::ToParser, this);
+        }
+        if (m_fault == Fault::kNone && XML_Parse(m_parser, "", 0, XML_TRUE) == XML_STATUS_ERROR) {
+            m_fault = Fault::kParser;
+        }
+    }
+
+    Fault GetFault() const { return m_fault; }
+    bool Faulted() const { return m_fault != Fault::kNone; }
+
+private:
+    static void ToFeeder(const char* text, std::size_t count, void* context) {
+        auto* self = static_cast<ParserFeed*>(context);
+        if (self->m_fault == Fault::kNone &&
+            !self->m_feeder.Feed(text, count, &ParserFeed::ToParser, self)) {
+            self->m_fault = Fault::kTooLong;
+        }
+    }
+
+    static void ToParser(const char* text, std::size_t count, void* context) {
+        auto* self = static_cast<ParserFeed*>(context);
+        while (count > 0 && self->m_fault == Fault::kNone) {
+            const int piece = static_cast<int>(std::min<std::size_t>(count, INT_MAX / 2));
+            if (XML_Parse(self->m_parser, text, piece, XML_FALSE) == XML_STATUS_ERROR) {
+                self->m_fault = Fault::kParser;
+            }
+            text += piece;
+            count -= static_cast<std::size_t>(piece);
+        }
+    }
+
+    XML_Parser m_parser = nullptr;
+    Utf8Mender m_mender;
+    MarkupFeeder m_feeder;
+    Fault m_fault = Fault::kNone;
+};
+
 class ProjectReader {
 public:
     ProjectReader(COstrandDoc& doc, platform::Archive& ar)
@@ -801,6 +864,7 @@ public:
         }
         XML_SetUserData(m_parser.get(), &m_context);
         m_context.m_parser = m_parser.get();
+        m_feed.SetParser(m_parser.get());
         XML_SetElementHandler(m_parser.get(), OnXmlStartElement, OnXmlEndElement);
         XML_SetCharacterDataHandler(m_parser.get(), OnXmlCharacterData);
         XML_SetStartDoctypeDeclHandler(m_parser.get(), RefuseDoctype);
@@ -828,13 +892,15 @@ public:
 
         // After damage the user has been told; the text's missing end needs no second message.
         if (!m_bDamaged) {
-            m_mender.Finish(&ProjectReader::ToFeeder, this);
-            if (!m_bParserFailed) {
-                m_feeder.Finish(&ProjectReader::ToParser, this);
-            }
-            if (!m_bParserFailed &&
-                XML_Parse(m_parser.get(), "", 0, XML_TRUE) == XML_STATUS_ERROR) {
-                ParserFailed();
+            m_feed.Finish();
+            NoteFault();
+            if (m_bCut && !m_bParserFailed) {
+                // The text is whole, the stream's end and check sum are not: nothing vouches
+                // for what was read.
+                Tell(
+                    "The project file is damaged (%s); only what comes before the damage was "
+                    "read.",
+                    {std::string(kCutShort)});
             }
         }
         Rethrow();
@@ -908,11 +974,15 @@ private:
                 "The project file unpacks to more than %s, more than any project holds; only "
                 "what comes before that was read.",
                 {UnpackLimitText(size)});
-        } else if (end == Inflated::kBroken || end == Inflated::kCut) {
+        } else if (end == Inflated::kBroken) {
             // The text ends where the stream broke: what came before it is kept.
             m_bDamaged = true;
             Tell("The project file is damaged (%s); only what comes before the damage was read.",
-                 {end == Inflated::kCut ? std::string(kCutShort) : damage});
+                 {damage});
+        } else if (end == Inflated::kCut) {
+            // Read as a plain file cut at the same place in its text: the parser's last call
+            // says where the text ends.
+            m_bCut = true;
         }
         return end == Inflated::kEnded;
     }
@@ -929,33 +999,21 @@ private:
     }
 
     void Feed(const std::uint8_t* bytes, std::size_t count) {
-        m_mender.Mend(reinterpret_cast<const char*>(bytes), count, &ProjectReader::ToFeeder, this);
+        m_feed.Feed(bytes, count);
+        NoteFault();
     }
 
-    static void ToFeeder(const char* text, std::size_t count, void* context) {
-        auto* self = static_cast<ProjectReader*>(context);
-        if (!self->m_bParserFailed &&
-            !self->m_feeder.Feed(text, count, &ProjectReader::ToParser, self)) {
-            self->m_bParserFailed = true;
+    // Reading ends at the feed's first fault; the user is told of it once.
+    void NoteFault() {
+        if (m_bParserFailed || !m_feed.Faulted()) {
+            return;
+        }
+        m_bParserFailed = true;
+        if (m_feed.GetFault() == ParserFeed::Fault::kTooLong) {
             Tell("A tag of the file is longer than %s; reading stopped there.",
                  {Megabytes(MarkupFeeder::kMaxConstruct)});
+            return;
         }
-    }
-
-    static void ToParser(const char* text, std::size_t count, void* context) {
-        auto* self = static_cast<ProjectReader*>(context);
-        while (count > 0 && !self->m_bParserFailed) {
-            const int piece = static_cast<int>(std::min<std::size_t>(count, INT_MAX / 2));
-            if (XML_Parse(self->m_parser.get(), text, piece, XML_FALSE) == XML_STATUS_ERROR) {
-                self->ParserFailed();
-            }
-            text += piece;
-            count -= static_cast<std::size_t>(piece);
-        }
-    }
-
-    void ParserFailed() {
-        m_bParserFailed = true;
         if (m_context.m_error) {
             return;  // raised again by the caller; no parser message for it
         }
@@ -995,13 +1053,13 @@ private:
     platform::Archive& m_ar;
     CXMLReadContext m_context;
     std::unique_ptr<XML_ParserStruct, ParserFree> m_parser;
-    Utf8Mender m_mender;
-    MarkupFeeder m_feeder;
+    ParserFeed m_feed;
     InflateStream m_inflate;
     bool m_bInflating = false;
     bool m_bNoInflate = false;
     bool m_bParserFailed = false;
-    bool m_bDamaged = false;  // the compressed stream broke or ended early
+    bool m_bDamaged = false;  // the compressed stream broke
+    bool m_bCut = false;      // the compressed stream ended early: the file was cut
 };
 
 }  // namespace
@@ -1426,6 +1484,7 @@ public:
             return;
         }
         XML_SetUserData(m_parser.get(), this);
+        m_feed.SetParser(m_parser.get());
         XML_SetStartElementHandler(m_parser.get(), &FirstElement::OnStart);
         XML_SetStartDoctypeDeclHandler(m_parser.get(), &FirstElement::OnDoctype);
     }
@@ -1434,21 +1493,17 @@ public:
 
     void Feed(const std::uint8_t* bytes, std::size_t count) {
         if (!m_bDecided) {
-            m_mender.Mend(reinterpret_cast<const char*>(bytes), count, &FirstElement::ToFeeder,
-                          this);
+            m_feed.Feed(bytes, count);
+            if (m_feed.Faulted()) {
+                Decide(false);  // not XML before its first element
+            }
         }
     }
 
     // At the end of the text: a text that ended before any element holds no project.
     bool IsProject() {
         if (!m_bDecided) {
-            m_mender.Finish(&FirstElement::ToFeeder, this);
-        }
-        if (!m_bDecided) {
-            m_feeder.Finish(&FirstElement::ToParser, this);
-        }
-        if (!m_bDecided) {
-            XML_Parse(m_parser.get(), "", 0, XML_TRUE);
+            m_feed.Finish();
             Decide(false);
         }
         return m_bProject;
@@ -1459,25 +1514,6 @@ private:
         if (!m_bDecided) {
             m_bDecided = true;
             m_bProject = project;
-        }
-    }
-
-    static void ToFeeder(const char* text, std::size_t count, void* context) {
-        auto* self = static_cast<FirstElement*>(context);
-        if (!self->m_bDecided && !self->m_feeder.Feed(text, count, &FirstElement::ToParser, self)) {
-            self->Decide(false);
-        }
-    }
-
-    static void ToParser(const char* text, std::size_t count, void* context) {
-        auto* self = static_cast<FirstElement*>(context);
-        while (count > 0 && !self->m_bDecided) {
-            const int piece = static_cast<int>(std::min<std::size_t>(count, INT_MAX / 2));
-            if (XML_Parse(self->m_parser.get(), text, piece, XML_FALSE) == XML_STATUS_ERROR) {
-                self->Decide(false);  // not XML before its first element
-            }
-            text += piece;
-            count -= static_cast<std::size_t>(piece);
         }
     }
 
@@ -1496,8 +1532,7 @@ private:
     }
 
     std::unique_ptr<XML_ParserStruct, ParserFree> m_parser;
-    Utf8Mender m_mender;
-    MarkupFeeder m_feeder;
+    ParserFeed m_feed;
     bool m_bDecided = false;
     bool m_bProject = false;
 };
@@ -1545,15 +1580,12 @@ FileCheck CheckFile(platform::Archive& ar) {
             check.verdict = FileCheck::kTooLarge;
             check.detail = UnpackLimitText(size);
             break;
-        case Inflated::kCut:
-            check.verdict = FileCheck::kDamaged;
-            check.detail = std::string(kCutShort);
-            break;
         case Inflated::kBroken:
             check.verdict = FileCheck::kDamaged;
             check.detail = damage;
             break;
         default:
+            // A cut stream is read as far as it holds, as a cut plain file is.
             if (!first.IsProject()) {
                 check.verdict = FileCheck::kNotAProject;
             }

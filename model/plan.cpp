@@ -13,17 +13,22 @@ int CPlan::GetRowCount() const {
     int count = 0;
     for (const CRowCollection* row = GetFirstRow(); row != nullptr; row = row->GetNext()) {
         ++count;
+        ++m_nStepsWalked;
     }
     return count;
 }
 
 CRowCollection* CPlan::GetLastRow() const {
-    CRowCollection* row = GetFirstRow();
-    if (row != nullptr) {
-        while (row->GetNext() != nullptr) {
-            row = row->GetNext();
-        }
+    if (!m_pFirstRow) {
+        m_pLastRow = nullptr;
+        return nullptr;
     }
+    CRowCollection* row = m_pLastRow != nullptr ? m_pLastRow : m_pFirstRow.get();
+    while (row->GetNext() != nullptr) {
+        row = row->GetNext();
+        ++m_nStepsWalked;
+    }
+    m_pLastRow = row;
     return row;
 }
 
@@ -33,6 +38,7 @@ CRowCollection* CPlan::GetPreviousRow(const CRowCollection* row) const {
     }
     for (CRowCollection* previous = GetFirstRow(); previous != nullptr;
          previous = previous->GetNext()) {
+        ++m_nStepsWalked;
         if (previous->GetNext() == row) {
             return previous;
         }
@@ -46,6 +52,7 @@ bool CPlan::ContainsRow(const CRowCollection* row) const {
     }
     for (const CRowCollection* member = GetFirstRow(); member != nullptr;
          member = member->GetNext()) {
+        ++m_nStepsWalked;
         if (member == row) {
             return true;
         }
@@ -66,11 +73,18 @@ CRowCollection* CPlan::InsertRowAfter(CRowCollection* after, std::unique_ptr<CRo
     }
     last->m_pNext = std::move(m_pFirstRow);
     m_pFirstRow = std::move(row);
+    if (m_pLastRow == nullptr) {
+        m_pLastRow = last;  // the plan was empty: the inserted chain's top is the last row
+    }
     return m_pFirstRow.get();
 }
 
 CRowCollection* CPlan::AppendRow(std::unique_ptr<CRowCollection> row) {
-    return InsertRowAfter(GetLastRow(), std::move(row));
+    CRowCollection* appended = InsertRowAfter(GetLastRow(), std::move(row));
+    if (appended != nullptr) {
+        m_pLastRow = appended;  // the walk to the top of what was appended starts here
+    }
+    return appended;
 }
 
 std::unique_ptr<CRowCollection> CPlan::UnlinkRow(CRowCollection* row) {
@@ -78,13 +92,18 @@ std::unique_ptr<CRowCollection> CPlan::UnlinkRow(CRowCollection* row) {
         return nullptr;
     }
     std::unique_ptr<CRowCollection> taken;
+    CRowCollection* previous = nullptr;
     if (m_pFirstRow.get() == row) {
         taken = std::move(m_pFirstRow);
         m_pFirstRow = std::move(taken->m_pNext);
-    } else if (CRowCollection* previous = GetPreviousRow(row)) {
+    } else if ((previous = GetPreviousRow(row)) != nullptr) {
         taken = previous->UnlinkNext();
     } else {
         return nullptr;
+    }
+    // The remembered row must stay one of the chain: the row below takes its place.
+    if (m_pLastRow == row) {
+        m_pLastRow = previous;
     }
     if (m_pCurrentRow == row) {
         m_pCurrentRow = nullptr;

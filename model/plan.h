@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,9 @@
 
 // A plan: a stack of rows from the bottom up, its current row and its name. Plans form a chain
 // that the document owns; each plan owns its rows and the plans after it.
+//
+// A plan's rows are linked and unlinked through the plan, which remembers its last row so that
+// appending does not walk the whole stack.
 class CPlan {
 public:
     CPlan() = default;
@@ -31,10 +35,20 @@ public:
     // cleared when it is the row taken out, so it never points at a freed row.
     std::unique_ptr<CRowCollection> UnlinkRow(CRowCollection* row);
 
+    // Every step from one row to the next that the plan's own walks have taken: what reading or
+    // editing a plan costs, counted rather than timed.
+    std::uint64_t StepsWalked() const { return m_nStepsWalked; }
+
     CPlan* GetNext() const { return m_pNext.get(); }
 
-    std::unique_ptr<CRowCollection> m_pFirstRow;  // bottom row
-    CRowCollection* m_pCurrentRow = nullptr;      // a row of this plan, or nullptr
+    CRowCollection* m_pCurrentRow = nullptr;  // a row of this plan, or nullptr
     std::string m_strName = "My Plan";
     std::unique_ptr<CPlan> m_pNext;
+
+private:
+    std::unique_ptr<CRowCollection> m_pFirstRow;  // bottom row
+    // A row of the chain at or below the last one (nullptr: start from the bottom); walking on
+    // from it finds the last row, even after rows were linked behind the plan's back.
+    mutable CRowCollection* m_pLastRow = nullptr;
+    mutable std::uint64_t m_nStepsWalked = 0;
 };

@@ -179,7 +179,7 @@ const char* LookupSpeciesAlias(const char* name) {
     return nullptr;
 }
 
-std::string LimitSpeciesName(std::string_view name) {
+std::string SpeciesNameToShow(std::string_view name) {
     std::size_t units = 0;
     std::size_t end = 0;
     while (end < name.size()) {
@@ -193,13 +193,13 @@ std::string LimitSpeciesName(std::string_view name) {
             }
         }
         const std::size_t weight = length == 4 ? 2 : 1;
-        if (units + weight > static_cast<std::size_t>(cSpecies::kMaxNameLength)) {
-            break;
+        if (units + weight > static_cast<std::size_t>(cSpecies::kMaxShownNameLength)) {
+            return std::string(name.substr(0, end)) + "\u2026";
         }
         units += weight;
         end += length;
     }
-    return std::string(name.substr(0, end));
+    return std::string(name);
 }
 
 cSpecies::CSPECIESNODE::CSPECIESNODE() {
@@ -248,18 +248,54 @@ cSpecies::~cSpecies() {
     SaveCustomSpecies();
 }
 
+std::size_t cSpecies::FoldedHash::operator()(std::string_view name) const {
+    // FNV-1a over the letters as lower case.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+bool cSpecies::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    return EqualsIgnoringCase(a, b);
+}
+
+void cSpecies::RebuildIndex() const {
+    m_index.clear();
+    auto& list = const_cast<SpeciesList&>(m_species);
+    for (iterator it = list.begin(); it != list.end(); ++it) {
+        auto [entry, added] = m_index.try_emplace(it->strName, IndexEntry{it});
+        if (!added) {
+            entry->second.bShared = true;
+        }
+    }
+    m_nIndexedChanges = m_species.Changes();
+    m_bIndexStale = false;
+}
+
+const cSpecies::IndexEntry* cSpecies::LookUp(std::string_view name) const {
+    if (m_bIndexStale || m_nIndexedChanges != m_species.Changes()) {
+        RebuildIndex();
+    }
+    auto found = m_index.find(name);
+    if (found != m_index.end() && !EqualsIgnoringCase(found->second.first->strName, name)) {
+        // Renamed in place without a word: the index is made again from the names as they are.
+        RebuildIndex();
+        found = m_index.find(name);
+    }
+    return found != m_index.end() ? &found->second : nullptr;
+}
+
 cSpecies::iterator cSpecies::Find(const char* name) {
-    const std::string_view wanted = EmptyIfNull(name);
-    return std::find_if(m_species.begin(), m_species.end(), [wanted](const CSPECIESNODE& node) {
-        return EqualsIgnoringCase(node.strName, wanted);
-    });
+    const IndexEntry* entry = LookUp(EmptyIfNull(name));
+    return entry != nullptr ? entry->first : m_species.end();
 }
 
 cSpecies::const_iterator cSpecies::Find(const char* name) const {
-    const std::string_view wanted = EmptyIfNull(name);
-    return std::find_if(m_species.begin(), m_species.end(), [wanted](const CSPECIESNODE& node) {
-        return EqualsIgnoringCase(node.strName, wanted);
-    });
+    const IndexEntry* entry = LookUp(EmptyIfNull(name));
+    return entry != nullptr ? const_iterator(entry->first) : m_species.end();
 }
 
 COLORREF cSpecies::GetColor(const char* name) const {
@@ -269,17 +305,34 @@ COLORREF cSpecies::GetColor(const char* name) const {
 
 int cSpecies::GetBitmapId(const char* name) const {
     const std::string_view wanted = EmptyIfNull(name);
-    for (const CSPECIESNODE& node : m_species) {
-        if (node.strName == wanted) {
-            return node.nBitmapId;
+    const IndexEntry* entry = LookUp(wanted);
+    if (entry == nullptr) {
+        return 0;
+    }
+    if (!entry->bShared) {
+        return entry->first->strName == wanted ? entry->first->nBitmapId : 0;
+    }
+    // Names alike but for case: the first written exactly as asked wins.
+    for (auto it = const_iterator(entry->first); it != m_species.end(); ++it) {
+        if (it->strName == wanted) {
+            return it->nBitmapId;
         }
     }
     return 0;
 }
 
 void cSpecies::AddSpecies(const CSPECIESNODE& node) {
+    const bool indexHeld = !m_bIndexStale && m_nIndexedChanges == m_species.Changes();
     m_species.push_back(node);
     m_bDirty = true;
+    if (indexHeld) {
+        auto [entry, added] =
+            m_index.try_emplace(node.strName, IndexEntry{std::prev(m_species.end())});
+        if (!added) {
+            entry->second.bShared = true;
+        }
+        m_nIndexedChanges = m_species.Changes();
+    }
 }
 
 CBrush* cSpecies::GetBrush(const char* name) {
@@ -403,7 +456,7 @@ void cSpecies::SaveCustomSpecies() {
     }
     std::vector<std::string> strings;
     for (const CSPECIESNODE& node : m_species) {
-        if ((node.nFlags & SPECIES_CUSTOM) != 0) {
+        if ((node.nFlags & SPECIES_CUSTOM) != 0 && node.strName.size() <= kMaxStoredNameBytes) {
             strings.push_back(StoredString(node));
         }
     }
@@ -445,15 +498,11 @@ std::optional<cSpecies::CSPECIESNODE> ParseCustomSpecies(const std::string& text
         numtext::ParseLeadingDouble(rest.substr(heightTab + 1)));
 }
 
-// A name the species dialog would refuse is cut to its limit, and an image path longer than the
-// system takes, which can name no file, is dropped (the species keeps its colour). True when the
-// species changed.
+// An image path longer than the system takes, which can name no file, is dropped (the species
+// keeps its colour). True when the species is not to be stored as it stands: its path was
+// dropped, or its name is longer than the store keeps (the species stays for the run, whole).
 bool KeepToLimits(cSpecies::CSPECIESNODE& node) {
-    bool changed = false;
-    if (std::string name = LimitSpeciesName(node.strName); name.size() != node.strName.size()) {
-        node.strName = std::move(name);
-        changed = true;
-    }
+    bool changed = node.strName.size() > cSpecies::kMaxStoredNameBytes;
     if (node.bTextured && node.strTexturePath.size() >= static_cast<std::size_t>(PATH_MAX)) {
         node.Init(node.strName.c_str(), node.crColor, node.nFlags, 0);
         changed = true;
@@ -496,7 +545,7 @@ bool cSpecies::LoadCustomSpecies() {
         if (!node) {
             break;
         }
-        // A cut species is written anew; its old string would bring the length back.
+        // A changed species is written anew; its old string would bring the length back.
         if (KeepToLimits(*node)) {
             cut = true;
         } else {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "model/texture_bitmap.h"
 #include "platform/gdi/gdi_objects.h"
@@ -33,12 +35,12 @@ extern const std::array<SpeciesAlias, 4> kSpeciesAliases;
 // The new name for an old species name (compared exactly), or nullptr when it has none.
 const char* LookupSpeciesAlias(const char* name);
 
-// A species name as long as the species dialog lets one be typed: its first
-// cSpecies::kMaxNameLength characters (counted as the dialog counts them, a character beyond the
-// Basic Multilingual Plane as two), never cut inside a character. Names read from a file go
-// through it wherever they stand, so that every row naming a long species still names the one
-// the catalogue holds.
-std::string LimitSpeciesName(std::string_view name);
+// A species name as a message shows it: whole up to cSpecies::kMaxShownNameLength characters
+// (counted as the species dialog counts them, a character beyond the Basic Multilingual Plane as
+// two), else that many and an ellipsis, never cut inside a character. Names read from a file are
+// kept whole; only what a message shows of them is cut, so that a name of a megabyte does not
+// make a message box of a megabyte.
+std::string SpeciesNameToShow(std::string_view name);
 
 // The catalogue of wood species: the built-in ones, the user's own (kept in the store's
 // "CustomSpecies" value) and those that belong to the open project only.
@@ -52,6 +54,13 @@ public:
     static constexpr std::uint8_t SPECIES_PROJECT = 2;  // the open project's only, never saved
     // The longest name the species dialog takes.
     static constexpr int kMaxNameLength = 40;
+    // The most of a name a message shows: three times what the dialog takes, so that names
+    // alike in their first 40 characters are told apart.
+    static constexpr int kMaxShownNameLength = 120;
+    // The longest name, in bytes, kept in the store with the user's species: more than the
+    // dialog's 40 characters take in any script. A user species of a longer name (brought by a
+    // project file) is kept for the run only, so that a hostile name never swells the settings.
+    static constexpr std::size_t kMaxStoredNameBytes = 256;
 
     struct CSPECIESNODE {
         // An untextured user species with no name and colour 0.
@@ -78,7 +87,60 @@ public:
         std::string strStored;
     };
 
-    using SpeciesList = std::list<CSPECIESNODE>;
+    // The catalogue's list, walked as any list; it counts every node added or removed, so that
+    // the catalogue's index of names knows when it no longer holds.
+    class SpeciesList {
+    public:
+        using List = std::list<CSPECIESNODE>;
+        using value_type = CSPECIESNODE;
+        using iterator = List::iterator;
+        using const_iterator = List::const_iterator;
+
+        iterator begin() { return m_list.begin(); }
+        iterator end() { return m_list.end(); }
+        const_iterator begin() const { return m_list.begin(); }
+        const_iterator end() const { return m_list.end(); }
+        const_iterator cbegin() const { return m_list.cbegin(); }
+        const_iterator cend() const { return m_list.cend(); }
+        std::size_t size() const { return m_list.size(); }
+        bool empty() const { return m_list.empty(); }
+        CSPECIESNODE& front() { return m_list.front(); }
+        CSPECIESNODE& back() { return m_list.back(); }
+        const CSPECIESNODE& front() const { return m_list.front(); }
+        const CSPECIESNODE& back() const { return m_list.back(); }
+
+        void push_back(const CSPECIESNODE& node) {
+            m_list.push_back(node);
+            ++m_nChanges;
+        }
+        void push_back(CSPECIESNODE&& node) {
+            m_list.push_back(std::move(node));
+            ++m_nChanges;
+        }
+        template <typename... Args>
+        CSPECIESNODE& emplace_back(Args&&... args) {
+            ++m_nChanges;
+            return m_list.emplace_back(std::forward<Args>(args)...);
+        }
+        void pop_back() {
+            m_list.pop_back();
+            ++m_nChanges;
+        }
+        iterator erase(const_iterator position) {
+            ++m_nChanges;
+            return m_list.erase(position);
+        }
+        void clear() {
+            m_list.clear();
+            ++m_nChanges;
+        }
+
+        std::uint64_t Changes() const { return m_nChanges; }
+
+    private:
+        List m_list;
+        std::uint64_t m_nChanges = 0;
+    };
     using iterator = SpeciesList::iterator;
     using const_iterator = SpeciesList::const_iterator;
 
@@ -93,7 +155,9 @@ public:
     cSpecies& operator=(const cSpecies&) = delete;
 
     // The first species whose name equals name, ignoring ASCII case; m_species.end() when none.
-    // A null name is looked up as an empty one.
+    // A null name is looked up as an empty one. Looked up in an index of the names, made again
+    // after nodes were added or removed other than through AddSpecies, or after SetDirty (which
+    // whoever renames a node in place calls).
     iterator Find(const char* name);
     const_iterator Find(const char* name) const;
     bool Contains(const char* name) const { return Find(name) != m_species.end(); }
@@ -125,11 +189,15 @@ public:
     // Removes every species of the open project, as a new or opened project begins.
     void PurgeProjectSpecies();
 
-    // Writes the user's species to the store when they changed since the last save. When the
-    // store cannot be written the catalogue stays changed, so a later save tries again.
+    // Writes the user's species to the store when they changed since the last save, each whose
+    // name is at most kMaxStoredNameBytes long. When the store cannot be written the catalogue
+    // stays changed, so a later save tries again.
     void SaveCustomSpecies();
 
-    void SetDirty() { m_bDirty = true; }
+    void SetDirty() {
+        m_bDirty = true;
+        m_bIndexStale = true;
+    }
     bool IsDirty() const { return m_bDirty; }
 
     SpeciesList m_species;
@@ -153,14 +221,37 @@ private:
         bool bTextured = false;
     };
 
-    // Appends the user's species held in the store. True when one of them was longer than a
-    // species may be and was cut, so that the store is written again without it.
+    // Appends the user's species held in the store. True when one of them is beyond what the
+    // store keeps (a name too long, an image path no system takes), so that the store is written
+    // again without it.
     bool LoadCustomSpecies();
     // The string that stands for a user species in the store.
     static std::string StoredString(const CSPECIESNODE& node);
 
+    // Names compared as Find compares them: ASCII letters without regard to case.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    struct IndexEntry {
+        iterator first;        // the first node of the name
+        bool bShared = false;  // more nodes have the name, in other cases or the same
+    };
+    using NameIndex = std::unordered_map<std::string, IndexEntry, FoldedHash, FoldedEqual>;
+
+    // The index entry of name, the index first made again when the list changed under it.
+    const IndexEntry* LookUp(std::string_view name) const;
+    void RebuildIndex() const;
+
     platform::Registry& m_store;
     bool m_bDirty = false;
+    mutable NameIndex m_index;
+    mutable std::uint64_t m_nIndexedChanges = ~std::uint64_t{0};
+    mutable bool m_bIndexStale = true;
     std::array<SPECIESBRUSH, kCacheSize> m_brushCache;
     std::array<SPECIESTEXTURE, kCacheSize> m_textureCache;
 };

@@ -614,43 +614,76 @@ TEST_F(ProjectFile, UnknownRowSpeciesJoinsTheUserSpeciesOnlyWithAColour) {
     EXPECT_EQ(doc.GetFirstPlan()->m_strName, "P");
 }
 
-// Fault guarded here: a row species of a megabyte's name joined the user's species whole, and so
-// the settings file. Names longer than the species dialog takes are cut to its limit wherever
-// the file names a species, so the rows, their segments, the spacers and the catalogue still
-// agree on one species; a name that is the same as another up to the limit is that species.
-TEST_F(ProjectFile, LongSpeciesNamesAreCutAlikeWhereverTheFileNamesThem) {
-    const std::string huge(1 << 20, 'R');
-    const std::string cut(40, 'R');
-    const std::string picture(100, 'P');
+// Fault guarded here: every species name of a file was cut to the species dialog's 40
+// characters, so two species alike up to there became one, and the second's colour, picture and
+// segments were lost without a word. Names stay whole wherever the file names a species; a
+// message shows a long one up to a bound; saving writes them back whole.
+TEST_F(ProjectFile, SpeciesAlikeInTheirFirstFortyCharactersStayApartWhereverTheFileNamesThem) {
+    const std::string alike(40, 'W');
+    const std::string huge(1 << 20, 'H');
+    const std::string text = ProjectText("<ProjectProperties>\n\t<VertSpecies>" + huge +
+                                         "</VertSpecies>\n</ProjectProperties>\n<CustomSpecies>\n"
+                                         "\t<Species name=\"" +
+                                         alike +
+                                         " burl\" RGB=\"1\" cx=\"1\" cy=\"1\">YWJj\n\t</Species>\n"
+                                         "\t<Species name=\"" +
+                                         alike +
+                                         " burr\" RGB=\"2\" cx=\"1\" cy=\"1\">eHl6\n\t</Species>\n"
+                                         "</CustomSpecies>\n<Plan name=\"P\">\n"
+                                         "<Row><Flat><Segment num=\"2\" species=\"" +
+                                         alike +
+                                         " burr\"/><Segments>12</Segments>"
+                                         "<Species RGB=\"255\">" +
+                                         alike +
+                                         " red</Species></Flat></Row>\n"
+                                         "<Row><Disk><Species RGB=\"16711680\">" +
+                                         alike +
+                                         " blue</Species></Disk></Row>\n"
+                                         "<Row><Disk><Species RGB=\"65280\">" +
+                                         huge +
+                                         "</Species></Disk></Row>\n"
+                                         "<Row><Disk><Species>" +
+                                         alike + " burl</Species></Disk></Row>\n</Plan>\n");
     COstrandDoc doc;
-    ASSERT_TRUE(Load(
-        doc,
-        ProjectText("<ProjectProperties>\n\t<VertSpecies>" + huge +
-                    "</VertSpecies>\n</ProjectProperties>\n<CustomSpecies>\n\t<Species name=\"" +
-                    picture +
-                    "\" RGB=\"1\" cx=\"1\" cy=\"1\">AAAA</Species>\n</CustomSpecies>\n"
-                    "<Plan name=\"P\">\n<Row><Flat><Segment num=\"2\" species=\"" +
-                    picture + "\"/><Segments>12</Segments><Species RGB=\"255\">" + huge +
-                    "</Species></Flat></Row>\n<Row><Disk><Species RGB=\"99\">" + cut +
-                    "and more</Species></Disk></Row>\n</Plan>\n")));
-    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"Adding new species \"" + cut +
-                                                      "\" to custom species list."}));
-    const auto user = g_species.Find(cut.c_str());
-    ASSERT_NE(user, g_species.m_species.end());
-    EXPECT_EQ(user->strName, cut);
-    EXPECT_EQ(user->crColor, 255u);
-    EXPECT_EQ(user->nFlags, cSpecies::SPECIES_CUSTOM);
-    const auto project = g_species.Find(std::string(40, 'P').c_str());
-    ASSERT_NE(project, g_species.m_species.end());
-    EXPECT_EQ(project->nFlags, cSpecies::SPECIES_PROJECT);
+    ASSERT_TRUE(Load(doc, text));
+    const std::string shown(cSpecies::kMaxShownNameLength, 'H');
+    EXPECT_EQ(m_ui.Texts(),
+              (std::vector<std::string>{
+                  "Adding new species \"" + alike + " red\" to custom species list.",
+                  "Adding new species \"" + alike + " blue\" to custom species list.",
+                  "Adding new species \"" + shown + "\xE2\x80\xA6\" to custom species list."}));
+    EXPECT_EQ(g_species.GetColor((alike + " red").c_str()), 255u);
+    EXPECT_EQ(g_species.GetColor((alike + " blue").c_str()), 16711680u);
+    EXPECT_EQ(g_species.GetColor(huge.c_str()), 65280u);
+    const auto burl = g_species.Find((alike + " burl").c_str());
+    const auto burr = g_species.Find((alike + " burr").c_str());
+    ASSERT_NE(burl, g_species.m_species.end());
+    ASSERT_NE(burr, g_species.m_species.end());
+    EXPECT_EQ(ReadWholeFile(burl->strTexturePath), "abc");
+    EXPECT_EQ(ReadWholeFile(burr->strTexturePath), "xyz");
+    EXPECT_EQ(burr->crColor, 2u);
 
-    const CRowCollection* flat = doc.GetFirstRow();
-    ASSERT_NE(flat, nullptr);
-    EXPECT_EQ(flat->m_pSegment->GetSpecies(), cut);
-    EXPECT_EQ(flat->m_pSegment->GetSegmentSpecies(2), std::string(40, 'P'));
-    ASSERT_NE(flat->GetNext(), nullptr);
-    EXPECT_EQ(flat->GetNext()->m_pSegment->GetSpecies(), cut);
-    EXPECT_EQ(doc.GetVertSpecies(), cut);
+    std::vector<std::string> rows;
+    for (const CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        rows.push_back(row->m_pSegment->GetSpecies());
+    }
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{alike + " red", alike + " blue", huge, alike + " burl"}));
+    EXPECT_EQ(doc.GetFirstRow()->m_pSegment->GetSegmentSpecies(2), alike + " burr");
+    EXPECT_EQ(doc.GetVertSpecies(), huge);
+
+    // Written back and read again, on a machine that knows them now: the same species.
+    const std::string saved = Save(doc);
+    for (const std::string& written :
+         {alike + " red<", alike + " blue<", huge + "<", "\"" + alike + " burr\""}) {
+        EXPECT_NE(saved.find(written), std::string::npos) << written.substr(0, 50);
+    }
+    m_ui.Clear();
+    COstrandDoc again;
+    ASSERT_TRUE(Load(again, saved));
+    EXPECT_TRUE(m_ui.Texts().empty());
+    EXPECT_EQ(again.GetFirstRow()->m_pSegment->GetSegmentSpecies(2), alike + " burr");
+    EXPECT_EQ(again.GetFirstRow()->GetNext()->m_pSegment->GetSpecies(), alike + " blue");
 }
 
 TEST_F(ProjectFile, MissingAttributesTakeTheirDefaults) {
@@ -936,6 +969,97 @@ TEST_F(ProjectFile, BrokenCompressedStreamEndsTheTextWhereItBroke) {
         << m_ui.Texts()[0];
 }
 
+// Fault guarded here: a compressed project cut short was refused whole ("its compressed data
+// end early"), where its plain twin cut at the same place opens with the rows before the cut and
+// the parser's message. Both read as far as they hold and say the same; a stream cut only in its
+// check sum, its text whole, is named as damage.
+TEST_F(ProjectFile, ACutCompressedProjectIsReadAsFarAsItHoldsAsItsPlainTwin) {
+    COstrandDoc source;
+    source.OnNewDocument();
+    // Notes of random letters, so that the rows spread over the compressed stream.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    for (int i = 1; i <= 80; ++i) {
+        const double d = 4.0 + i * 0.0625;
+        std::string notes = "ring " + std::to_string(i) + " ";
+        for (int k = 0; k < 60; ++k) {
+            notes += static_cast<char>(letter(random));
+        }
+        AddRow(source, 24921, {12, 0.75, d, d - 1.5, 0}, i % 2 ? "Maple" : "Walnut",
+               notes.c_str());
+    }
+    source.m_bCompress = 1;
+    const std::string packed = Save(source);
+    // What the first bytes of the stream unpack to: the plain twin cut at the same place.
+    auto unpacked = [](const std::string& cut) {
+        z_stream z{};
+        EXPECT_EQ(inflateInit(&z), Z_OK);
+        std::string text(1 << 20, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(cut.data() + 2));
+        z.avail_in = static_cast<uInt>(cut.size() - 2);
+        z.next_out = reinterpret_cast<Bytef*>(text.data());
+        z.avail_out = static_cast<uInt>(text.size());
+        inflate(&z, Z_SYNC_FLUSH);
+        text.resize(z.total_out);
+        inflateEnd(&z);
+        return text;
+    };
+    auto rows = [](const COstrandDoc& doc) {
+        std::vector<std::string> dump;
+        for (const CPlan* plan = doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
+            for (const CRowCollection* row = plan->GetFirstRow(); row; row = row->GetNext()) {
+                dump.push_back(std::to_string(row->m_dValues[2]) + " " +
+                               row->m_pSegment->GetSpecies() + " " + EmptyIfNull(row->GetNotes()));
+            }
+        }
+        return dump;
+    };
+    struct Case {
+        const char* what;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"a quarter", packed.size() / 4},
+        {"a half", packed.size() / 2},
+        {"three quarters", packed.size() * 3 / 4},
+    };
+    for (const Case& c : cases) {
+        const std::string cut = packed.substr(0, c.length);
+        const std::string twin = unpacked(cut);
+        ASSERT_GT(twin.size(), 0u) << c.what;
+        platform::MemoryArchive check(ToBytes(cut));
+        EXPECT_EQ(project_file::CheckFile(check).verdict, project_file::FileCheck::kSound)
+            << c.what;
+
+        m_ui.Clear();
+        COstrandDoc plainDoc;
+        EXPECT_FALSE(Load(plainDoc, twin)) << c.what;
+        const std::vector<std::string> plainTexts = m_ui.Texts();
+        m_ui.Clear();
+        COstrandDoc doc;
+        EXPECT_FALSE(Load(doc, cut)) << c.what;
+        ASSERT_EQ(m_ui.Texts().size(), 1u) << c.what;
+        EXPECT_EQ(m_ui.Texts()[0].rfind("Error \"", 0), 0u) << m_ui.Texts()[0];
+        EXPECT_EQ(m_ui.Texts(), plainTexts) << c.what;
+        const std::vector<std::string> read = rows(doc);
+        EXPECT_EQ(read, rows(plainDoc)) << c.what;
+        // The rows before the cut, none after it, the first plan current.
+        EXPECT_GT(read.size(), 1u) << c.what;
+        EXPECT_LT(read.size(), 81u) << c.what;
+        EXPECT_EQ(doc.GetCurrentPlan(), doc.GetFirstPlan()) << c.what;
+        EXPECT_EQ(doc.m_bCompress, 1) << c.what;
+    }
+
+    // Cut in its check sum only: every row is there, and the damage is named.
+    m_ui.Clear();
+    COstrandDoc doc;
+    EXPECT_FALSE(Load(doc, packed.substr(0, packed.size() - 2)));
+    EXPECT_EQ(m_ui.Texts(), (std::vector<std::string>{"The project file is damaged (its compressed "
+                                                      "data end early); only what comes before "
+                                                      "the damage was read."}));
+    EXPECT_EQ(rows(doc).size(), 81u);
+}
+
 // A compressed project whose text is whole but whose stream is not: once read without a word,
 // and then saved over the file.
 TEST_F(ProjectFile, ADamagedCompressedStreamIsNamedAsDamage) {
@@ -962,7 +1086,6 @@ TEST_F(ProjectFile, ADamagedCompressedStreamIsNamedAsDamage) {
         // A letter of the plan's name: the text stays well-formed, only the check sum tells.
         {"stored byte", flipped(stored, stored.find("Walnut")), "incorrect data check"},
         {"stored length", flipped(stored, 2 + 2 + 1 + 1), "invalid stored block lengths"},
-        {"cut short", packed.substr(0, packed.size() - 8), "its compressed data end early"},
     };
     for (const Case& c : cases) {
         m_ui.Clear();

@@ -197,6 +197,33 @@ TEST_F(ReadingCost, ReadingTimeFollowsTheBytesWhateverTheyHold) {
     }
 }
 
+// Fault guarded here: each row read walked its plan from the bottom to append itself, so 100k
+// rows took 26 s. Reading a plan steps over no row already read.
+TEST_F(ReadingCost, ReadingRowsStepsOverNoRowAlreadyRead) {
+    constexpr int kRows = 3000;
+    std::string plans;
+    for (const char* name : {"Base", "Lid"}) {
+        plans += std::string("<Plan name=\"") + name + "\">\n";
+        for (int i = 0; i < kRows; ++i) {
+            plans +=
+                "\t<Row><Flat><Segments>12</Segments><Thickness>0.75</Thickness>"
+                "<OutsideDiameter>4.5</OutsideDiameter><InsideDiameter>2.75</InsideDiameter>"
+                "<Species>Ash</Species></Flat></Row>\n";
+        }
+        plans += "</Plan>\n";
+    }
+    COstrandDoc doc;
+    ASSERT_TRUE(Load(doc, ProjectText(plans)));
+    int read = 0;
+    for (const CPlan* plan = doc.GetFirstPlan(); plan != nullptr; plan = plan->GetNext()) {
+        ++read;
+        EXPECT_LE(plan->StepsWalked(), 2u) << plan->m_strName;
+        EXPECT_EQ(plan->GetRowCount(), kRows) << plan->m_strName;
+    }
+    EXPECT_EQ(read, 2);
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Compressed projects unpack to what a project can be
 

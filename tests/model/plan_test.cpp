@@ -106,6 +106,91 @@ TEST(Plan, UnlinkingTheOnlyRowLeavesThePlanEmpty) {
     EXPECT_EQ(plan.GetLastRow(), nullptr);
 }
 
+// Fault guarded here: every appended row walked the whole stack to find the top, so reading
+// 100k rows took 26 s. Appending steps over no row already in the plan.
+TEST(Plan, AppendingARowStepsOverNoRowBelowIt) {
+    CPlan plan;
+    constexpr int kRows = 20'000;
+    for (int i = 0; i < kRows; ++i) {
+        plan.AppendRow(std::make_unique<CRowCollection>());
+    }
+    EXPECT_EQ(plan.StepsWalked(), 0u);
+    // A chain of three appended at once: the walk to its top is its own two rows.
+    auto chain = std::make_unique<CRowCollection>();
+    chain->InsertAfter(std::make_unique<CRowCollection>())
+        ->InsertAfter(std::make_unique<CRowCollection>());
+    plan.AppendRow(std::move(chain));
+    plan.AppendRow(std::make_unique<CRowCollection>());
+    plan.AppendRow(std::make_unique<CRowCollection>());
+    EXPECT_EQ(plan.StepsWalked(), 2u);
+    EXPECT_EQ(plan.GetRowCount(), kRows + 5);
+}
+
+// The remembered top must follow every edit of the chain, or an append would link the row
+// into the middle, or behind a freed row.
+TEST(Plan, TheLastRowFollowsEveryEditOfTheChain) {
+    auto walkedLast = [](const CPlan& plan) {
+        CRowCollection* row = plan.GetFirstRow();
+        while (row != nullptr && row->GetNext() != nullptr) {
+            row = row->GetNext();
+        }
+        return row;
+    };
+    struct Case {
+        const char* what;
+        void (*edit)(CPlan& plan, CRowCollection* bottom, CRowCollection* middle,
+                     CRowCollection* top);
+    };
+    const Case cases[] = {
+        {"top unlinked",
+         [](CPlan& p, CRowCollection*, CRowCollection*, CRowCollection* t) { p.UnlinkRow(t); }},
+        {"middle unlinked",
+         [](CPlan& p, CRowCollection*, CRowCollection* m, CRowCollection*) { p.UnlinkRow(m); }},
+        {"bottom unlinked",
+         [](CPlan& p, CRowCollection* b, CRowCollection*, CRowCollection*) { p.UnlinkRow(b); }},
+        {"all unlinked",
+         [](CPlan& p, CRowCollection* b, CRowCollection* m, CRowCollection* t) {
+             p.UnlinkRow(t);
+             p.UnlinkRow(m);
+             p.UnlinkRow(b);
+         }},
+        {"top then middle unlinked",
+         [](CPlan& p, CRowCollection*, CRowCollection* m, CRowCollection* t) {
+             p.UnlinkRow(t);
+             p.UnlinkRow(m);
+         }},
+        {"inserted after the top",
+         [](CPlan& p, CRowCollection*, CRowCollection*, CRowCollection* t) {
+             p.InsertRowAfter(t, std::make_unique<CRowCollection>());
+         }},
+        {"inserted in the middle",
+         [](CPlan& p, CRowCollection*, CRowCollection* m, CRowCollection*) {
+             p.InsertRowAfter(m, std::make_unique<CRowCollection>());
+         }},
+        {"inserted at the bottom",
+         [](CPlan& p, CRowCollection*, CRowCollection*, CRowCollection*) {
+             p.InsertRowAfter(nullptr, std::make_unique<CRowCollection>());
+         }},
+        {"linked by the row itself",
+         [](CPlan&, CRowCollection*, CRowCollection*, CRowCollection* t) {
+             t->InsertAfter(std::make_unique<CRowCollection>());
+         }},
+    };
+    for (const Case& c : cases) {
+        CPlan plan;
+        CRowCollection* bottom = plan.AppendRow(std::make_unique<CRowCollection>());
+        CRowCollection* middle = plan.AppendRow(std::make_unique<CRowCollection>());
+        CRowCollection* top = plan.AppendRow(std::make_unique<CRowCollection>());
+        c.edit(plan, bottom, middle, top);
+        EXPECT_EQ(plan.GetLastRow(), walkedLast(plan)) << c.what;
+        const int count = plan.GetRowCount();
+        CRowCollection* appended = plan.AppendRow(std::make_unique<CRowCollection>());
+        EXPECT_EQ(plan.GetLastRow(), appended) << c.what;
+        EXPECT_EQ(walkedLast(plan), appended) << c.what;
+        EXPECT_EQ(plan.GetRowCount(), count + 1) << c.what;
+    }
+}
+
 TEST(Plan, LongChainsOfPlansAndRowsAreFreedWithoutDeepRecursion) {
     auto plans = std::make_unique<CPlan>();
     CPlan* last = plans.get();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/model_text.h"
 #include "platform/memory_registry.h"
 
 namespace {
@@ -109,6 +110,71 @@ TEST_F(SpeciesStore, FindIgnoresCaseButBitmapIdNeedsTheExactName) {
     EXPECT_EQ(species.GetBitmapId("Bogwood"), 0);
     EXPECT_EQ(species.GetColor(nullptr), 0u);
     EXPECT_FALSE(species.Contains(nullptr));
+}
+
+// Lookups go through an index of the names (a scan of the list made reading 80k project species
+// take 21 s). Whatever changes the list, the index answers as a scan of the list in order does.
+TEST_F(SpeciesStore, TheIndexOfNamesAnswersAsAScanAfterEveryChangeOfTheList) {
+    cSpecies species(m_store);
+    const std::vector<std::string> names = {"Ash",   "ash",   "Walnut", "walnut", "WALNUT",
+                                            "Alpha", "alpha", "Beta",   "Gamma",  "Delta",
+                                            "Lam",   "",      "Zeta"};
+    auto check = [&](const char* after) {
+        for (const std::string& name : names) {
+            auto scanned = species.m_species.begin();
+            while (scanned != species.m_species.end() &&
+                   !EqualsIgnoringCase(scanned->strName, name)) {
+                ++scanned;
+            }
+            int exactId = 0;
+            for (const Node& node : species.m_species) {
+                if (node.strName == name) {
+                    exactId = node.nBitmapId;
+                    break;
+                }
+            }
+            EXPECT_EQ(species.Find(name.c_str()), scanned) << after << ": " << name;
+            EXPECT_EQ(species.GetBitmapId(name.c_str()), exactId) << after << ": " << name;
+        }
+    };
+    struct Step {
+        const char* what;
+        void (*change)(cSpecies& species);
+    };
+    const Step steps[] = {
+        {"nothing", [](cSpecies&) {}},
+        {"added", [](cSpecies& s) { s.AddSpecies(Node("Alpha", 1, cSpecies::SPECIES_CUSTOM, 0)); }},
+        {"added again in lower case",
+         [](cSpecies& s) { s.AddSpecies(Node("alpha", 2, cSpecies::SPECIES_CUSTOM, 0)); }},
+        {"a built-in name in lower case",
+         [](cSpecies& s) { s.AddSpecies(Node("walnut", 3, cSpecies::SPECIES_CUSTOM, 77)); }},
+        {"appended to the list itself",
+         [](cSpecies& s) { s.m_species.push_back(Node("Beta", 4, cSpecies::SPECIES_CUSTOM, 0)); }},
+        {"a project species",
+         [](cSpecies& s) {
+             s.AddSpecies(Node("Lam", 5, cSpecies::SPECIES_PROJECT, 0));
+             s.AddSpecies(Node("Zeta", 6, cSpecies::SPECIES_PROJECT, 0));
+         }},
+        {"the first of two deleted", [](cSpecies& s) { s.DeleteSpecies(s.Find("Alpha")); }},
+        {"renamed in place, as the catalogue is told",
+         [](cSpecies& s) {
+             s.Find("Beta")->strName = "Gamma";
+             s.SetDirty();
+         }},
+        {"renamed in place without a word",
+         [](cSpecies& s) { s.Find("Gamma")->strName = "Delta"; }},
+        {"project species purged", [](cSpecies& s) { s.PurgeProjectSpecies(); }},
+        {"taken off the list and another put on",
+         [](cSpecies& s) {
+             s.m_species.pop_back();
+             s.m_species.push_back(Node("Zeta", 7, cSpecies::SPECIES_CUSTOM, 0));
+         }},
+        {"a built-in one deleted", [](cSpecies& s) { s.DeleteSpecies(s.Find("Ash")); }},
+    };
+    for (const Step& step : steps) {
+        step.change(species);
+        check(step.what);
+    }
 }
 
 TEST(SpeciesAliases, MapOnlyTheExactOldNames) {
@@ -332,10 +398,12 @@ TEST_F(SpeciesStore, EveryUserSpeciesIsKeptHoweverLongTheValueGrows) {
     EXPECT_EQ(user.back()->crColor, static_cast<COLORREF>(kCount - 1));
 }
 
-// Fault guarded here: a species named in a project joined the user's species under its whole
-// name, so a 1 MB name made a 1 MB settings file that every later start read.
-TEST(SpeciesNames, AreCutToTheDialogsLimitNeverInsideACharacter) {
+// A message shows a species' name up to a bound: a name of a megabyte would make a message box
+// of a megabyte.
+TEST(SpeciesNames, AreShownUpToABoundNeverCutInsideACharacter) {
+    constexpr int kShown = cSpecies::kMaxShownNameLength;
     const std::string smile = "\xF0\x9F\x98\x80";  // beyond the BMP: two of the dialog's characters
+    const std::string more = "\xE2\x80\xA6";
     auto repeat = [](const std::string& text, int times) {
         std::string out;
         for (int i = 0; i < times; ++i) {
@@ -350,41 +418,56 @@ TEST(SpeciesNames, AreCutToTheDialogsLimitNeverInsideACharacter) {
     };
     const Case cases[] = {
         {"empty", "", ""},
-        {"at the limit", std::string(40, 'a'), std::string(40, 'a')},
-        {"one over", std::string(41, 'a'), std::string(40, 'a')},
-        {"a megabyte", std::string(1 << 20, 'a'), std::string(40, 'a')},
-        {"two-byte characters", repeat("\xC3\xA9", 50), repeat("\xC3\xA9", 40)},
-        {"a wide character that fits", std::string(38, 'a') + smile, std::string(38, 'a') + smile},
-        {"a wide character that does not", std::string(39, 'a') + smile + "b",
-         std::string(39, 'a')},
-        {"bytes that are no UTF-8 count one each", std::string(50, '\xFF'),
-         std::string(40, '\xFF')},
-        {"a sequence cut short", std::string(39, 'a') + "\xC3", std::string(39, 'a') + "\xC3"},
+        {"at the bound", std::string(kShown, 'a'), std::string(kShown, 'a')},
+        {"one over", std::string(kShown + 1, 'a'), std::string(kShown, 'a') + more},
+        {"a megabyte", std::string(1 << 20, 'a'), std::string(kShown, 'a') + more},
+        {"two-byte characters", repeat("\xC3\xA9", kShown + 10), repeat("\xC3\xA9", kShown) + more},
+        {"a wide character that fits", std::string(kShown - 2, 'a') + smile,
+         std::string(kShown - 2, 'a') + smile},
+        {"a wide character that does not", std::string(kShown - 1, 'a') + smile + "b",
+         std::string(kShown - 1, 'a') + more},
+        {"bytes that are no UTF-8 count one each", std::string(kShown + 10, '\xFF'),
+         std::string(kShown, '\xFF') + more},
+        {"a sequence cut short", std::string(kShown - 1, 'a') + "\xC3",
+         std::string(kShown - 1, 'a') + "\xC3"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LimitSpeciesName(c.name), c.expected) << c.what;
+        EXPECT_EQ(SpeciesNameToShow(c.name), c.expected) << c.what;
     }
 }
 
-// A settings file that an older version let grow: the long name is cut, an image path no system
-// takes is dropped, and the value is written again without them at the next save.
-TEST_F(SpeciesStore, AStoredSpeciesBeyondTheLimitsIsCutAndTheValueWrittenShort) {
-    Store({std::string(1 << 20, 'L') + "\t255", "Pic\tD99\t/" + std::string(5000, 'p') + "\t2\t1",
+// Fault guarded here: names longer than the species dialog takes were cut to its 40 characters,
+// so two species alike up to there became one. Names stay whole; the store keeps those of up to
+// kMaxStoredNameBytes, so that a hostile name never swells the settings file. A longer one, from
+// a file or from a store an older version let grow, lives for the run and the store is written
+// again without it; an image path no system takes is dropped.
+TEST_F(SpeciesStore, LongNamesStayWholeAndOnlyThoseTheStoreKeepsAreStored) {
+    const std::string alike(40, 'L');
+    const std::string atLimit(cSpecies::kMaxStoredNameBytes, 'K');
+    const std::string huge(1 << 20, 'H');
+    Store({huge + "\t255", alike + " red\t255", "Pic\tD99\t/" + std::string(5000, 'p') + "\t2\t1",
            "Kept\tD7\t/no/such/picture.png\t2\t1"});
     cSpecies species(m_store);
     auto user = UserSpecies(species);
-    ASSERT_EQ(user.size(), 3u);
-    EXPECT_EQ(user[0]->strName, std::string(40, 'L'));
-    EXPECT_EQ(user[0]->crColor, 255u);
-    EXPECT_EQ(user[1]->strName, "Pic");
-    EXPECT_FALSE(user[1]->bTextured);
-    EXPECT_EQ(user[1]->crColor, 99u);
-    EXPECT_TRUE(user[2]->bTextured);
+    ASSERT_EQ(user.size(), 4u);
+    EXPECT_EQ(user[0]->strName, huge);
+    EXPECT_EQ(species.Find(huge.c_str())->crColor, 255u);
+    EXPECT_EQ(user[2]->strName, "Pic");
+    EXPECT_FALSE(user[2]->bTextured);
+    EXPECT_EQ(user[2]->crColor, 99u);
+    EXPECT_TRUE(user[3]->bTextured);
     EXPECT_TRUE(species.IsDirty());
+
+    species.AddSpecies(Node((alike + " blue").c_str(), 16711680, cSpecies::SPECIES_CUSTOM, 0));
+    species.AddSpecies(Node(atLimit.c_str(), 1, cSpecies::SPECIES_CUSTOM, 0));
+    species.AddSpecies(Node((atLimit + "K").c_str(), 2, cSpecies::SPECIES_CUSTOM, 0));
+    EXPECT_EQ(species.GetColor((alike + " red").c_str()), 255u);
+    EXPECT_EQ(species.GetColor((alike + " blue").c_str()), 16711680u);
+    EXPECT_EQ(species.GetColor((atLimit + "K").c_str()), 2u);
     species.SaveCustomSpecies();
-    EXPECT_EQ(Stored(),
-              platform::RegistryValue::MakeMultiText({std::string(40, 'L') + "\t255", "Pic\t99",
-                                                      "Kept\tD7\t/no/such/picture.png\t2\t1"}));
+    EXPECT_EQ(Stored(), platform::RegistryValue::MakeMultiText(
+                            {alike + " red\t255", "Pic\t99", "Kept\tD7\t/no/such/picture.png\t2\t1",
+                             alike + " blue\t16711680", atLimit + "\t1"}));
 }
 
 TEST_F(SpeciesStore, NoUserSpeciesWritesAnEmptyList) {

@@ -17,6 +17,7 @@
 #include "app/panels/project_panel.h"
 #include "app/startup/command_line.h"
 #include "resources/command_ids.h"
+#include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
 
 struct CommandLineCase {
@@ -147,8 +148,8 @@ TEST_F(Application, AStartWithAProjectThatCannotBeOpenedShowsTheNewProject) {
     EXPECT_EQ(Frame().ProjectBar()->Tree()->topLevelItemCount(), 4);
 }
 
-// A compressed project whose stream fails its check or ends early: once an empty "Untitled"
-// window without a word, the open project given up for it.
+// A compressed project whose stream fails its check: once an empty "Untitled" window without a
+// word, the open project given up for it.
 TEST_F(Application, ADamagedCompressedProjectIsRefusedAndTheOpenProjectStays) {
     ASSERT_TRUE(Start());
     Doc().GetCurrentPlan()->m_strName = "Walnut bowl";
@@ -166,9 +167,7 @@ TEST_F(Application, ADamagedCompressedProjectIsRefusedAndTheOpenProjectStays) {
         QByteArray bytes;
         const char* damage;
     };
-    for (const Case& c :
-         {Case{"check.tvo", checkSum, "incorrect data check"},
-          Case{"cut.tvo", packed.left(packed.size() - 10), "its compressed data end early"}}) {
+    for (const Case& c : {Case{"check.tvo", checkSum, "incorrect data check"}}) {
         const std::string path = TempPath(c.file);
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -183,6 +182,56 @@ TEST_F(Application, ADamagedCompressedProjectIsRefusedAndTheOpenProjectStays) {
         EXPECT_EQ(Doc().GetFirstPlan()->m_strName, "Walnut bowl");
         EXPECT_FALSE(Doc().IsModified());
         EXPECT_EQ(Frame().windowTitle(), QStringLiteral("walnut.tvo - Tornivo"));
+    }
+}
+
+// Fault guarded here: a compressed project cut short was refused whole, where its plain twin
+// opens with the rows before the cut. Opened from the disk, both show those rows and the
+// parser's one message, in a window no longer bound to the cut file.
+TEST_F(Application, ACutProjectOpensWithTheRowsBeforeTheCutCompressedOrPlain) {
+    ASSERT_TRUE(Start());
+    // Notes of letters in no order, so that the rows spread over the compressed stream too.
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 40; ++i) {
+        std::string notes;
+        for (int k = 0; k < 60; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            notes += static_cast<char>('a' + (seed >> 24) % 26);
+        }
+        Doc().AppendRow(0, res::IDS_RING_FLAT, {12, 0.75, 5.0 + i * 0.125, 3.0, 0}, notes.c_str(),
+                        i % 2 ? "Maple" : "Walnut", true);
+    }
+    for (const int compress : {0, 1}) {
+        Doc().m_bCompress = compress;
+        const std::string whole = TempPath(compress ? "packed.tvo" : "plain.tvo");
+        m_nextFileName = whole;
+        ASSERT_TRUE(m_app->DoSave());
+        QFile saved(QString::fromStdString(whole));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        saved.close();
+        const std::string path = TempPath(compress ? "packed-cut.tvo" : "plain-cut.tvo");
+        QFile cut(QString::fromStdString(path));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() / 2));
+        cut.close();
+
+        m_ui.Clear();
+        EXPECT_TRUE(m_app->OpenDocumentFile(path)) << compress;
+        ASSERT_EQ(m_ui.Texts().size(), 1u) << compress;
+        EXPECT_EQ(m_ui.Texts()[0].rfind("Error \"", 0), 0u) << m_ui.Texts()[0];
+        const int rows = Doc().GetFirstPlan()->GetRowCount();
+        EXPECT_GT(rows, 5) << compress;
+        EXPECT_LT(rows, 41) << compress;
+        EXPECT_EQ(Doc().GetPathName(), "") << compress;
+        EXPECT_TRUE(Doc().IsModified()) << compress;
+        EXPECT_EQ(Doc().m_bCompress, compress);
+        // The window shows what was read: the plan's rows, up to the last one read.
+        EXPECT_EQ(Frame().DimensionsBar()->RowNumberEdit()->text(), QString::number(rows));
+        // Reopened whole, for the next round, without a question of the changes.
+        Doc().SetModifiedFlag(false);
+        ASSERT_TRUE(m_app->OpenDocumentFile(whole));
+        ASSERT_EQ(Doc().GetFirstPlan()->GetRowCount(), 41);
     }
 }
 

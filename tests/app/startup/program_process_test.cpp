@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/species.h"
 #include "tests/app/program_process.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stave_cases.h"
@@ -446,11 +447,13 @@ TEST_F(ProgramProcess, UserSpeciesSurviveTwoStartsAndASave) {
 
 // Fault guarded here: a project's row species with a colour joined the user's species under
 // its whole name; a 1 MB name made a 1 MB settings file, and twenty such projects made every
-// later start slow. The name joins cut to what the species dialog takes, and a settings file
-// that an older version let grow is written short again.
+// later start slow. A name longer than the settings keep lives for the run only, the message
+// shows it up to a bound, and a settings file that an older version let grow is written small
+// again.
 TEST_F(ProgramProcess, ALongSpeciesNameFromAProjectLeavesTheSettingsFileSmall) {
     const std::string huge(1 << 20, 'L');
-    WriteSettings("CustomSpecies=multi_sz, \"" + std::string(1 << 20, 'S') + "\\t255\"\n");
+    WriteSettings("CustomSpecies=multi_sz, \"" + std::string(1 << 20, 'S') + "\\t255\", \"" +
+                  kMine.substr(0, 4) + "\\t16711680\"\n");
     std::string project = kProject;
     project.replace(project.find("<Species>Ash"), 12, "<Species RGB=\"65280\">" + huge);
     std::ofstream(m_scratch / "long.tvo") << project;
@@ -466,13 +469,43 @@ TEST_F(ProgramProcess, ALongSpeciesNameFromAProjectLeavesTheSettingsFileSmall) {
     ASSERT_TRUE(WaitFor([this] { return fs::exists(fs::symlink_status(Socket())); }, kRunMs));
     EndWith(program, SIGTERM);
     const std::string told = program.readAllStandardError().toStdString();
-    EXPECT_NE(told.find("Adding new species \"" + std::string(40, 'L') + "\" to custom"),
+    EXPECT_NE(told.find("Adding new species \"" + std::string(cSpecies::kMaxShownNameLength, 'L') +
+                        "\xE2\x80\xA6\" to custom"),
               std::string::npos);
     EXPECT_LT(told.size(), 64u * 1024u);
 
     EXPECT_LT(fs::file_size(SettingsFile()), 64u * 1024u);
-    EXPECT_EQ(StoredSpecies(), (std::vector<std::string>{"multi_sz", std::string(40, 'S') + "\t255",
-                                                         std::string(40, 'L') + "\t65280"}));
+    EXPECT_EQ(StoredSpecies(), (std::vector<std::string>{"multi_sz", kMine}));
+}
+
+// Fault guarded here: species names from a file were cut to 40 characters, so two species
+// alike up to there became one: a red and a blue one were drawn all red. Each keeps its own
+// colour in the drawing and its own line in the CSV.
+TEST_F(ProgramProcess, SpeciesAlikeInTheirFirstFortyCharactersAreDrawnAndListedApart) {
+    const std::string alike = "Quartersawn sycamore from the mill yards";
+    ASSERT_EQ(alike.size(), 40u);
+    std::string project = kProject;
+    project.replace(project.find("<Species>Gone"), 13, "<Species RGB=\"255\">" + alike + " red");
+    project.replace(project.find("<Species>Mine"), 13,
+                    "<Species RGB=\"16711680\">" + alike + " blue");
+    std::ofstream(m_scratch / "alike.tvo") << project;
+    WriteSettings("Display=dword, 0\nDisplayQuality=dword, 0\n");
+    const std::string csvPath = m_scratch / "alike.csv";
+    const std::string pngPath = m_scratch / "alike.png";
+    ASSERT_EQ(
+        Render({QStringLiteral("--csv"), QString::fromStdString(csvPath),
+                QString::fromStdString(m_scratch / "alike.tvo"), QString::fromStdString(pngPath)}),
+        0)
+        << m_stderr;
+
+    const QImage image(QString::fromStdString(pngPath));
+    EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 10000);
+    EXPECT_GT(CountPixels(image, qRgb(0, 0, 255)), 10000);
+    const std::string csv = ReadFile(csvPath);
+    EXPECT_EQ(SummaryLine(csv, "Flat " + alike + " red").size(), 13u) << csv;
+    EXPECT_EQ(SummaryLine(csv, "Flat " + alike + " blue").size(), 13u) << csv;
+    EXPECT_EQ(StoredSpecies(), (std::vector<std::string>{"multi_sz", alike + " red\t255",
+                                                         alike + " blue\t16711680"}));
 }
 
 // Ended by the session or `kill`, the program quits as closing its window would, asks nothing,
