@@ -39,7 +39,7 @@ constexpr std::string_view kNotEnoughMemory =
 base64::RetryPause g_extractRetryPause = base64::SleepPause;
 FreeSpaceProbe g_freeSpaceProbe = nullptr;
 
-void Tell(std::string_view format, const std::vector<std::string>& args) {
+void ShowMessageBox(std::string_view format, const std::vector<std::string>& args) {
     platform::CurrentUi().MessageBox(platform::FormatMessage(format, args), platform::MB_OK);
 }
 
@@ -290,7 +290,7 @@ void FinishExtraction(CXMLReadContext& ctx) {
     }
     COstrandDoc& doc = *ctx.m_pDoc;
     if (!written) {
-        Tell("Unable to create %s for writing. Error #%ld.", {ctx.m_strExtractPath, Number(error)});
+        ShowMessageBox("Unable to create %s for writing. Error #%ld.", {ctx.m_strExtractPath, Number(error)});
         DropExtraction(ctx);
     } else {
         if (ctx.m_extracting != CXMLReadContext::Extracting::kSpeciesImage) {
@@ -325,7 +325,7 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
     errno = 0;
     if (!ctx.m_pDoc->MakeAttachmentTempName(prefix, path, sourceName)) {
         // Without a reason of its own, there is no folder to make the file in.
-        Tell("Unable to create %s for writing. Error #%ld.",
+        ShowMessageBox("Unable to create %s for writing. Error #%ld.",
              {name, Number(errno != 0 ? errno : ENOENT)});
         ctx.m_extracting = what;
         DropExtraction(ctx);
@@ -333,7 +333,7 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
         return;
     }
     if (!ctx.m_hFile.Create(path)) {
-        Tell("Unable to create %s for writing. Error #%ld.",
+        ShowMessageBox("Unable to create %s for writing. Error #%ld.",
              {path, Number(ctx.m_hFile.ErrorNumber())});
         ctx.m_extracting = what;
         DropExtraction(ctx);
@@ -405,7 +405,7 @@ const char** CapAttributes(CXMLReadContext& ctx, const char* element, const char
             ctx.m_bDataLost = true;
             if (!ctx.m_bAttributeWarned) {
                 ctx.m_bAttributeWarned = true;
-                Tell("The value of %s in %s is longer than %s; only its first %s are kept.",
+                ShowMessageBox("The value of %s in %s is longer than %s; only its first %s are kept.",
                      {pair[0], element, Kilobytes(kMax), Kilobytes(kMax)});
             }
         }
@@ -501,7 +501,7 @@ void StartElement(CXMLReadContext& ctx, const char* name, const char** parsedAtt
             doc.FreeProfile();
             ctx.m_bProfileDropped = true;
             ctx.m_bDataLost = true;
-            Tell("The overlay of this project has more than %s points; it was left out.",
+            ShowMessageBox("The overlay of this project has more than %s points; it was left out.",
                  {Number(COstrandDoc::kMaxProfileNodes)});
         } else {
             doc.AddProfileNode(ToInt(attribute("x")), ToInt(attribute("y")), 0,
@@ -598,7 +598,7 @@ void ApplyText(CXMLReadContext& ctx, std::string_view n) {
         g_species.Find(ctx.m_strSpecies.c_str()) == g_species.m_species.end()) {
         g_species.AddSpecies(cSpecies::CSPECIESNODE(
             ctx.m_strSpecies.c_str(), ToColor(ctx.m_strRGB.c_str()), cSpecies::SPECIES_CUSTOM, 0));
-        Tell("Adding new species \"%s\" to custom species list.",
+        ShowMessageBox("Adding new species \"%s\" to custom species list.",
              {SpeciesNameToShow(ctx.m_strSpecies)});
     }
 }
@@ -683,7 +683,7 @@ void CharacterData(CXMLReadContext& ctx, const char* text, std::size_t count) {
         ctx.m_bDataLost = true;
         if (!ctx.m_bTextWarned) {
             ctx.m_bTextWarned = true;
-            Tell("The text of %s is longer than %s; only its first %s are kept.",
+            ShowMessageBox("The text of %s is longer than %s; only its first %s are kept.",
                  {ctx.m_strTextElement, Megabytes(CXMLReadContext::kMaxText),
                   Megabytes(CXMLReadContext::kMaxText)});
         }
@@ -897,7 +897,7 @@ public:
             if (m_bCut && !m_bParserFailed) {
                 // The text is whole, the stream's end and check sum are not: nothing vouches
                 // for what was read.
-                Tell(
+                ShowMessageBox(
                     "The project file is damaged (%s); only what comes before the damage was "
                     "read.",
                     {std::string(kCutShort)});
@@ -954,7 +954,7 @@ private:
     bool ReadCompressed() {
         const int init = m_inflate.Init();
         if (init != Z_OK) {
-            Tell("%s error: %d", {"inflateInit", Number(init)});
+            ShowMessageBox("%s error: %d", {"inflateInit", Number(init)});
             m_bNoInflate = true;
             return false;
         }
@@ -970,14 +970,14 @@ private:
             damage);
         if (end == Inflated::kTooLarge) {
             m_bDamaged = true;
-            Tell(
+            ShowMessageBox(
                 "The project file unpacks to more than %s, more than any project holds; only "
                 "what comes before that was read.",
                 {UnpackLimitText(size)});
         } else if (end == Inflated::kBroken) {
             // The text ends where the stream broke: what came before it is kept.
             m_bDamaged = true;
-            Tell("The project file is damaged (%s); only what comes before the damage was read.",
+            ShowMessageBox("The project file is damaged (%s); only what comes before the damage was read.",
                  {damage});
         } else if (end == Inflated::kCut) {
             // Read as a plain file cut at the same place in its text: the parser's last call
@@ -994,7 +994,7 @@ private:
         m_bInflating = false;
         const int result = m_inflate.End();
         if (result != Z_OK) {
-            Tell("%s error: %d", {"inflateEnd", Number(result)});
+            ShowMessageBox("%s error: %d", {"inflateEnd", Number(result)});
         }
     }
 
@@ -1010,7 +1010,7 @@ private:
         }
         m_bParserFailed = true;
         if (m_feed.GetFault() == ParserFeed::Fault::kTooLong) {
-            Tell("A tag of the file is longer than %s; reading stopped there.",
+            ShowMessageBox("A tag of the file is longer than %s; reading stopped there.",
                  {Megabytes(MarkupFeeder::kMaxConstruct)});
             return;
         }
@@ -1021,7 +1021,7 @@ private:
             platform::CurrentUi().MessageBox(kNotEnoughMemory, platform::MB_OK);
             return;
         }
-        Tell("Error \"%s\" in document on line %d.",
+        ShowMessageBox("Error \"%s\" in document on line %d.",
              {XML_ErrorString(XML_GetErrorCode(m_parser.get())),
               Number(static_cast<long long>(XML_GetCurrentLineNumber(m_parser.get())))});
     }

@@ -43,7 +43,7 @@ free_func g_zfree = Z_NULL;
         platform::FormatMessage("%s error: %d", {what, std::to_string(result)}));
 }
 
-void Tell(std::string_view format, const std::vector<std::string>& args) {
+void ShowMessageBox(std::string_view format, const std::vector<std::string>& args) {
     platform::CurrentUi().MessageBox(platform::FormatMessage(format, args), platform::MB_OK);
 }
 
@@ -459,7 +459,7 @@ private:
                                   "\t</Species>\n");
             } else if (!WriteEmbeddedFile(species->strTexturePath, start, "\t</Species>\n")) {
                 // The user's own species keeps its own image file, wherever that went.
-                Tell("Unable to open %s.  Discarding.", {species->strTexturePath});
+                ShowMessageBox("Unable to open %s.  Discarding.", {species->strTexturePath});
             }
         }
         Put("</" + customSpecies + ">\n");

@@ -116,7 +116,7 @@ bool CTextureBitmap::LoadFromLibrary(unsigned bitmapId) {
     if (!pixels || !AttachPixels(std::move(pixels))) {
         return false;
     }
-    m_pszPath.reset();
+    m_path.reset();
     m_pWaiting.reset();
     m_nLevel = 0;
     Loaded(SIZE{Pixels()->width, Pixels()->height});
@@ -402,7 +402,7 @@ void NoteRefusal(const std::string& path, const std::optional<CTextureBitmap::Fi
 
 // Only the decode into pixels of its own, and a fresh look at the file: safe off the main
 // thread. A decode nobody waits for any more gives up.
-void Finish(PictureDecode& decode) {
+void Decode(PictureDecode& decode) {
     CBitmap decoded;
     const platform::ImageDecode outcome =
         platform::DecodeImageFile(decode.path, decode.within, decoded, &decode.StopFlag());
@@ -425,7 +425,7 @@ void DecodeUnlessStarted(PictureDecode& decode) {
             return;
         }
     }
-    Finish(decode);
+    Decode(decode);
 }
 
 void DecodedPictures::Await(PictureDecode& decode) {
@@ -531,7 +531,7 @@ std::optional<std::string> CTextureBitmap::Load(
     if (!pixels || !AttachPixels(std::move(pixels))) {
         return RefusalText(path, platform::ImageDecode::kUnreadable, full);
     }
-    m_pszPath = path;
+    m_path = path;
     m_stamp = *stamp;
     m_nLevel = level;
     // Without a size from its header, the picture was decoded whole.
@@ -541,7 +541,7 @@ std::optional<std::string> CTextureBitmap::Load(
 
 void CTextureBitmap::DecodeFor(int width, int height,
                                const std::shared_ptr<platform::LandingWaiter>& waiter) {
-    if (!m_pszPath || m_nLevel == 0 || width <= 0 || height <= 0) {
+    if (!m_path || m_nLevel == 0 || width <= 0 || height <= 0) {
         return;
     }
     int level = LevelFor(m_sizeFull, width, height);
@@ -550,7 +550,7 @@ void CTextureBitmap::DecodeFor(int width, int height,
     }
     platform::ImageDecode outcome = platform::ImageDecode::kUnreadable;
     std::shared_ptr<PictureDecode> coming;
-    std::shared_ptr<DibPixels> pixels = TheDecodedPictures().Get(*m_pszPath, m_stamp, m_sizeFull,
+    std::shared_ptr<DibPixels> pixels = TheDecodedPictures().Get(*m_path, m_stamp, m_sizeFull,
                                                                  &level, &outcome, waiter, &coming);
     // A file that cannot be decoded any more keeps the picture it gave, as does one whose finer
     // picture is still coming.

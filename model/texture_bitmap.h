@@ -113,7 +113,7 @@ public:
     std::shared_ptr<const DibPixels> GetTilePixels(int width, int height);
 
     // The image file the bitmap came from; null for a library bitmap or none.
-    const char* GetPath() const { return m_pszPath ? m_pszPath->c_str() : nullptr; }
+    const char* GetPath() const { return m_path ? m_path->c_str() : nullptr; }
 
     double m_dPixelsPerInch = kDefaultPixelsPerInch;
     // Stretch one copy over the outline's bounding box instead of tiling at true size.
@@ -130,7 +130,7 @@ private:
     // The same picture held at another reduction.
     void Reattached();
 
-    std::optional<std::string> m_pszPath;
+    std::optional<std::string> m_path;
     FileStamp m_stamp;
     std::shared_ptr<PictureDecode> m_pWaiting;
     SIZE m_sizeFull{};

@@ -599,7 +599,8 @@ platform::DeviceState CDC::DrawState() const {
     if (pen.width > 0) {
         d.penWidth =
             std::max(1, Magnitude(Scale(pen.width, m_state.viewportExt.cx, m_state.windowExt.cx)));
-        // Wide pens are always solid, as they always have been.
+        // A pen wider than a pixel draws solid whatever its style: the surface this emulates
+        // dashes only its thin pens, and the drawings are laid out for that.
         if (pen.width > 1 && d.penStyle != PS_NULL) {
             d.penStyle = PS_SOLID;
         }

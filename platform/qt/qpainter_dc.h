@@ -14,7 +14,7 @@ class QString;
 // Device contexts that paint through QPainter. The context maps every logical coordinate to
 // device pixels itself and paints with an identity QPainter transform (on a printer, a mere
 // shift to the printable area), so text is never mirrored and hatches and pattern brushes stay
-// in device pixels, as they always have.
+// in device pixels, whatever the mapping.
 // Memory contexts made from these (CreateCompatibleDC) paint into the selected CBitmap.
 
 namespace platform {
