@@ -249,17 +249,45 @@ cSpecies::~cSpecies() {
 }
 
 cSpecies::iterator cSpecies::Find(const char* name) {
-    const std::string_view wanted = EmptyIfNull(name);
-    return std::find_if(m_species.begin(), m_species.end(), [wanted](const CSPECIESNODE& node) {
-        return EqualsIgnoringCase(node.strName, wanted);
-    });
+    return FindNode(EmptyIfNull(name));
 }
 
 cSpecies::const_iterator cSpecies::Find(const char* name) const {
-    const std::string_view wanted = EmptyIfNull(name);
-    return std::find_if(m_species.begin(), m_species.end(), [wanted](const CSPECIESNODE& node) {
-        return EqualsIgnoringCase(node.strName, wanted);
-    });
+    return FindNode(EmptyIfNull(name));
+}
+
+cSpecies::iterator cSpecies::FindNode(std::string_view wanted) const {
+    if (m_bLastFound && m_strLastFound == wanted) {
+        return m_lastFound;
+    }
+    // The list is not changed here; the iterator is handed out as the non-const Find's.
+    SpeciesList& list = const_cast<SpeciesList&>(m_species);
+    const iterator found = std::find_if(
+        list.begin(), list.end(),
+        [wanted](const CSPECIESNODE& node) { return EqualsIgnoringCase(node.strName, wanted); });
+    if (m_nDrawing > 0) {
+        m_bLastFound = true;
+        m_strLastFound.assign(wanted);
+        m_lastFound = found;
+    }
+    return found;
+}
+
+cSpecies::DrawingLookups::DrawingLookups(const cSpecies& species) : m_species(species) {
+    if (m_species.m_nDrawing++ == 0) {
+        m_species.ForgetLookups();
+    }
+}
+
+cSpecies::DrawingLookups::~DrawingLookups() {
+    if (--m_species.m_nDrawing == 0) {
+        m_species.ForgetLookups();
+    }
+}
+
+void cSpecies::ForgetLookups() const {
+    m_bLastFound = false;
+    m_bLastId = false;
 }
 
 COLORREF cSpecies::GetColor(const char* name) const {
@@ -269,6 +297,19 @@ COLORREF cSpecies::GetColor(const char* name) const {
 
 int cSpecies::GetBitmapId(const char* name) const {
     const std::string_view wanted = EmptyIfNull(name);
+    if (m_bLastId && m_strLastId == wanted) {
+        return m_nLastId;
+    }
+    const int id = BitmapIdOf(wanted);
+    if (m_nDrawing > 0) {
+        m_bLastId = true;
+        m_strLastId.assign(wanted);
+        m_nLastId = id;
+    }
+    return id;
+}
+
+int cSpecies::BitmapIdOf(std::string_view wanted) const {
     for (const CSPECIESNODE& node : m_species) {
         if (node.strName == wanted) {
             return node.nBitmapId;
@@ -278,6 +319,7 @@ int cSpecies::GetBitmapId(const char* name) const {
 }
 
 void cSpecies::AddSpecies(const CSPECIESNODE& node) {
+    ForgetLookups();
     m_species.push_back(node);
     m_bDirty = true;
 }
@@ -319,8 +361,9 @@ CTextureBitmap* cSpecies::GetTexture(const char* name) {
         return nullptr;
     }
     const bool allTextures = g_settings.m_nDisplayQuality == 2;
+    const std::string_view wanted(name);
     for (auto it = m_textureCache.begin(); it != m_textureCache.end(); ++it) {
-        if (it->strName.empty() || it->strName != name || !(it->bTextured || allTextures)) {
+        if (it->strName.empty() || it->strName != wanted || !(it->bTextured || allTextures)) {
             continue;
         }
         const CTextureBitmap& cached = *it->pBitmap;
@@ -374,6 +417,7 @@ void cSpecies::ForgetTexture(const char* name) {
 }
 
 void cSpecies::DeleteSpecies(iterator position) {
+    ForgetLookups();
     if (position->bTextured) {
         ForgetTexture(position->strName.c_str());
     }

@@ -130,6 +130,20 @@ public:
     void SetDirty() { m_bDirty = true; }
     bool IsDirty() const { return m_bDirty; }
 
+    // While one lives, the drawing that made it changes nothing in the catalogue: a lookup of
+    // the name looked up last (every segment of a ring asks for the same wood, on every paint)
+    // answers from that lookup instead of walking the list again. They nest.
+    class DrawingLookups {
+    public:
+        explicit DrawingLookups(const cSpecies& species);
+        ~DrawingLookups();
+        DrawingLookups(const DrawingLookups&) = delete;
+        DrawingLookups& operator=(const DrawingLookups&) = delete;
+
+    private:
+        const cSpecies& m_species;
+    };
+
     SpeciesList m_species;
 
 private:
@@ -157,8 +171,21 @@ private:
     // The string that stands for a user species in the store.
     static std::string StoredString(const CSPECIESNODE& node);
 
+    // Find and GetBitmapId without the last lookups made while a drawing lives.
+    iterator FindNode(std::string_view wanted) const;
+    int BitmapIdOf(std::string_view wanted) const;
+    void ForgetLookups() const;
+
     platform::Registry& m_store;
     bool m_bDirty = false;
+    // The last lookups made while a DrawingLookups lives; none outside one.
+    mutable int m_nDrawing = 0;
+    mutable bool m_bLastFound = false;
+    mutable std::string m_strLastFound;
+    mutable iterator m_lastFound;
+    mutable bool m_bLastId = false;
+    mutable std::string m_strLastId;
+    mutable int m_nLastId = 0;
     std::array<SPECIESBRUSH, kCacheSize> m_brushCache;
     std::array<SPECIESTEXTURE, kCacheSize> m_textureCache;
 };

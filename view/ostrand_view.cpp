@@ -21,6 +21,7 @@
 #include "document/ostrand_doc.h"
 #include "model/quad.h"
 #include "model/segment_types.h"
+#include "model/species.h"
 #include "model/texture_bitmap.h"
 #include "platform/qt/qpainter_dc.h"
 #include "platform/ui.h"
@@ -134,6 +135,8 @@ void COstrandView::OnDraw(CDC* pDC) {
         m_bRotationStepDrawn = true;
     }
 
+    // Every segment drawn asks the catalogue for its wood; the drawing changes none.
+    const cSpecies::DrawingLookups lookups(g_species);
     switch (doc->m_nViewMode) {
         case VIEW_CUTAWAY:
             DrawVessel(pDC, doc, rect, turning);

@@ -485,3 +485,35 @@ TEST_F(SpeciesStore, SeparatorsInsideNamesAndPathsDoNotCorruptTheValue) {
 }
 
 }  // namespace
+
+// While a drawing lives, a lookup of the name looked up last is answered from that lookup; a
+// species added or deleted meanwhile is still seen, and after the drawing every change is.
+TEST_F(SpeciesStore, LookupsRememberedDuringADrawingNeverHideAChange) {
+    cSpecies species(m_store);
+    {
+        const cSpecies::DrawingLookups drawing(species);
+        EXPECT_EQ(species.Find("Bogwood"), species.m_species.end());
+        EXPECT_EQ(species.GetBitmapId("Bogwood"), 0);
+        species.AddSpecies(Node("Bogwood", RGB(1, 2, 3), cSpecies::SPECIES_CUSTOM, 0));
+        auto bogwood = species.Find("bogwood");
+        ASSERT_NE(bogwood, species.m_species.end());
+        EXPECT_EQ(species.GetColor("Bogwood"), RGB(1, 2, 3));
+        EXPECT_EQ(species.Find("Walnut")->strName, "Walnut");
+        EXPECT_EQ(species.GetBitmapId("Walnut"), 181);
+        EXPECT_EQ(species.GetBitmapId("Walnut"), 181);
+        {
+            const cSpecies::DrawingLookups nested(species);
+            EXPECT_EQ(species.Find("bogwood"), bogwood);
+        }
+        EXPECT_EQ(species.Find("bogwood"), bogwood);
+        species.DeleteSpecies(bogwood);
+        EXPECT_EQ(species.Find("bogwood"), species.m_species.end());
+        EXPECT_EQ(species.GetColor("Bogwood"), 0u);
+    }
+    // Outside a drawing, other code may edit the list in place.
+    species.Find("Walnut")->strName = "Black Walnut";
+    species.Find("Walnut");
+    EXPECT_EQ(species.Find("Walnut"), species.m_species.end());
+    EXPECT_EQ(species.GetBitmapId("Black Walnut"), 181);
+    EXPECT_EQ(species.GetBitmapId("Walnut"), 0);
+}
