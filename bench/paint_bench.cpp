@@ -147,7 +147,7 @@ struct Case {
     int row = 0;
     const char* species = nullptr;  // every segment painted with it
     bool rotate = false;            // turn 1° before each paint
-    bool changed = false;           // the species' picture file changes before each paint
+    bool changed = false;           // the species' picture file has changed before each paint
     // Painted as the window paints on screen (the view's own paint event), where a picture is
     // decoded beside the paint; after the paint, untimed, until the picture has landed and the
     // view has repainted with it.
