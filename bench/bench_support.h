@@ -1,13 +1,23 @@
 #pragma once
 
 // What the benchmarks share: the smoke run, timing a case beside its limit, a report that
-// notices failed runs, and for the project-file benchmarks random file contents, a scratch folder
-// and archives over memory that neither copy the bytes up front nor keep what is written.
+// notices failed runs, a bounded wait for a child process, and for the project-file benchmarks
+// random file contents, a scratch folder and archives over memory that neither copy the bytes up
+// front nor keep what is written.
 
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +86,8 @@ inline void Nothing() {}
 
 // Times measured and limit in turns, so that a drift of the machine's speed falls on both alike.
 // The iteration time is the measured side's; the counters carry the limit's mean time and the
-// ratio of the two. after runs after each turn, untimed; clock reads the time.
+// ratio of the two. after runs after each turn, untimed, and may fail the measure
+// (state.SkipWithError), which ends it; clock reads the time, the same for both sides.
 template <typename Measured, typename Limit, typename After = void (*)()>
 void TimeSideBySide(benchmark::State& state, Measured measured, Limit limit, After after = &Nothing,
                     double (*clock)() = &CpuSeconds) {
@@ -95,6 +106,9 @@ void TimeSideBySide(benchmark::State& state, Measured measured, Limit limit, Aft
             }
             spent[isLimit ? 1 : 0] = clock() - start;
             after();
+            if (state.error_occurred()) {
+                return;
+            }
         }
         limitFirst = !limitFirst;
         measuredTotal += spent[0];
@@ -104,6 +118,44 @@ void TimeSideBySide(benchmark::State& state, Measured measured, Limit limit, Aft
     const double n = static_cast<double>(state.iterations());
     state.counters["limit_ms"] = limitTotal / n * 1e3;
     state.counters["ratio"] = limitTotal > 0 ? measuredTotal / limitTotal : 0.0;
+}
+
+// Waits for a child process to end, at most seconds long: false when it did not (it is then
+// killed and reaped, so that a hung child fails the measure instead of hanging the benchmark).
+// status and usage are wait4's.
+inline bool WaitForChild(pid_t child, double seconds, int* status, rusage* usage) {
+    const double deadline = ClockSeconds(CLOCK_MONOTONIC) + seconds;
+    const int handle = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    for (;;) {
+        const pid_t ended = wait4(child, status, WNOHANG, usage);
+        if (ended == child) {
+            if (handle >= 0) {
+                close(handle);
+            }
+            return true;
+        }
+        if (ended < 0 && errno != EINTR) {
+            if (handle >= 0) {
+                close(handle);
+            }
+            return false;
+        }
+        const double left = deadline - ClockSeconds(CLOCK_MONOTONIC);
+        if (left <= 0) {
+            break;
+        }
+        // Woken when the child ends; without a process handle, a look every few milliseconds.
+        pollfd ends{handle, POLLIN, 0};
+        const int waitMs = handle >= 0 ? static_cast<int>(left * 1000) + 1 : 5;
+        poll(handle >= 0 ? &ends : nullptr, handle >= 0 ? 1 : 0, std::min(waitMs, 1000));
+    }
+    kill(child, SIGKILL);
+    while (wait4(child, status, 0, usage) < 0 && errno == EINTR) {
+    }
+    if (handle >= 0) {
+        close(handle);
+    }
+    return false;
 }
 
 // Incompressible bytes, as a photo's are, made quickly.

@@ -1,28 +1,33 @@
 // One paint of each display mode into a 1600 × 1000 image, beside its limit: the same drawing
 // recorded through a recording surface and replayed straight to QPainter (the same polygons,
 // pens, brushes and texture tiles, with none of the drawing surface's bookkeeping). Both draw
-// the same pixels' worth, so the ratio is what the program's own drawing costs on top.
+// the same pixels' worth, so the ratio is what the program's own drawing costs on top. Both
+// sides of every ratio are timed on one clock, the processor time of the thread that paints,
+// and drawn through one path: a case painted as the window paints on screen has a limit recorded
+// as that paint draws, and is set beside a twin painted on screen too.
 //
 // Cases: the 40-row, 48-segment vessel at display quality 0, 1 and 2, its cutaway, one step of
 // continuous rotation (turn 1° and paint) at quality 2, the same vessel stacked to 200 rows, the
 // cutting summary of the 200 rows, the ring view of a 48-segment ring, and the vessel painted
-// with a user species made from a 4000 × 3000 photo at 1" (and at 0.1"), also at its first
-// paint after its file changed, painted as the window paints on screen, where the decode runs
-// beside the paint (the paint's own thread timed; how long until the texture shows is printed
-// beside it). At the end each case is printed with the
-// limit and the ratio against its target, and the absolute targets (quality 2 and a rotation
-// step under 16 ms; the photo vessel, warm and at its first paint, within 1.5× of the same
-// vessel in a built-in wood; a crafted 9 × 5,439,488 bitmap painted in well under a second or
-// refused).
+// with a user species made from a 4000 × 3000 photo at 1" (and at 0.1"). Then, painted as the
+// window paints on screen, the vessel in a built-in wood and its first paint with the photo
+// species after the photo's file changed: the picture is decoded beside the paint, which shows
+// the wood's colour, and the view repaints once it has landed. At the end each case is printed
+// with its limit and the ratio against its target, with the absolute targets (quality 2 and a
+// rotation step under 16 ms; the photo vessel within 1.5× of the same vessel in a built-in wood,
+// warm, and at its first paint on screen; the photo's texture shown within 100 ms of that first
+// paint; a crafted 9 × 5,439,488 bitmap painted in well under a second or refused).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -34,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,12 +147,33 @@ struct Case {
     int row = 0;
     const char* species = nullptr;  // every segment painted with it
     bool rotate = false;            // turn 1° before each paint
-    bool changed = false;           // the species' picture file changes before each paint
+    bool changed = false;           // the species' picture file has changed before each paint
     // Painted as the window paints on screen (the view's own paint event), where a picture is
-    // decoded beside the paint: timed on the paint's own thread, then waited for, untimed,
-    // until the picture has landed and the view has repainted with it.
+    // decoded beside the paint; after the paint, untimed, until the picture has landed and the
+    // view has repainted with it.
     bool onScreen = false;
 };
+
+// Longest wait for a picture decoded in the background to show: beyond it the measure fails.
+constexpr int kShownTimeoutMs = 10000;
+// The target of the time from the first paint with a photo species until its texture shows.
+constexpr double kShownTargetMs = 100.0;
+
+// Lets events through until done() holds, at most timeoutMs: false when it never did.
+template <typename Done>
+bool WaitUntil(Done done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    // A tick wakes the wait often enough to notice the deadline when nothing else happens.
+    QTimer tick;
+    tick.start(10);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 // The photo's file changes (as when it is saved again), and the catalogue lets go of the
 // texture it made from it: the next paint is the first with the picture.
@@ -164,6 +191,8 @@ struct Prepared {
     QImage image{kWidth, kHeight, QImage::Format_RGB32};
     QImage limitImage{kWidth, kHeight, QImage::Format_RGB32};
     std::shared_ptr<bench::PaintRecording> recording = std::make_shared<bench::PaintRecording>();
+    // Why the case cannot be measured; empty when it can.
+    std::string error;
 
     // From the start of the last paint on screen until its pictures showed, in seconds.
     double untilShown = 0;
@@ -173,9 +202,6 @@ struct Prepared {
     void Paint() {
         if (spec.rotate) {
             scene.View().Rotate(1);
-        }
-        if (spec.changed) {
-            ChangePhoto(spec.species);
         }
         if (spec.onScreen) {
             paintStart = std::chrono::steady_clock::now();
@@ -188,25 +214,39 @@ struct Prepared {
     }
     void Limit() { recording->Replay(limitImage); }
 
-    // Untimed: after a paint on screen, until its pictures have landed and the view (shown
-    // off screen) has painted with them by itself, so that no decode piles up for the next.
+    // Until the pictures decoded in the background for the last paint have landed and the view
+    // (shown off screen) has painted with them by itself; false when that did not happen in
+    // time.
+    bool UntilLanded() {
+        if (CTextureBitmap::DecodesInBackground() == 0) {
+            return true;
+        }
+        paintscenes::PaintsAfterLanding paints;
+        QWidget* viewport = scene.View().viewport();
+        viewport->installEventFilter(&paints);
+        const bool shown = WaitUntil([&paints] { return paints.count > 0; }, kShownTimeoutMs);
+        viewport->removeEventFilter(&paints);
+        return shown;
+    }
+
+    // Untimed: after a paint on screen, until its pictures show, so that no decode piles up
+    // for the next; then the photo's file changes, so that the next paint is again the first
+    // with it.
     void AfterPaint() {
         if (!spec.onScreen || paintStart == std::chrono::steady_clock::time_point{}) {
             return;
         }
-        if (CTextureBitmap::DecodesInBackground() > 0) {
-            paintscenes::PaintsAfterLanding paints;
-            QWidget* viewport = scene.View().viewport();
-            viewport->installEventFilter(&paints);
-            while (paints.count == 0) {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            }
-            viewport->removeEventFilter(&paints);
+        if (!UntilLanded()) {
+            error = "the picture decoded beside the paint did not show within " +
+                    std::to_string(kShownTimeoutMs / 1000) + " s";
         }
         untilShown +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - paintStart).count();
         ++shownCount;
         paintStart = {};
+        if (spec.changed) {
+            ChangePhoto(spec.species);
+        }
     }
 };
 
@@ -234,27 +274,57 @@ Prepared& Prepare(const std::string& name, const Case& spec) {
         }
         slot->image.fill(Qt::white);
         slot->limitImage.fill(Qt::white);
+        COstrandView& view = slot->scene.View();
         if (spec.onScreen) {
-            // The viewport as large as the image: the vessel fits it, so no scroll bar shows.
-            slot->scene.View().resize(kWidth, kHeight);
-            slot->scene.View().show();
+            // The viewport exactly as large as the image: the vessel fits it, so no scroll bar
+            // shows, and the window's paint draws what the recording below draws.
+            view.show();
+            QCoreApplication::processEvents();
+            const QSize frame = view.size() - view.viewport()->size();
+            view.resize(kWidth + frame.width(), kHeight + frame.height());
             QCoreApplication::processEvents();
         }
         // Warm: the first paint loads the textures the later ones find cached.
         slot->scene.Paint(slot->image, spec.mode, spec.quality);
-        std::unique_ptr<CDC> recorder = bench::CreateRecordingDC(slot->recording, kWidth, kHeight);
+        // The limit draws what a timed paint draws: on screen straight into the window's own
+        // surface, and at a first paint after the picture changed, with the picture not in yet.
+        if (spec.changed) {
+            ChangePhoto(spec.species);
+        }
+        std::unique_ptr<CDC> recorder =
+            bench::CreateRecordingDC(slot->recording, kWidth, kHeight, spec.onScreen);
+        if (spec.onScreen) {
+            recorder->SetLandingWaiter(view.GetLandingWaiter());
+        }
         slot->scene.Paint(recorder.get(), kWidth, kHeight, spec.mode, spec.quality);
+        if (spec.onScreen && !slot->UntilLanded()) {
+            slot->error = "the picture decoded beside the recorded paint did not show within " +
+                          std::to_string(kShownTimeoutMs / 1000) + " s";
+        }
+        if (spec.changed) {
+            ChangePhoto(spec.species);
+        }
     }
     return *slot;
 }
 
 void SideBySide(benchmark::State& state, const std::string& name, const Case& spec) {
     Prepared& p = Prepare(name, spec);
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
     p.untilShown = 0;
     p.shownCount = 0;
     bench::TimeSideBySide(
-        state, [&p] { p.Paint(); }, [&p] { p.Limit(); }, [&p] { p.AfterPaint(); },
-        spec.onScreen ? &bench::ThreadCpuSeconds : &bench::CpuSeconds);
+        state, [&p] { p.Paint(); }, [&p] { p.Limit(); },
+        [&p, &state] {
+            p.AfterPaint();
+            if (!p.error.empty()) {
+                state.SkipWithError(p.error.c_str());
+            }
+        },
+        &bench::ThreadCpuSeconds);
     if (p.shownCount > 0) {
         state.counters["shown_ms"] = p.untilShown / p.shownCount * 1e3;
     }
@@ -288,6 +358,8 @@ PAINT_CASE(Ring48, "vessel_40x48.tvo", VIEW_RING, 1, 2);
 PAINT_CASE(BuiltInWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, "Walnut");
 PAINT_CASE(PhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies);
 PAINT_CASE(FinePhotoWoodQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kFinePhotoSpecies);
+PAINT_CASE(BuiltInWoodOnScreenQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, "Walnut", false, false,
+           true);
 PAINT_CASE(FirstPhotoPaintQ2, "vessel_40x48.tvo", VIEW_VESSEL, 2, 0, kPhotoSpecies, false, true,
            true);
 
@@ -313,7 +385,9 @@ public:
         if (bench::SmokeRun()) {
             return;
         }
-        std::printf("\nProcessor time per paint (median of repetitions), against the limit:\n");
+        std::printf(
+            "\nProcessor time of the painting thread per paint, both sides alike (median of "
+            "repetitions), against the limit:\n");
         Compare("VesselQ0", 1.5);
         Compare("VesselQ1", 1.5);
         Compare("VesselQ2", 1.5, 16.0);
@@ -326,30 +400,38 @@ public:
         Compare("BuiltInWoodQ2", 1.5);
         Compare("PhotoWoodQ2", 1.5);
         Compare("FinePhotoWoodQ2", 1.5);
-        AgainstBuiltInWood("PhotoWoodQ2", "Photo/built-in");
-        AgainstBuiltInWood("FirstPhotoPaintQ2", "First photo/wood");
+        Compare("BuiltInWoodOnScreenQ2", 1.5);
+        AgainstBuiltInWood("PhotoWoodQ2", "BuiltInWoodQ2", "Photo/built-in");
+        AgainstBuiltInWood("FirstPhotoPaintQ2", "BuiltInWoodOnScreenQ2", "First photo/wood");
+        Shown("FirstPhotoPaintQ2", "First photo shown");
         std::fflush(stdout);
     }
 
 private:
-    // The case against the same vessel in Walnut, warm.
-    void AgainstBuiltInWood(const std::string& name, const char* label) {
+    // The case against the same vessel in Walnut, painted the same way.
+    void AgainstBuiltInWood(const std::string& name, const std::string& twin, const char* label) {
         const Result* photo = Find(name);
         if (photo == nullptr) {
             return;
         }
         const double photoMs = photo->ms;
-        const Result* wood = Find("BuiltInWoodQ2");
-        const double shownMs = photo->shownMs;
+        const Result* wood = Find(twin);
         if (wood != nullptr && wood->ms > 0) {
             const double ratio = photoMs / wood->ms;
-            std::printf("%-18s %8.2f ms  built-in wood %6.2f ms  ratio %.2fx  (target 1.5x) %s\n",
+            std::printf("%-22s %8.2f ms  built-in wood %6.2f ms  ratio %.2fx  (target 1.5x) %s\n",
                         label, photoMs, wood->ms, ratio, ratio <= 1.5 ? "ok" : "OVER");
         }
-        if (shownMs > 0) {
-            std::printf("%-18s %8.2f ms  from that paint until its texture shows (information)\n",
-                        "  texture shown", shownMs);
+    }
+
+    // From the first paint with the photo species until its texture shows, wall-clock time.
+    void Shown(const std::string& name, const char* label) {
+        const Result* r = Find(name);
+        if (r == nullptr || r->shownMs <= 0) {
+            return;
         }
+        std::printf(
+            "%-22s %8.2f ms  from that paint until its texture shows  (target %.0f ms) %s\n", label,
+            r->shownMs, kShownTargetMs, r->shownMs <= kShownTargetMs ? "ok" : "OVER");
     }
 
     struct Result {
@@ -397,7 +479,7 @@ private:
             return;
         }
         const bool ok = r->ratio <= target && (absoluteMs == 0 || r->ms < absoluteMs);
-        std::printf("%-18s %8.2f ms  limit %8.2f ms  ratio %.2fx  (target %.1fx%s) %s\n",
+        std::printf("%-22s %8.2f ms  limit %8.2f ms  ratio %.2fx  (target %.1fx%s) %s\n",
                     name.c_str(), r->ms, r->limitMs, r->ratio, target,
                     absoluteMs > 0 ? ", < 16 ms" : "", ok ? "ok" : "OVER");
     }

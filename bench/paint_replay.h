@@ -4,11 +4,11 @@
 // straight to QPainter. The recording keeps what reached the device (polygons, pens, brushes,
 // texture tiles, text, blits between off-screen bitmaps) with every Qt object made up front, so
 // the replay is only the QPainter calls that put those pixels down: no mapping, no attribute
-// bookkeeping, no object making, no copies.
+// bookkeeping, no object making, no copies. Pens, brushes, fonts and clip paths are made by
+// the program's own translation (platform/qt/qpainter_style.h), so the limit follows the program.
 
 #include <QBrush>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -27,6 +27,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dc_backend.h"
 #include "platform/qt/qpainter_dc.h"
+#include "platform/qt/qpainter_style.h"
 
 namespace bench {
 
@@ -170,6 +171,7 @@ public:
     std::unique_ptr<platform::DcBackend> CreateCompatible() override {
         platform::DeviceCaps caps = m_caps;
         caps.printing = false;
+        caps.windowBuffered = false;
         return std::make_unique<RecordingBackend>(m_recording, caps, m_measurer, true);
     }
     const platform::TextMeasurer& Measurer() const override { return *m_measurer; }
@@ -196,7 +198,7 @@ public:
         PaintRecording::Op op = Start(PaintRecording::Kind::Clip);
         op.clip = clip != nullptr;
         if (clip) {
-            op.path = PathOf(*clip);
+            op.path = platform::PathOf(*clip);
         }
         Add(std::move(op));
     }
@@ -263,8 +265,8 @@ public:
         PaintRecording::Op op = Start(PaintRecording::Kind::Rect);
         QLinearGradient gradient(vertical ? QPointF(0, p0.y) : QPointF(p0.x, 0),
                                  vertical ? QPointF(0, p1.y) : QPointF(p1.x, 0));
-        gradient.setColorAt(0, Color(from));
-        gradient.setColorAt(1, Color(to));
+        gradient.setColorAt(0, platform::ColorOf(from));
+        gradient.setColorAt(1, platform::ColorOf(to));
         op.brush = QBrush(gradient);
         op.rect = QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
         Add(std::move(op));
@@ -273,12 +275,12 @@ public:
               const RECT* clip, const platform::DeviceState& state) override {
         PaintRecording::Op op = Start(PaintRecording::Kind::Text);
         const platform::FontMetrics metrics = m_measurer->Metrics(font);
-        op.font = FontOf(font);
+        op.font = platform::FontOf(font);
         op.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         op.baseline = QPoint(topLeft.x, topLeft.y + metrics.ascent);
-        op.pen = QPen(Color(state.textColor));
+        op.pen = QPen(platform::ColorOf(state.textColor));
         op.opaque = state.bkMode == OPAQUE;
-        op.background = Color(state.bkColor);
+        op.background = platform::ColorOf(state.bkColor);
         op.textBackground =
             QRect(topLeft.x, topLeft.y, m_measurer->Width(font, text), metrics.Height());
         if (clip != nullptr) {
@@ -315,11 +317,6 @@ public:
     }
 
 private:
-    static QColor Color(COLORREF c) {
-        return QColor(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)),
-                      static_cast<int>(GetBValue(c)));
-    }
-
     static QPolygon ToPolygon(const POINT* points, int count) {
         QPolygon polygon(count);
         for (int i = 0; i < count; ++i) {
@@ -332,124 +329,16 @@ private:
         return QRectF(box.left, box.top, box.right - box.left, box.bottom - box.top);
     }
 
-    static QPainterPath PathOf(const platform::RegionShape& region) {
-        QPainterPath path;
-        if (region.op == 0) {
-            if (region.isRect) {
-                path.addRect(QRectF(region.rect.left, region.rect.top,
-                                    region.rect.right - region.rect.left,
-                                    region.rect.bottom - region.rect.top));
-            } else if (region.polygon.size() >= 3) {
-                QPolygonF polygon;
-                for (const POINT& p : region.polygon) {
-                    polygon << QPointF(p.x, p.y);
-                }
-                path.addPolygon(polygon);
-                path.closeSubpath();
-                path.setFillRule(region.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-            }
-            return path;
+    // A pattern's texture brush, made once per pattern as the program's context makes it.
+    QBrush PatternBrush(const platform::BrushSpec& brush) {
+        if (brush.style != BS_PATTERN || !brush.pattern || brush.pattern->width <= 0) {
+            return QBrush();
         }
-        const QPainterPath a = PathOf(*region.a);
-        const QPainterPath b = PathOf(*region.b);
-        switch (region.op) {
-            case RGN_AND:
-                return a.intersected(b);
-            case RGN_OR:
-                return a.united(b);
-            case RGN_DIFF:
-                return a.subtracted(b);
-            default:
-                return a.united(b).subtracted(a.intersected(b));
+        QBrush& made = m_patterns[brush.pattern.get()];
+        if (made.style() != Qt::TexturePattern) {
+            made = QBrush(platform::ImageOfPattern(*brush.pattern).copy());
         }
-    }
-
-    static QPen PenOf(const platform::DeviceState& state) {
-        if (state.penStyle == PS_NULL) {
-            return QPen(Qt::NoPen);
-        }
-        QPen pen(Color(state.penColor));
-        pen.setWidth(state.penWidth);
-        if (state.penWidth <= 1) {
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-            switch (state.penStyle) {
-                case PS_DASH:
-                    pen.setDashPattern({18, 6});
-                    break;
-                case PS_DOT:
-                    pen.setDashPattern({3, 3});
-                    break;
-                case PS_DASHDOT:
-                    pen.setDashPattern({9, 6, 3, 6});
-                    break;
-                case PS_DASHDOTDOT:
-                    pen.setDashPattern({9, 3, 3, 3, 3, 3});
-                    break;
-                default:
-                    break;
-            }
-        } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-        }
-        return pen;
-    }
-
-    QBrush BrushOf(const platform::BrushSpec& brush) {
-        switch (brush.style) {
-            case BS_SOLID:
-                return QBrush(Color(brush.color));
-            case BS_HATCHED: {
-                static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                         Qt::FDiagPattern, Qt::BDiagPattern,
-                                                         Qt::CrossPattern, Qt::DiagCrossPattern};
-                return QBrush(Color(brush.color), hatches[std::clamp(brush.hatch, 0, 5)]);
-            }
-            case BS_PATTERN: {
-                if (!brush.pattern || brush.pattern->width <= 0) {
-                    return QBrush(Qt::NoBrush);
-                }
-                QBrush& made = m_patterns[brush.pattern.get()];
-                if (made.style() != Qt::TexturePattern) {
-                    made = QBrush(QImage(reinterpret_cast<const uchar*>(brush.pattern->bits.data()),
-                                         brush.pattern->width, brush.pattern->height,
-                                         static_cast<qsizetype>(brush.pattern->width) * 4,
-                                         QImage::Format_RGB32)
-                                      .copy());
-                }
-                QBrush result = made;
-                if (brush.tileWidth > 0 && brush.tileHeight > 0) {
-                    result.setTransform(QTransform::fromScale(
-                        brush.tileWidth / static_cast<double>(brush.pattern->width),
-                        brush.tileHeight / static_cast<double>(brush.pattern->height)));
-                }
-                return result;
-            }
-            default:
-                return QBrush(Qt::NoBrush);
-        }
-    }
-
-    static QFont FontOf(const platform::DeviceFont& font) {
-        QFont qfont;
-        qfont.setFamilies({platform::FontFamilyFor(font.face)});
-        qfont.setWeight(
-            static_cast<QFont::Weight>(std::clamp((font.weight + 50) / 100 * 100, 100, 900)));
-        qfont.setItalic(font.italic);
-        qfont.setUnderline(font.underline);
-        qfont.setStrikeOut(font.strikeOut);
-        int pixels = std::max(1, std::abs(font.height));
-        qfont.setPixelSize(pixels);
-        if (font.height > 0) {
-            QFontMetricsF fm(qfont);
-            const double cell = fm.ascent() + fm.descent();
-            if (cell > 0) {
-                pixels = std::max(1, qRound(pixels * static_cast<double>(pixels) / cell));
-                qfont.setPixelSize(pixels);
-            }
-        }
-        return qfont;
+        return made;
     }
 
     PaintRecording::Op Start(PaintRecording::Kind kind) const {
@@ -461,11 +350,12 @@ private:
 
     void Style(PaintRecording::Op& op, const platform::DeviceState& state,
                const platform::BrushSpec* brush) {
-        op.pen = PenOf(state);
-        op.brush = brush != nullptr ? BrushOf(*brush) : QBrush(Qt::NoBrush);
+        op.pen = platform::PenOf(state);
+        op.brush = brush != nullptr ? platform::BrushOf(*brush, PatternBrush(*brush))
+                                    : QBrush(Qt::NoBrush);
         op.brushOrigin = QPoint(state.brushOrg.x, state.brushOrg.y);
         op.opaque = state.bkMode == OPAQUE;
-        op.background = Color(state.bkColor);
+        op.background = platform::ColorOf(state.bkColor);
     }
 
     void Add(PaintRecording::Op op) {
@@ -483,12 +373,14 @@ private:
     std::map<const DibPixels*, QImage> m_sources;
 };
 
-// A surface of the given size that records into recording.
+// A surface of the given size that records into recording. windowBuffered: as a window's own
+// surface, which the drawing paints on straight, without a copy of its own in between.
 inline std::unique_ptr<CDC> CreateRecordingDC(std::shared_ptr<PaintRecording> recording, int width,
-                                              int height) {
+                                              int height, bool windowBuffered = false) {
     platform::DeviceCaps caps;
     caps.width = width;
     caps.height = height;
+    caps.windowBuffered = windowBuffered;
     return std::make_unique<CDC>(std::make_unique<RecordingBackend>(
         std::move(recording), caps, platform::CreateQtTextMeasurer(), false));
 }

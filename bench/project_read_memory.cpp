@@ -47,8 +47,11 @@ int Open(const std::string& path) {
                                                                                                 : 1;
 }
 
+// A save or open of the project that takes longer than this has hung.
+constexpr double kChildTimeoutSeconds = 300;
+
 // Runs this program again with the arguments; the child's peak resident size in kB, or -1
-// when it failed.
+// when it failed or did not end in time.
 long RunChild(const std::vector<std::string>& args) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -64,8 +67,15 @@ long RunChild(const std::vector<std::string>& args) {
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (pid < 0) {
+        return -1;
+    }
+    if (!bench::WaitForChild(pid, kChildTimeoutSeconds, &status, &usage)) {
+        std::printf("a child (%s) did not end within %d s\n", args.front().c_str(),
+                    static_cast<int>(kChildTimeoutSeconds));
+        return -1;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return -1;
     }
     return usage.ru_maxrss;

@@ -242,6 +242,9 @@ std::string SelfPath() {
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
+// A start that takes longer than this has hung.
+constexpr double kStartTimeoutSeconds = 60;
+
 // Spawns this program with --start=<which> and waits for it: the seconds from spawn to exit, or
 // an error text when the child failed.
 StartResult SpawnStart(const char* which) {
@@ -257,7 +260,10 @@ StartResult SpawnStart(const char* which) {
     }
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    if (!bench::WaitForChild(child, kStartTimeoutSeconds, &status, &usage)) {
+        result.error = std::string("the ") + which + " start did not end within " +
+                       std::to_string(static_cast<int>(kStartTimeoutSeconds)) + " s";
+        return result;
     }
     result.seconds = Seconds(start);
     result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +

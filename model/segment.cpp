@@ -114,6 +114,11 @@ CIndividualSegment* CSegment::GetIndividualSegment(int n) {
     if (n < 1 || n > GetSegmentCount()) {
         return nullptr;
     }
+    // Records are mostly made in order of their numbers, by the first drawing.
+    if (static_cast<std::size_t>(n) <= m_segments.size() &&
+        m_segments[static_cast<std::size_t>(n) - 1]->m_nNumber == n) {
+        return m_segments[static_cast<std::size_t>(n) - 1].get();
+    }
     if (const auto found = m_segmentsByNumber.find(n); found != m_segmentsByNumber.end()) {
         return found->second;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -241,17 +242,28 @@ void CSegment::DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, boo
     ClearDrawnFlags(0, true);
     if (bySegment) {
         const BandLayout band(outline, depthSign);
+        // Where segments meet without a gap, a segment's end angle is often exactly the one its
+        // neighbour began at: that corner is not worked out twice.
+        double lastTop = std::numeric_limits<double>::quiet_NaN();
+        double lastBottom = std::numeric_limits<double>::quiet_NaN();
+        BandLayout::Corner lastKt{};
+        BandLayout::Corner lastKb{};
         for (int i = 1; i <= n; ++i) {
             CIndividualSegment* const record = GetIndividualSegment(i);
             const double kTop = startTop + (i - 1) * pitchTop;
             const double kBottom = startBottom + (i - 1) * pitchBottom;
             const BandLayout::Corner kt = band.Top(kTop);
-            const BandLayout::Corner et = band.Top(kTop - t);
+            const BandLayout::Corner et = kTop - t == lastTop ? lastKt : band.Top(kTop - t);
+            lastTop = kTop;
+            lastKt = kt;
             if (kt.Behind() && et.Behind()) {
                 continue;
             }
             const BandLayout::Corner kb = band.Bottom(kBottom);
-            const BandLayout::Corner eb = band.Bottom(kBottom - t);
+            const BandLayout::Corner eb =
+                kBottom - t == lastBottom ? lastKb : band.Bottom(kBottom - t);
+            lastBottom = kBottom;
+            lastKb = kb;
             if (spacerEdge == 0.0) {
                 const std::optional<CQuad> quad = band.Place(kt, et, eb, kb);
                 FillSegmentPolygon(pDC, this, i, *quad, edgeLength, height, 0);

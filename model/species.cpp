@@ -373,8 +373,9 @@ CTextureBitmap* cSpecies::GetTexture(const char* name,
         return nullptr;
     }
     const bool allTextures = g_settings.m_nDisplayQuality == 2;
+    const std::string_view wanted(name);
     for (auto it = m_textureCache.begin(); it != m_textureCache.end(); ++it) {
-        if (it->strName.empty() || it->strName != name || !(it->bTextured || allTextures)) {
+        if (it->strName.empty() || it->strName != wanted || !(it->bTextured || allTextures)) {
             continue;
         }
         CTextureBitmap& cached = *it->pBitmap;

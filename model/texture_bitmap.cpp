@@ -619,8 +619,10 @@ std::optional<std::string> CTextureBitmap::CheckPictureHeader(const std::string&
 }
 
 std::shared_ptr<const DibPixels> CTextureBitmap::GetTilePixels(int width, int height) {
-    // Pictures that fit a processor's caches are tiled as they are, pixel for pixel.
-    constexpr std::int64_t kSmallPicture = std::int64_t{1} << 20;
+    // Pictures that fit a processor's second-level cache (every built-in texture does) are
+    // tiled as they are, pixel for pixel; a larger one, read every few pixels for a smaller
+    // copy, would cost a cache miss for nearly every pixel filled.
+    constexpr std::int64_t kSmallPicture = std::int64_t{1} << 17;
     const std::shared_ptr<DibPixels>& pixels = SharedPixels();
     if (!pixels || width <= 0 || height <= 0 ||
         std::int64_t{pixels->width} * pixels->height <= kSmallPicture) {

@@ -9,8 +9,8 @@ set(reports ${ROOT}/tests/data/bench)
 execute_process(COMMAND ${verdict} ${reports}/report_over.txt "tornivo_paint_bench (status 1)"
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 set(expected "Verdict: over its limit: Write/compressed, peak memory opening the plain project, \
-Start in a new process, VesselQ2, Photo/built-in, First photo/wood. did not run to its end: tornivo_paint_bench \
-(status 1).\n")
+Start in a new process, VesselQ2, Photo/built-in, First photo/wood, First photo shown. did not \
+run to its end: tornivo_paint_bench (status 1).\n")
 if(NOT rc EQUAL 1 OR NOT out STREQUAL expected)
   message(FATAL_ERROR "over the limit: status ${rc}, said\n${out}instead of\n${expected}")
 endif()

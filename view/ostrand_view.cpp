@@ -21,6 +21,7 @@
 #include "document/ostrand_doc.h"
 #include "model/quad.h"
 #include "model/segment_types.h"
+#include "model/species.h"
 #include "model/texture_bitmap.h"
 #include "platform/background.h"
 #include "platform/qt/qpainter_dc.h"

@@ -184,6 +184,11 @@ public:
     // the last one (every step of a rotation) reuses it instead of making a new one.
     CBitmap* GetPaintBitmap(CDC* pDC, double scale);
     double GetZoom() const { return m_dZoom; }
+    // Who this view's paints on screen draw for: a drawing given it shows a wood's colour until
+    // its picture is in, as the window's own paint does.
+    const std::shared_ptr<platform::LandingWaiter>& GetLandingWaiter() const {
+        return m_pLandingWaiter;
+    }
     // The frame keeps its zoom box and the view in step with this; a factor that is not a
     // positive number changes nothing.
     void SetZoom(double zoom);

@@ -1,6 +1,7 @@
 #include "platform/gdi/dc.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -263,6 +264,12 @@ POINT CDC::SetViewportOrg(int x, int y) {
 
 POINT CDC::ToDevice(int x, int y) const {
     const State& s = m_state;
+    if (s.viewportExt.cx == s.windowExt.cx && s.viewportExt.cy == s.windowExt.cy &&
+        s.windowExt.cx != 0 && s.windowExt.cy != 0) {
+        // One logical unit per pixel (the screen's drawings): a shift, without scaling.
+        return {Clamp32(std::int64_t{Clamp32(std::int64_t{x} - s.windowOrg.x)} + s.viewportOrg.x),
+                Clamp32(std::int64_t{Clamp32(std::int64_t{y} - s.windowOrg.y)} + s.viewportOrg.y)};
+    }
     return {Clamp32(std::int64_t{
                         Scale(std::int64_t{x} - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx)} +
                     s.viewportOrg.x),
@@ -640,9 +647,17 @@ bool CDC::Polygon(const POINT* points, int count) {
     if (!m_backend || points == nullptr || count < 2) {
         return false;
     }
-    std::vector<POINT> device(points, points + count);
-    LPtoDP(device.data(), count);
-    m_backend->Polygon(device.data(), count, DrawState());
+    // Most polygons are quads: their device points stay on the stack.
+    std::array<POINT, 8> few;
+    std::vector<POINT> many;
+    POINT* device = few.data();
+    if (count > static_cast<int>(few.size())) {
+        many.resize(static_cast<std::size_t>(count));
+        device = many.data();
+    }
+    std::copy(points, points + count, device);
+    LPtoDP(device, count);
+    m_backend->Polygon(device, count, DrawState());
     if (m_log != nullptr) {
         m_log->Polygon(points, count);
     }

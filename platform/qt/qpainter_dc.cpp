@@ -20,15 +20,13 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "platform/qt/qpainter_style.h"
 
 namespace platform {
 
 namespace {
-
-QColor ToQColor(COLORREF c) {
-    return QColor(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)),
-                  static_cast<int>(GetBValue(c)));
-}
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -96,7 +94,7 @@ private:
     const Entry& Find(const DeviceFont& font) const {
         auto it = m_cache.find(font);
         if (it == m_cache.end()) {
-            QFont qfont = MakeFont(font);
+            QFont qfont = FontOf(font, m_device);
             QFontMetrics fm(qfont, m_device);
             const int dpiX = m_device != nullptr ? m_device->logicalDpiX() : 0;
             const int dpiY = m_device != nullptr ? m_device->logicalDpiY() : 0;
@@ -110,80 +108,9 @@ private:
         return it->second;
     }
 
-    QFont MakeFont(const DeviceFont& font) const {
-        QFont qfont;
-        qfont.setFamilies({FontFamilyFor(font.face)});
-        const int weight = std::clamp((font.weight + 50) / 100 * 100, 100, 900);
-        qfont.setWeight(static_cast<QFont::Weight>(weight));
-        qfont.setItalic(font.italic);
-        qfont.setUnderline(font.underline);
-        qfont.setStrikeOut(font.strikeOut);
-        int pixels = std::max(1, std::abs(font.height));
-        qfont.setPixelSize(pixels);
-        if (font.height > 0) {
-            // A cell height: find the character size whose ascent and descent fill it.
-            QFontMetricsF fm(qfont, m_device);
-            const double cell = fm.ascent() + fm.descent();
-            if (cell > 0) {
-                pixels = std::max(1, qRound(pixels * static_cast<double>(pixels) / cell));
-                qfont.setPixelSize(pixels);
-            }
-        }
-        return qfont;
-    }
-
     const QPaintDevice* m_device;
     mutable std::map<DeviceFont, Entry> m_cache;
 };
-
-QPainterPath PathOf(const RegionShape& region) {
-    QPainterPath path;
-    if (region.op == 0) {
-        if (region.isRect) {
-            path.addRect(QRectF(region.rect.left, region.rect.top,
-                                region.rect.right - region.rect.left,
-                                region.rect.bottom - region.rect.top));
-        } else if (region.polygon.size() >= 3) {
-            QPolygonF polygon;
-            for (const POINT& p : region.polygon) {
-                polygon << QPointF(p.x, p.y);
-            }
-            path.addPolygon(polygon);
-            path.closeSubpath();
-            path.setFillRule(region.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        }
-        return path;
-    }
-    // A fill clipped to its outline on a surface without a clip of its own: the surface's
-    // rectangle holds the outline, so the outline is the region, without a path operation.
-    if (region.op == RGN_AND) {
-        const auto contains = [](const RegionShape& outer, const RegionShape& inner) {
-            return outer.op == 0 && outer.isRect && inner.box.left >= outer.rect.left &&
-                   inner.box.top >= outer.rect.top && inner.box.right <= outer.rect.right &&
-                   inner.box.bottom <= outer.rect.bottom;
-        };
-        if (contains(*region.a, *region.b)) {
-            return PathOf(*region.b);
-        }
-        if (contains(*region.b, *region.a)) {
-            return PathOf(*region.a);
-        }
-    }
-    const QPainterPath a = PathOf(*region.a);
-    const QPainterPath b = PathOf(*region.b);
-    switch (region.op) {
-        case RGN_AND:
-            return a.intersected(b);
-        case RGN_OR:
-            return a.united(b);
-        case RGN_DIFF:
-            return a.subtracted(b);
-        case RGN_XOR:
-            return a.united(b).subtracted(a.intersected(b));
-        default:
-            return path;
-    }
-}
 
 // Shrinks by combining every source pixel that falls on a target pixel, bitwise AND (dark
 // lines survive) or OR (light ones do), which is what those stretch modes mean.
@@ -277,7 +204,7 @@ public:
             return;
         }
         UsePen(state);
-        m_painter.drawPolyline(ToPolygon(points, count));
+        m_painter.drawPolyline(ToQPoints(points, count), count);
     }
 
     void Polygon(const POINT* points, int count, const DeviceState& state) override {
@@ -287,7 +214,7 @@ public:
         UsePen(state);
         UseBrush(*state.brush, state);
         // Polygons always fill alternately, the surface's only polygon mode.
-        m_painter.drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
+        m_painter.drawPolygon(ToQPoints(points, count), count, Qt::OddEvenFill);
     }
 
     void Ellipse(const RECT& box, const DeviceState& state) override {
@@ -340,8 +267,8 @@ public:
         }
         QLinearGradient gradient(vertical ? QPointF(0, p0.y) : QPointF(p0.x, 0),
                                  vertical ? QPointF(0, p1.y) : QPointF(p1.x, 0));
-        gradient.setColorAt(0, ToQColor(from));
-        gradient.setColorAt(1, ToQColor(to));
+        gradient.setColorAt(0, ColorOf(from));
+        gradient.setColorAt(1, ColorOf(to));
         m_painter.fillRect(
             QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), gradient);
     }
@@ -362,10 +289,10 @@ public:
         if (state.bkMode == OPAQUE) {
             m_painter.fillRect(
                 QRect(topLeft.x, topLeft.y, m_measurer.Width(font, text), metrics.Height()),
-                ToQColor(state.bkColor));
+                ColorOf(state.bkColor));
         }
         m_painter.setFont(m_measurer.Font(font));
-        m_painter.setPen(ToQColor(state.textColor));
+        m_painter.setPen(ColorOf(state.textColor));
         m_painter.drawText(QPoint(topLeft.x, topLeft.y + metrics.ascent), FromUtf8(text));
         m_painter.restore();
     }
@@ -436,90 +363,61 @@ private:
         }
     }
 
-    static QPolygon ToPolygon(const POINT* points, int count) {
-        QPolygon polygon(count);
+    // The points in Qt's type, in a buffer kept from call to call.
+    const QPoint* ToQPoints(const POINT* points, int count) {
+        m_points.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            polygon.setPoint(i, points[i].x, points[i].y);
+            m_points[static_cast<std::size_t>(i)] = QPoint(points[i].x, points[i].y);
         }
-        return polygon;
+        return m_points.data();
     }
 
     static QRectF BoxOf(const RECT& box) {
         return QRectF(box.left, box.top, box.right - box.left, box.bottom - box.top);
     }
 
+    // A drawing switches between a few pens and brushes (a fill without outline, then its
+    // outline, segment after segment): each is made once and handed to the painter as the same
+    // object, which the painter recognises and does not take up again; what the painter already
+    // holds is not set again.
     void UsePen(const DeviceState& state) {
-        const auto key = std::make_tuple(state.penStyle, state.penWidth, state.penColor);
-        if (!m_hasPen || key != m_penKey) {
-            m_pen = PenOf(state);
-            m_penKey = key;
-            m_hasPen = true;
-        }
-        m_painter.setPen(m_pen);
-        m_painter.setBackgroundMode(state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-        m_painter.setBackground(ToQColor(state.bkColor));
-    }
-
-    static QPen PenOf(const DeviceState& state) {
         if (state.penStyle == PS_NULL) {
-            return QPen(Qt::NoPen);
-        }
-        QPen pen(ToQColor(state.penColor));
-        pen.setWidth(state.penWidth);
-        if (state.penWidth <= 1) {
-            // Thin lines leave out their last pixel, as they always have.
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-            // Dash lengths in device pixels, whatever the mapping.
-            switch (state.penStyle) {
-                case PS_DASH:
-                    pen.setDashPattern({18, 6});
-                    break;
-                case PS_DOT:
-                    pen.setDashPattern({3, 3});
-                    break;
-                case PS_DASHDOT:
-                    pen.setDashPattern({9, 6, 3, 6});
-                    break;
-                case PS_DASHDOTDOT:
-                    pen.setDashPattern({9, 3, 3, 3, 3, 3});
-                    break;
-                default:
-                    break;
-            }
+            m_painter.setPen(m_noPen);
         } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
+            const auto key = std::make_tuple(state.penStyle, state.penWidth, state.penColor);
+            if (!m_hasPen || key != m_penKey) {
+                m_pen = PenOf(state);
+                m_penKey = key;
+                m_hasPen = true;
+            }
+            m_painter.setPen(m_pen);
         }
-        return pen;
+        const Qt::BGMode mode = state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+        if (m_painter.backgroundMode() != mode) {
+            m_painter.setBackgroundMode(mode);
+        }
+        const QColor background = ColorOf(state.bkColor);
+        const QBrush& held = m_painter.background();
+        if (held.style() != Qt::SolidPattern || held.color() != background) {
+            m_painter.setBackground(background);
+        }
     }
 
     void UseBrush(const BrushSpec& brush, const DeviceState& state) {
-        m_painter.setBrush(BrushOf(brush));
-        m_painter.setBrushOrigin(state.brushOrg.x, state.brushOrg.y);
-    }
-
-    QBrush BrushOf(const BrushSpec& brush) {
-        switch (brush.style) {
-            case BS_SOLID:
-                return QBrush(ToQColor(brush.color));
-            case BS_HATCHED: {
-                static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                         Qt::FDiagPattern, Qt::BDiagPattern,
-                                                         Qt::CrossPattern, Qt::DiagCrossPattern};
-                return QBrush(ToQColor(brush.color), hatches[std::clamp(brush.hatch, 0, 5)]);
+        if (brush.style == BS_SOLID) {
+            if (!m_hasSolid || brush.color != m_solidColor) {
+                m_solid = BrushOf(brush, QBrush());
+                m_solidColor = brush.color;
+                m_hasSolid = true;
             }
-            case BS_PATTERN: {
-                QBrush pattern = PatternBrush(brush.pattern);
-                if (brush.tileWidth > 0 && brush.tileHeight > 0 && brush.pattern) {
-                    pattern.setTransform(QTransform::fromScale(
-                        brush.tileWidth / static_cast<double>(brush.pattern->width),
-                        brush.tileHeight / static_cast<double>(brush.pattern->height)));
-                }
-                return pattern;
-            }
-            default:
-                return QBrush(Qt::NoBrush);
+            m_painter.setBrush(m_solid);
+        } else {
+            m_painter.setBrush(
+                BrushOf(brush, brush.style == BS_PATTERN ? PatternBrush(brush.pattern) : QBrush()));
+        }
+        const QPoint origin(state.brushOrg.x, state.brushOrg.y);
+        if (m_painter.brushOrigin() != origin) {
+            m_painter.setBrushOrigin(origin);
         }
     }
 
@@ -535,10 +433,10 @@ private:
             std::erase_if(m_patterns, [this](const auto& entry) {
                 return entry.second.first.use_count() == 1 && !IsCurrentBrush(entry.second.second);
             });
-            const QImage image(reinterpret_cast<const uchar*>(pattern->bits.data()), pattern->width,
-                               pattern->height, static_cast<qsizetype>(pattern->width) * 4,
-                               QImage::Format_RGB32);
-            it = m_patterns.emplace(pattern.get(), std::make_pair(pattern, QBrush(image))).first;
+            it = m_patterns
+                     .emplace(pattern.get(),
+                              std::make_pair(pattern, QBrush(ImageOfPattern(*pattern))))
+                     .first;
         }
         return it->second.second;
     }
@@ -561,6 +459,11 @@ private:
     bool m_hasPen = false;
     std::tuple<int, int, COLORREF> m_penKey;
     QPen m_pen;
+    const QPen m_noPen{Qt::NoPen};
+    bool m_hasSolid = false;
+    COLORREF m_solidColor = 0;
+    QBrush m_solid;
+    std::vector<QPoint> m_points;
     std::map<const DibPixels*, std::pair<std::shared_ptr<const DibPixels>, QBrush>> m_patterns;
     QPainter m_painter;
 };

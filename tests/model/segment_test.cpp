@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -141,9 +142,12 @@ TEST(Ring, AnUprightCompoundHasNoHeightAndStaysImpossible) {
         double upperId;
         bool valid;
     } cases[] = {
-        {40.0, 0.7867, 5.1187, true}, {89.9, 537.1474, 5.6940, true},  // tan 89.9 = 572.957 times
-                                                                       // half of 6.5 - 4.625
-        {90.0, 0.0, 5.6940, false},   {270.0, 0.0, 7.7646, false},    {-90.0, 0.0, 7.7646, false},
+        {40.0, 0.7867, 5.1187, true},
+        {89.9, 537.1474, 5.6940, true},  // tan 89.9 = 572.957 times
+                                         // half of 6.5 - 4.625
+        {90.0, 0.0, 5.6940, false},
+        {270.0, 0.0, 7.7646, false},
+        {-90.0, 0.0, 7.7646, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slope);
@@ -460,3 +464,26 @@ TEST(Ring, HitTestYCoversTheOutlineInclusive) {
 }
 
 }  // namespace
+
+// The records of a ring are found by their numbers, whatever order they were made in: a drawing
+// makes them in order, a project file or a paint of single segments in any order.
+TEST(Ring, EachSegmentRecordIsFoundByItsNumberWhateverTheOrderItWasMadeIn) {
+    const std::vector<std::vector<int>> orders = {
+        {1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1}, {3, 1, 2, 6, 4, 5}, {2, 4, 6, 1, 3, 5}};
+    for (const std::vector<int>& order : orders) {
+        auto row = Ring(res::IDS_RING_FLAT);
+        CSegment& ring = *row->m_pSegment;
+        ring.SetSegmentCount(6);
+        std::map<int, CIndividualSegment*> made;
+        for (int n : order) {
+            made[n] = ring.GetIndividualSegment(n);
+        }
+        for (int n = 1; n <= 6; ++n) {
+            ASSERT_NE(made[n], nullptr);
+            EXPECT_EQ(ring.GetIndividualSegment(n), made[n]) << n;
+            EXPECT_EQ(ring.GetIndividualSegment(n)->m_nNumber, n);
+        }
+        EXPECT_EQ(ring.GetIndividualSegments().size(), 6u);
+        EXPECT_EQ(ring.GetIndividualSegment(7), nullptr);
+    }
+}

@@ -568,3 +568,30 @@ TEST_F(SpeciesStore, SeparatorsInsideNamesAndPathsDoNotCorruptTheValue) {
 }
 
 }  // namespace
+
+// Lookups go through the catalogue's index of names: a species added or deleted between them is
+// seen at once, and so is a name changed in place.
+TEST_F(SpeciesStore, LookupsNeverHideAChange) {
+    cSpecies species(m_store);
+    {
+        EXPECT_EQ(species.Find("Bogwood"), species.m_species.end());
+        EXPECT_EQ(species.GetBitmapId("Bogwood"), 0);
+        species.AddSpecies(Node("Bogwood", RGB(1, 2, 3), cSpecies::SPECIES_CUSTOM, 0));
+        auto bogwood = species.Find("bogwood");
+        ASSERT_NE(bogwood, species.m_species.end());
+        EXPECT_EQ(species.GetColor("Bogwood"), RGB(1, 2, 3));
+        EXPECT_EQ(species.Find("Walnut")->strName, "Walnut");
+        EXPECT_EQ(species.GetBitmapId("Walnut"), 181);
+        EXPECT_EQ(species.GetBitmapId("Walnut"), 181);
+        EXPECT_EQ(species.Find("bogwood"), bogwood);
+        species.DeleteSpecies(bogwood);
+        EXPECT_EQ(species.Find("bogwood"), species.m_species.end());
+        EXPECT_EQ(species.GetColor("Bogwood"), 0u);
+    }
+    // Other code may edit the list in place.
+    species.Find("Walnut")->strName = "Black Walnut";
+    species.Find("Walnut");
+    EXPECT_EQ(species.Find("Walnut"), species.m_species.end());
+    EXPECT_EQ(species.GetBitmapId("Black Walnut"), 181);
+    EXPECT_EQ(species.GetBitmapId("Walnut"), 0);
+}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/row_collection.h"
@@ -18,8 +19,8 @@
 #include "model/texture_bitmap.h"
 #include "platform/gdi/recording_dc.h"
 #include "resources/string_ids.h"
-#include "texture_test_support.h"
 #include "tests/support/drawing_objects.h"
+#include "texture_test_support.h"
 
 namespace {
 
@@ -327,9 +328,23 @@ TEST(TexturePixels, PhotosAreTiledFromEveryFewPixelsTexturesAsTheyAre) {
     EXPECT_EQ(photo.GetTilePixels(80, 60), reduced);  // made once
     EXPECT_EQ(photo.GetTilePixels(4000, 3000).get(), photo.Pixels());
 
-    CTextureBitmap texture;
-    ASSERT_TRUE(texture.CreateBitmap(400, 100));
-    EXPECT_EQ(texture.GetTilePixels(10, 10).get(), texture.Pixels());
+    // A photo decoded at an eighth of its size is still far larger than a copy of 100 x 75
+    // pixels, and larger than a processor's cache holds: read every 4th pixel.
+    CTextureBitmap eighth;
+    ASSERT_TRUE(eighth.CreateBitmap(500, 375));
+    eighth.UpdatePixelSize();
+    const std::shared_ptr<const DibPixels> quarter = eighth.GetTilePixels(100, 75);
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_EQ(quarter->width, 125);
+    EXPECT_EQ(quarter->height, 93);
+
+    // The largest built-in texture and smaller ones are used as they are.
+    for (const auto& [width, height] : {std::pair{400, 100}, std::pair{426, 206}}) {
+        CTextureBitmap texture;
+        ASSERT_TRUE(texture.CreateBitmap(width, height));
+        texture.UpdatePixelSize();
+        EXPECT_EQ(texture.GetTilePixels(10, 10).get(), texture.Pixels()) << width;
+    }
 }
 
 // Fills through the catalogue use the process-wide species and display quality.
@@ -393,7 +408,8 @@ TEST_F(SpeciesFill, BrushOriginMovesBackByTheGrainShiftInDeviceUnits) {
 
     // In a zoomed mapping (two pixels a unit, y growing upwards from the surface's foot) the
     // origin is in device pixels.
-    RecordingDC zoomed(platform::DeviceCaps{.width = 1920, .height = 1080, .dpiX = 200, .dpiY = 200});
+    RecordingDC zoomed(
+        platform::DeviceCaps{.width = 1920, .height = 1080, .dpiX = 200, .dpiY = 200});
     zoomed.SetMapMode(MM_LOENGLISH);
     zoomed.SetViewportOrg(0, 1000);
     zoomed.Clear();
