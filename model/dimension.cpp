@@ -233,39 +233,3 @@ std::string CDimension::Format(int labelId) const {
     }
     return text;
 }
-
-double ParseDimension(std::string_view text) {
-    const std::size_t slash = text.find('/');
-    if (slash == std::string_view::npos) {
-        return numtext::ParseLeadingDouble(text);
-    }
-    const std::int64_t denominator = numtext::ParseLeadingInt64(text.substr(slash + 1));
-    if (denominator == 0) {
-        return 0.0;
-    }
-    // A sign belongs to the whole value: "-1 1/2" is -1.5 and "0 1/8" is 1/8, so a kerf typed
-    // with a zero whole part never turns negative.
-    std::string_view before = text.substr(0, slash);
-    const std::size_t lead = before.find_first_not_of(" \t");
-    before = lead == std::string_view::npos ? std::string_view() : before.substr(lead);
-    const bool negative = !before.empty() && before.front() == '-';
-    if (!before.empty() && (before.front() == '-' || before.front() == '+')) {
-        before.remove_prefix(1);
-    }
-    std::size_t separator = before.find_first_of(" \t");
-    if (separator == std::string_view::npos) {
-        separator = before.find('-');
-    }
-    double value = 0.0;
-    if (separator == std::string_view::npos) {
-        value = static_cast<double>(numtext::ParseLeadingInt64(before)) /
-                static_cast<double>(denominator);
-    } else {
-        const double whole =
-            static_cast<double>(numtext::ParseLeadingInt64(before.substr(0, separator)));
-        const double numerator =
-            static_cast<double>(numtext::ParseLeadingInt64(before.substr(separator + 1)));
-        value = whole + numerator / static_cast<double>(denominator);
-    }
-    return negative ? -value : value;
-}

@@ -83,12 +83,6 @@ std::string FractionToText(double value, int maxDenominator);
 double NearestFraction(double value, std::int64_t& whole, std::int64_t& numerator,
                        std::int64_t& denominator, int maxDenominator);
 
-// Reads text the lenient way of the first design: a decimal number ("12.5mm" gives 12.5) or a
-// fraction ("3/4", "1 1/2", "1-1/2"), whatever follows dropped. Knows nothing of units.
-// Unreadable text and a zero denominator give 0. No field the user types into reads through
-// it: they all go through CDimension::Read, which refuses what this drops.
-double ParseDimension(std::string_view text);
-
 // One number typed alone, blanks around it allowed: an optional sign, then digits with at most
 // one decimal point or comma ("2.5", "2,5", ".5"), a fraction ("3/4") or a whole number and a
 // fraction ("1 1/2", "1-1/2"). Nothing for anything else ("4..5", "3/4 5", "2 3", "1.5.5", "5/0",

@@ -103,10 +103,6 @@ bool File::Create(const std::string& path) {
     return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
 }
 
-bool File::CreateNew(const std::string& path) {
-    return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-}
-
 int File::Release() {
     return std::exchange(m_fd, -1);
 }

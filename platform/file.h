@@ -35,8 +35,6 @@ public:
     // Creates or truncates a file for writing, mode 0600. A symbolic link at the path is
     // refused rather than followed, so a link planted there cannot redirect the write.
     bool Create(const std::string& path);
-    // As Create, but fails when anything at all exists at the path.
-    bool CreateNew(const std::string& path);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }

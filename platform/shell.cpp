@@ -140,10 +140,6 @@ std::optional<std::string> WebAddress(const std::string& text) {
            std::string(rest.substr(authorityEnd));
 }
 
-bool IsWebAddress(const std::string& text) {
-    return WebAddress(text).has_value();
-}
-
 bool OpenWebAddress(const std::string& text) {
     const std::optional<std::string> address = WebAddress(text);
     return address && CurrentShell().OpenUrl(*address);

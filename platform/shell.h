@@ -48,7 +48,6 @@ public:
 // ("www.example.com") is taken as http. The address to open, scheme and host in lower case, or
 // nothing.
 std::optional<std::string> WebAddress(const std::string& text);
-bool IsWebAddress(const std::string& text);
 
 // Opens a web address through the current shell when WebAddress accepts it.
 bool OpenWebAddress(const std::string& text);

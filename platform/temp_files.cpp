@@ -9,7 +9,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -485,37 +484,6 @@ bool CopyFile(const std::string& from, const std::string& to, CopyMode mode,
         return false;
     }
     return true;
-}
-
-std::vector<std::string> ListFiles(const std::string& folder) {
-    std::vector<std::string> files;
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
-        return files;
-    }
-    DIR* dir = ::fdopendir(dirFd);
-    if (dir == nullptr) {
-        ::close(dirFd);
-        return files;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        bool regular = entry->d_type == DT_REG;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            regular = ::fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISREG(info.st_mode);
-        }
-        if (regular) {
-            files.push_back(JoinPath(folder, name));
-        }
-    }
-    ::closedir(dir);
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 bool RemoveFilesIn(const std::string& folder) {

@@ -98,10 +98,6 @@ enum class CopyMode {
 bool CopyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::NewOnly,
               const std::atomic<bool>* abandon = nullptr);
 
-// Full paths of the regular files directly in folder (no subfolders, no links), sorted.
-// Empty when the folder cannot be read.
-std::vector<std::string> ListFiles(const std::string& folder);
-
 // Removes every entry directly in folder that is not a folder: files, symbolic links (the link,
 // never what it points to), FIFOs, sockets. Subfolders stay. True when each of them went; false
 // when one could not be removed or the folder could not be read (a missing folder holds

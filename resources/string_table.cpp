@@ -126,10 +126,6 @@ std::string_view LoadString(unsigned id) {
     return e != nullptr ? e->text : std::string_view();
 }
 
-bool HasString(unsigned id) {
-    return Find(id) != nullptr;
-}
-
 std::span<const StringEntry> StringTable() {
     return kStrings;
 }

@@ -13,8 +13,6 @@ struct StringEntry {
 // The program's text for a string id; an empty text when the table has no such id.
 std::string_view LoadString(unsigned id);
 
-bool HasString(unsigned id);
-
 // The whole table, sorted by id (for tests and tools).
 std::span<const StringEntry> StringTable();
 

@@ -296,7 +296,6 @@ public:
     // photo view; false, with no photo shown, when it cannot be read. The caller switches the
     // display mode.
     bool LoadPhoto(const std::string& path);
-    void ClearPhoto();
     const CPicture& GetPhoto() const { return m_photo; }
     // Where a photo of pixelWidth × pixelHeight is shown in area: at its size, shrunk to 90 %
     // of the area where it is larger, centred (right and bottom one past the last pixel).
@@ -319,8 +318,6 @@ public:
     // As Print, asking askUser first (the print dialog): a refusal prints nothing and still puts
     // the orientation back.
     bool Print(QPrinter& printer, const std::function<bool(QPrinter&)>& askUser);
-    // The pages of the current mode as a PDF file at path.
-    bool PrintToPdf(const std::string& path);
     // The frame's commands: with the print dialog, straight to the printer, and the preview.
     bool OnFilePrint();
     bool OnFilePrintDirect();

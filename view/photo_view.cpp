@@ -38,11 +38,6 @@ bool COstrandView::LoadPhoto(const std::string& path) {
     return loaded;
 }
 
-void COstrandView::ClearPhoto() {
-    m_photo.Clear();
-    Invalidate();
-}
-
 void COstrandView::DrawPhotoView(CDC* pDC, COstrandDoc* pDoc) {
     (void)pDoc;
     pDC->SetMapMode(MM_TEXT);

@@ -304,14 +304,6 @@ bool COstrandView::Print(QPrinter& printer, const std::function<bool(QPrinter&)>
     return PrintPages(printer);
 }
 
-bool COstrandView::PrintToPdf(const std::string& path) {
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(QString::fromStdString(path));
-    pdf.setPageLayout(GetPrinter().pageLayout());
-    return Print(pdf);
-}
-
 bool COstrandView::OnFilePrint() {
     return Print(GetPrinter(), [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);

@@ -27,10 +27,6 @@ std::optional<double> ReadLength(const std::string& text, int unitsBefore, doubl
 
 }  // namespace
 
-bool IsReadableDimension(std::string_view text) {
-    return CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER, 0).has_value();
-}
-
 OptionsChoice OptionsFromSettings(const CSettings& settings) {
     OptionsChoice choice;
     const int units = settings.m_nDisplayUnits;

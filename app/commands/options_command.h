@@ -29,6 +29,3 @@ OptionsChoice OptionsFromSettings(const CSettings& settings);
 // and OK alone must not change a cut.
 void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBefore,
                   const OptionsChoice* shown = nullptr);
-
-// True when the text reads as a length (one number and at most a unit of length).
-bool IsReadableDimension(std::string_view text);

@@ -1,6 +1,5 @@
 #include "app/frame/command_table.h"
 
-#include <algorithm>
 #include <array>
 
 #include "resources/command_ids.h"
@@ -191,12 +190,6 @@ constexpr AcceleratorInfo kAccelerators[] = {
 
 std::span<const CommandInfo> Commands() {
     return kCommands;
-}
-
-const CommandInfo* FindCommand(unsigned id) {
-    const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                 [id](const CommandInfo& c) { return c.id == id; });
-    return it == std::end(kCommands) ? nullptr : &*it;
 }
 
 std::string_view StatusPrompt(const CommandInfo& command) {

@@ -37,8 +37,6 @@ inline constexpr unsigned kDeleteRowCommand = 1004;  // IDC_DELETE_ROW
 inline constexpr unsigned kFitToOverlayCommand = 1107;  // IDC_FIT_TO_OVERLAY
 
 std::span<const CommandInfo> Commands();
-// nullptr for an id that is no command.
-const CommandInfo* FindCommand(unsigned id);
 // The status-bar part of a command's prompt (before the line break) and the tooltip part
 // (after it, up to a further line break; the status part when there is none).
 std::string_view StatusPrompt(const CommandInfo& command);

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <string_view>
 
 namespace desktop {
 namespace {
@@ -97,18 +98,6 @@ QString DataHome() {
 }
 
 }  // namespace
-
-std::string_view MimeTypeXml() {
-    return kMimeTypeXml;
-}
-
-std::string_view DesktopEntry() {
-    return kDesktopEntry;
-}
-
-std::string_view IconSvg() {
-    return kIconSvg;
-}
 
 std::string DesktopEntryFor(const std::string& exePath) {
     std::string entry(kDesktopEntry);

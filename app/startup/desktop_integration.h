@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The desktop's knowledge of the program: the "*.tvo" file type (shared-mime-info), the
@@ -9,13 +8,8 @@
 // folders; a program run from its build folder registers them for the user instead.
 namespace desktop {
 
-// The texts of resources/tornivo-mime.xml, resources/tornivo.desktop and
-// resources/icons/tornivo.svg, which the program carries with it.
-std::string_view MimeTypeXml();
-std::string_view DesktopEntry();
-std::string_view IconSvg();
-
-// The launcher for a program at exePath: the installed entry with that program in Exec.
+// The launcher for a program at exePath: the installed entry with that program in Exec; with
+// no path, resources/tornivo.desktop as the program carries it.
 std::string DesktopEntryFor(const std::string& exePath);
 
 // Writes, under the data folder dataHome (~/.local/share), each of mime/packages/tornivo.xml,

@@ -100,10 +100,6 @@ std::uint32_t CDib::NumColors() const {
     }
 }
 
-std::uint32_t CDib::PaletteSize() const {
-    return 4 * NumColors();
-}
-
 std::size_t CDib::TableBytes() const {
     std::size_t bytes = std::size_t{4} * NumColors();
     if (HeaderField32(kBiCompression) == kBiBitfields &&

@@ -39,7 +39,6 @@ public:
     std::int32_t Height() const;
     // Colours of the colour table: biClrUsed, or all a 1, 4 or 8-bit pixel can index.
     std::uint32_t NumColors() const;
-    std::uint32_t PaletteSize() const;
     bool CreatePalette();
 
     // Reads a BMP file from the archive's position to its end: the bytes taken, 0 when it is

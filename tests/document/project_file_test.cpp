@@ -26,6 +26,7 @@
 #include "platform/ui.h"
 #include "tests/document/stub_frame.h"
 #include "tests/platform/scratch_folder.h"
+#include "tests/support/list_files.h"
 
 namespace {
 
@@ -824,7 +825,7 @@ TEST_F(ProjectFile, AttachmentsNamedWithoutAnExtensionComeBackNamedByTheirBytes)
         EXPECT_EQ(doc.m_supportingFiles.front().m_strName, c.name);
         EXPECT_EQ(doc.m_strSponsorPictureName, c.name);
         // No placeholder of the first name is left behind.
-        EXPECT_EQ(platform::ListFiles(doc.m_szTempDir).size(), 3u);
+        EXPECT_EQ(testsupport::ListFiles(doc.m_szTempDir).size(), 3u);
     }
 }
 
@@ -888,7 +889,7 @@ TEST_F(ProjectFile, AProjectWhoseAttachedFilesWouldFillTheDiskIsRefusedWithAMess
                       ".\nThe project was not opened. Free some space on that disk and open it "
                       "again."});
         EXPECT_TRUE(doc.m_supportingFiles.empty());
-        EXPECT_TRUE(platform::ListFiles(doc.m_szTempDir).empty());
+        EXPECT_TRUE(testsupport::ListFiles(doc.m_szTempDir).empty());
     }
 
     g_reportedFreeSpace = project_file::kFreeSpaceReserve + 5 * kMegabyte;

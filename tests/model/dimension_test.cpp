@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "model/settings.h"
@@ -195,7 +196,8 @@ TEST(FractionText, IsTheNearestStepForEveryThousandth) {
                 static_cast<double>(whole) + (d == 0 ? 0.0 : static_cast<double>(numerator) / d);
             EXPECT_NEAR(shown, static_cast<double>(best) / denominator, 1e-12)
                 << value << " at 1/" << denominator;
-            EXPECT_EQ(ParseDimension(FractionToText(value, denominator)), shown)
+            EXPECT_EQ(TryParseDimension(FractionToText(value, denominator)),
+                      std::optional<double>(shown))
                 << value << " at 1/" << denominator;
             if (d != 0) {
                 EXPECT_LT(numerator, d);
@@ -345,53 +347,12 @@ TEST_F(DimensionText, ValuesThatAreNotFiniteShowNoNumber) {
     }
 }
 
-TEST(ParseDimension, ReadsDecimalsAndFractions) {
-    const struct {
-        const char* text;
-        double value;
-    } cases[] = {
-        {"1.5", 1.5},
-        {"12", 12.0},
-        {"12.5mm", 12.5},
-        {"  2.25\"", 2.25},
-        {"3/4", 0.75},
-        {"13/8", 1.625},
-        {"1 1/2", 1.5},
-        {"1-1/2", 1.5},
-        {"1 1/2\"", 1.5},
-        {"2 3/16", 2.1875},
-        {"-1/2", -0.5},
-        // The sign belongs to the whole value, and a zero whole part adds like any other.
-        {"0 1/8", 0.125},
-        {"0-1/2", 0.5},
-        {" 1/2", 0.5},
-        {"-1 1/2", -1.5},
-        {"-1-1/2", -1.5},
-        {"+1 1/4", 1.25},
-        {"5/0", 0.0},
-        {"1 1/0", 0.0},
-        {"", 0.0},
-        {"abc", 0.0},
-        {"/", 0.0},
-        {"1.5/2", 0.5},
-        {"3/4/5", 0.75},
-    };
-    for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(ParseDimension(c.text), c.value) << '"' << c.text << '"';
-    }
-}
-
-TEST(ParseDimension, SaturatesHugeIntegers) {
-    EXPECT_DOUBLE_EQ(ParseDimension("99999999999999999999/1"), 9223372036854775807.0);
-    EXPECT_DOUBLE_EQ(ParseDimension("1/99999999999999999999"), 1.0 / 9223372036854775807.0);
-    EXPECT_TRUE(std::isfinite(ParseDimension("1e999")));
-}
-
 // What the user sees is what the user may type back.
 TEST_F(DimensionText, FormattedFractionsParseBackToTheirValue) {
     for (double value : {0.0, 0.5, 1.4375, 2.75, 3.140625, 11.96875}) {
         std::string text = Format(value, kOutsideDiameter, 1);
-        EXPECT_DOUBLE_EQ(ParseDimension(text), value) << text;
+        EXPECT_EQ(CDimension::Read(text, kOutsideDiameter, 1), std::optional<double>(value))
+            << text;
     }
 }
 

@@ -13,7 +13,6 @@ TEST(StringTable, IsSortedWithUniqueIdsSoLookupsFindEveryEntry) {
 }
 
 TEST(StringTable, UnknownIdGivesEmptyText) {
-    EXPECT_FALSE(res::HasString(24848));  // a hole in the caption ids
-    EXPECT_TRUE(res::LoadString(24848).empty());
+    EXPECT_TRUE(res::LoadString(24848).empty());  // a hole in the caption ids
     EXPECT_EQ(res::LoadString(24925), "Veneer Ring");
 }

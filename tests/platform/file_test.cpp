@@ -60,20 +60,7 @@ TEST(File, PlantedSymbolicLinkIsNeverFollowed) {
     File viaCreate;
     EXPECT_FALSE(viaCreate.Create(link));
     EXPECT_EQ(viaCreate.LastErrorNumber(), ELOOP);
-    File viaCreateNew;
-    EXPECT_FALSE(viaCreateNew.CreateNew(link));
     EXPECT_EQ(ReadWholeFile(victim), "precious");
-}
-
-TEST(File, CreateNewRefusesAnExistingFile) {
-    ScratchFolder folder;
-    const std::string path = folder / "taken.txt";
-    WriteWholeFile(path, "mine");
-    File out;
-    EXPECT_FALSE(out.CreateNew(path));
-    EXPECT_EQ(out.LastErrorNumber(), EEXIST);
-    EXPECT_EQ(out.LastError(), "File exists");
-    EXPECT_EQ(ReadWholeFile(path), "mine");
 }
 
 TEST(File, FailedWriteKeepsTheSystemsReason) {

@@ -147,7 +147,6 @@ TEST(WebAddress, OneCheckForEveryAddress) {
     };
     for (const auto& [text, address] : accepted) {
         EXPECT_EQ(platform::WebAddress(text), std::optional<std::string>(address)) << text;
-        EXPECT_TRUE(platform::IsWebAddress(text)) << text;
     }
     for (const char* text :
          {"", "   ", "http://", "https://:80", "http://.", "file:///etc/passwd", "/usr/bin/xterm",
@@ -155,7 +154,6 @@ TEST(WebAddress, OneCheckForEveryAddress) {
           "smb://server/share", "http://a b", "http://example.com/\nx", "http://user@evil.com/",
           "http://user:pw@evil.com/", "http://example.com:80x/", "http://[zz]/", "//example.com"}) {
         EXPECT_FALSE(platform::WebAddress(text).has_value()) << text;
-        EXPECT_FALSE(platform::IsWebAddress(text)) << text;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "scratch_folder.h"
+#include "tests/support/list_files.h"
 
 using platform::CopyFile;
 using platform::CopyMode;
@@ -108,7 +109,7 @@ TEST(TempFiles, UniqueFilesNeverShareAName) {
         names.insert(*path);
     }
     EXPECT_EQ(names.size(), 300u);
-    EXPECT_EQ(platform::ListFiles(folder.Path()).size(), 300u);
+    EXPECT_EQ(testsupport::ListFiles(folder.Path()).size(), 300u);
 }
 
 TEST(TempFiles, UniqueFileInAMissingFolderFails) {
@@ -194,9 +195,9 @@ TEST(TempFiles, ListingGivesTheRegularFilesOnlySorted) {
     WriteWholeFile(folder / "sub" + "/inner.txt", "not listed");
     ASSERT_EQ(::symlink((folder / "a.jpg").c_str(), (folder / "link").c_str()), 0);
 
-    EXPECT_EQ(platform::ListFiles(folder.Path()),
+    EXPECT_EQ(testsupport::ListFiles(folder.Path()),
               (std::vector<std::string>{folder / "a.jpg", folder / "b.txt"}));
-    EXPECT_TRUE(platform::ListFiles(folder / "missing").empty());
+    EXPECT_TRUE(testsupport::ListFiles(folder / "missing").empty());
 }
 
 // Sets environment variables for the length of a scope (nullptr removes one) and puts back what
@@ -378,7 +379,7 @@ TEST(TempFiles, EmptiedFolderCanBeRemovedButAFullOneCannot) {
 
     EXPECT_FALSE(platform::RemoveEmptyFolder(*folder));
     EXPECT_TRUE(platform::IsDirectory(*folder));
-    for (const std::string& path : platform::ListFiles(*folder)) {
+    for (const std::string& path : testsupport::ListFiles(*folder)) {
         EXPECT_TRUE(platform::DeleteFile(path));
     }
     EXPECT_FALSE(platform::DeleteFile(*file));

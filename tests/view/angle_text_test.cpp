@@ -19,6 +19,7 @@
 #include "model/settings.h"
 #include "platform/gdi/recording_dc.h"
 #include "resources/string_ids.h"
+#include "tests/support/pdf_print.h"
 #include "view/cutting_summary.h"
 #include "view/ostrand_view.h"
 
@@ -125,7 +126,7 @@ TEST_F(AngleText, ThePrintedTemplateAndSummaryInMillimetresKeepTwoDecimals) {
     for (int viewMode : {VIEW_SEGMENT, VIEW_SUMMARY}) {
         Draw(viewMode);  // the template's extent decides its pages
         const QString pdf = m_dir.filePath(QStringLiteral("print%1.pdf").arg(viewMode));
-        ASSERT_TRUE(m_view.PrintToPdf(pdf.toStdString())) << viewMode;
+        ASSERT_TRUE(testsupport::PrintToPdf(m_view, pdf.toStdString())) << viewMode;
         const std::string text = PdfText(pdf);
         EXPECT_NE(text.find(kMiter), std::string::npos) << viewMode << "\n" << text;
         EXPECT_NE(text.find("22.7mm"), std::string::npos) << viewMode << "\n" << text;

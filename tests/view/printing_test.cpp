@@ -29,6 +29,7 @@
 #include "platform/qt/image_file_qt.h"
 #include "platform/qt/qpainter_dc.h"
 #include "resources/string_ids.h"
+#include "tests/support/pdf_print.h"
 #include "tests/support/printed_pages.h"
 #include "tests/support/ring_defaults.h"
 #include "view/ostrand_view.h"
@@ -243,7 +244,7 @@ TEST_F(Printing, TheSampleProjectsSummaryIsPrintedToAPdfFile) {
     std::filesystem::create_directories(kSourceRoot / "build");
     const std::string path = (kSourceRoot / "build/summary.pdf").string();
     std::filesystem::remove(path);
-    ASSERT_TRUE(m_view.PrintToPdf(path));
+    ASSERT_TRUE(testsupport::PrintToPdf(m_view, path));
     const QString pdf = QString::fromStdString(path);
     EXPECT_GE(PdfPages(pdf), 1);
     const std::vector<QImage> pages = PdfImages(m_dir, pdf, 50);

@@ -96,10 +96,10 @@ TEST_F(OptionsCommand, KeepsTheOldValueOfAnUnreadableLengthAndSaysSo) {
 
 TEST(ReadableDimension, TellsNumbersFromText) {
     for (const char* text : {"0", "3.2", ".5", "1 1/2", "1-1/2", "3/4", "12.5mm", " 2"}) {
-        EXPECT_TRUE(IsReadableDimension(text)) << text;
+        EXPECT_TRUE(CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER, 0).has_value()) << text;
     }
     for (const char* text : {"", "abc", "l/8", "1/0", "3/", "/4", "mm"}) {
-        EXPECT_FALSE(IsReadableDimension(text)) << text;
+        EXPECT_FALSE(CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER, 0).has_value()) << text;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/project_fixture.h"
+#include "tests/support/list_files.h"
 
 using namespace res;
 
@@ -62,7 +63,7 @@ TEST_F(ProjectCommandsTest, CancellingAnyPromptAddsNothing) {
     EXPECT_TRUE(Doc().m_supportingFiles.empty());
     EXPECT_TRUE(Doc().m_photos.empty());
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_TRUE(platform::ListFiles(Doc().m_szTempDir).empty());
+    EXPECT_TRUE(testsupport::ListFiles(Doc().m_szTempDir).empty());
 }
 
 TEST_F(ProjectCommandsTest, AddSupportingFileCopiesTheFileIntoTheProject) {
@@ -162,7 +163,7 @@ TEST_F(ProjectCommandsTest, AnEmptyOrBlankNameIsRefusedAndAskedAgain) {
     EXPECT_TRUE(Doc().m_supportingFiles.empty());
     EXPECT_TRUE(Doc().m_photos.empty());
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_TRUE(platform::ListFiles(Doc().m_szTempDir).empty());
+    EXPECT_TRUE(testsupport::ListFiles(Doc().m_szTempDir).empty());
 }
 
 // The same through the real name prompt, typed and confirmed with Enter.
@@ -212,7 +213,7 @@ TEST_F(ProjectCommandsTest, AFileThatCannotBeCopiedLeavesTheProjectAsItWas) {
     EXPECT_TRUE(Doc().m_supportingFiles.empty());
     EXPECT_TRUE(Children(Category("Supporting Files")).empty());
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_TRUE(platform::ListFiles(Doc().m_szTempDir).empty());
+    EXPECT_TRUE(testsupport::ListFiles(Doc().m_szTempDir).empty());
 }
 
 TEST_F(ProjectCommandsTest, SettingTheSponsorTwiceReplacesItWithoutASecondItem) {

@@ -23,6 +23,7 @@
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/command_lookup.h"
 #include "tests/support/patience.h"
 
 using namespace res;
@@ -301,7 +302,8 @@ struct ModeCase {
 std::string ModeCaseName(const ::testing::TestParamInfo<ModeCase>& info) {
     static const char* const kModes[] = {"Vessel",  "Cutaway", "Segment",
                                          "Summary", "Photo",   "Ring"};
-    return std::string(kModes[info.param.viewMode]) + "_" + FindCommand(info.param.id)->name;
+    return std::string(kModes[info.param.viewMode]) + "_" +
+           testsupport::FindCommand(info.param.id)->name;
 }
 
 class MainFrameModeRules : public AppFixture, public ::testing::WithParamInterface<ModeCase> {};

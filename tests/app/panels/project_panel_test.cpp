@@ -11,12 +11,15 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <array>
+#include <cstdint>
 
 #include "model/ring_types.h"
 #include "model/segment_types.h"
+#include "platform/gdi/image_file.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/project_fixture.h"
+#include "tests/support/list_files.h"
 #include "tests/support/patience.h"
 
 using namespace res;
@@ -103,9 +106,10 @@ TEST_F(ProjectPanel, ARebuildWithPhotosShowsTheFirstPhoto) {
     // Another photo is shown when it is clicked; clicking the shown one again loads nothing.
     Click(Item("Photos", "Side"));
     EXPECT_EQ(Frame().GetActiveView()->GetPhoto().GetPixelWidth(), 30);
-    Frame().GetActiveView()->ClearPhoto();
+    const std::uint64_t decodes = platform::ImageDecodeCount();
     Click(Item("Photos", "Side"));
-    EXPECT_FALSE(Frame().GetActiveView()->GetPhoto().IsLoaded());
+    EXPECT_EQ(platform::ImageDecodeCount(), decodes);
+    EXPECT_EQ(Frame().GetActiveView()->GetPhoto().GetPixelWidth(), 30);
 }
 
 TEST_F(ProjectPanel, ClickingAPlanMakesItCurrentInTheVesselView) {
@@ -426,7 +430,7 @@ TEST_F(ProjectPanel, AReplaceThatCannotCopyKeepsTheOldFile) {
     EXPECT_EQ(m_ui.Texts(),
               std::vector<std::string>{"Unable to copy " + missing + " to " + old + ".\nError #2"});
     // Nothing is left behind in the project's folder but the old copy.
-    EXPECT_EQ(platform::ListFiles(Doc().m_szTempDir), std::vector<std::string>{old});
+    EXPECT_EQ(testsupport::ListFiles(Doc().m_szTempDir), std::vector<std::string>{old});
 }
 
 TEST_F(ProjectPanel, EnteringAPercentageRecomputesTheOpenSpaces) {

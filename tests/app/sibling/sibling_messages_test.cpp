@@ -53,6 +53,7 @@
 #include "tests/app/program_process.h"
 #include "tests/support/crafted_bitmap.h"
 #include "tests/support/foreign_listener.h"
+#include "tests/support/list_files.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/patience.h"
 #include "view/exchange_export.h"
@@ -663,7 +664,7 @@ TEST_F(SiblingMessagesTest, CancellingCreatesNoSpeciesButKeepsTheCopiedBitmap) {
     ASSERT_TRUE(testsupport::RunPostedWork());
     EXPECT_EQ(g_species.m_species.size(), before);
     EXPECT_TRUE(m_ui.Texts().empty());
-    const std::vector<std::string> files = platform::ListFiles(Doc().m_szTempDir);
+    const std::vector<std::string> files = testsupport::ListFiles(Doc().m_szTempDir);
     EXPECT_EQ(std::count_if(files.begin(), files.end(),
                             [this](const std::string& f) {
                                 return f.rfind(Doc().m_szTempDir + "/DET", 0) == 0;

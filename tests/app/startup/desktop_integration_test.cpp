@@ -22,19 +22,24 @@ const std::filesystem::path kResources = std::filesystem::path(TORNIVO_SOURCE_DI
 
 }  // namespace
 
-TEST(DesktopIntegration, CarriesTheInstalledFilesUnchanged) {
-    EXPECT_EQ(desktop::MimeTypeXml(), ReadFile(kResources / "tornivo-mime.xml"));
-    EXPECT_EQ(desktop::DesktopEntry(), ReadFile(kResources / "tornivo.desktop"));
-    EXPECT_EQ(desktop::IconSvg(), ReadFile(kResources / "icons" / "tornivo.svg"));
-    EXPECT_NE(desktop::MimeTypeXml().find("<glob pattern=\"*.tvo\"/>"), std::string::npos);
-    EXPECT_NE(desktop::MimeTypeXml().find("application/x-tornivo"), std::string::npos);
-    EXPECT_NE(desktop::MimeTypeXml().find("<comment>Tornivo Document</comment>"),
-              std::string::npos);
-    EXPECT_NE(desktop::DesktopEntry().find("MimeType=application/x-tornivo;"), std::string::npos);
+// What the program registers for the user is what `cmake --install` puts in the system folders.
+TEST(DesktopIntegration, RegistersTheInstalledFilesUnchanged) {
+    QTemporaryDir home;
+    const std::filesystem::path root = home.path().toStdString();
+    EXPECT_EQ(desktop::WriteMissingFiles(root.string(), "").size(), 3u);
+    const std::string mime = ReadFile(root / "mime" / "packages" / "tornivo.xml");
+    const std::string entry = ReadFile(root / "applications" / "tornivo.desktop");
+    EXPECT_EQ(mime, ReadFile(kResources / "tornivo-mime.xml"));
+    EXPECT_EQ(entry, ReadFile(kResources / "tornivo.desktop"));
+    EXPECT_EQ(ReadFile(root / "icons" / "hicolor" / "scalable" / "apps" / "tornivo.svg"),
+              ReadFile(kResources / "icons" / "tornivo.svg"));
+    EXPECT_NE(mime.find("<glob pattern=\"*.tvo\"/>"), std::string::npos);
+    EXPECT_NE(mime.find("application/x-tornivo"), std::string::npos);
+    EXPECT_NE(mime.find("<comment>Tornivo Document</comment>"), std::string::npos);
+    EXPECT_NE(entry.find("MimeType=application/x-tornivo;"), std::string::npos);
     // Printing a project from the file manager.
-    EXPECT_NE(desktop::DesktopEntry().find("\nActions=Print;\n"), std::string::npos);
-    EXPECT_NE(desktop::DesktopEntry().find(
-                  "\n[Desktop Action Print]\nName=Print\nExec=tornivo --print %f\n"),
+    EXPECT_NE(entry.find("\nActions=Print;\n"), std::string::npos);
+    EXPECT_NE(entry.find("\n[Desktop Action Print]\nName=Print\nExec=tornivo --print %f\n"),
               std::string::npos);
 }
 
@@ -53,7 +58,8 @@ TEST(DesktopIntegration, WritesOnlyTheMissingFiles) {
               (std::vector<std::string>{root + "/mime/packages/tornivo.xml",
                                         root + "/icons/hicolor/scalable/apps/tornivo.svg"}));
     EXPECT_EQ(ReadFile(root + "/applications/tornivo.desktop"), "[Desktop Entry]\nName=Mine\n");
-    EXPECT_EQ(ReadFile(root + "/mime/packages/tornivo.xml"), desktop::MimeTypeXml());
+    EXPECT_EQ(ReadFile(root + "/mime/packages/tornivo.xml"),
+              ReadFile(kResources / "tornivo-mime.xml"));
     EXPECT_TRUE(desktop::WriteMissingFiles(root, "/opt/tv/bin/tornivo").empty());
 }
 

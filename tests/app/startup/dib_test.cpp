@@ -93,7 +93,6 @@ TEST(Dib, CountsColoursByDepthUnlessTheHeaderNamesThem) {
         CDib dib;
         ASSERT_GT(ReadInto(dib, Bmp(spec)), 0u) << c.bits;
         EXPECT_EQ(dib.NumColors(), c.colors) << c.bits << " bits, " << c.clrUsed << " used";
-        EXPECT_EQ(dib.PaletteSize(), 4 * c.colors);
         // A palette only where there is a colour table.
         EXPECT_EQ(dib.GetPalette() != nullptr, c.colors != 0);
     }
@@ -104,7 +103,6 @@ TEST(Dib, WithoutABitmapHasNoSizeColoursOrFile) {
     EXPECT_EQ(dib.Width(), 0);
     EXPECT_EQ(dib.Height(), 0);
     EXPECT_EQ(dib.NumColors(), 0u);
-    EXPECT_EQ(dib.PaletteSize(), 0u);
     EXPECT_FALSE(dib.CreatePalette());
     platform::MemoryArchive out;
     EXPECT_EQ(dib.Write(out), 0u);
