@@ -556,7 +556,7 @@ TEST_F(SiblingMessagesTest, ALaminationThatCanBeNoTextureIsRefusedBeforeItIsCopi
     }
     EXPECT_EQ(m_dialogRuns, 0);
     EXPECT_EQ(g_species.m_species.size(), species);
-    EXPECT_TRUE(platform::ListFiles(Doc().m_szTempDir).empty());
+    EXPECT_TRUE(testsupport::ListFiles(Doc().m_szTempDir).empty());
 }
 
 // The work of the program's background, held back until the test lets it go; then done and
@@ -632,7 +632,7 @@ TEST_F(SiblingMessagesTest, ALaminationsPictureIsCopiedBesideTheWindowAndTheDial
     receiver.reset();
     background.Release();
     EXPECT_EQ(receiverDialogs, 0);
-    const std::vector<std::string> left = platform::ListFiles(Doc().m_szTempDir);
+    const std::vector<std::string> left = testsupport::ListFiles(Doc().m_szTempDir);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(ReadText(left.front()), "");
 }
