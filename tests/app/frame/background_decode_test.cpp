@@ -321,15 +321,21 @@ namespace {
 // wait for a whole decode.
 TEST(BackgroundRunner, WorkInTheBackgroundNeverHoldsUpAPaintQtDoesInPieces) {
     platform::InstallQtBackgroundRunner();
-    std::atomic<bool> release{false};
-    std::atomic<int> running{0};
+    // Shared with the work: what the pool starts after the test has ended still sees it.
+    struct Hold {
+        std::atomic<bool> release{false};
+        std::atomic<int> running{0};
+    };
+    const auto hold = std::make_shared<Hold>();
+    std::atomic<bool>& release = hold->release;
+    std::atomic<int>& running = hold->running;
     const int busy = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     for (int i = 0; i < busy; ++i) {
         ASSERT_TRUE(platform::RunInBackground(
             nullptr,
-            [&release, &running] {
-                ++running;
-                while (!release) {
+            [hold] {
+                ++hold->running;
+                while (!hold->release) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
             },
