@@ -3,8 +3,8 @@
 // A picture that takes a decoder long to read: a progressive JPEG whose scans carry no data. Each
 // scan makes the decoder walk every block of the picture again. The program takes no more scans
 // than an encoder writes (64) and no more decoding than the file's bytes stand for, so the
-// slowest picture it takes is the largest: 8000 x 8000 pixels in 64 scans, with a comment that
-// brings the file to the bytes such a picture is allowed, decodes for a second or two.
+// slowest picture it takes is the largest: 8000 x 8000 pixels in 64 scans, with comments that
+// bring the file to the bytes such a picture is allowed, decodes for a second or two.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@
 namespace testsupport {
 
 // A one-component progressive JPEG of width × height pixels with scans empty scans after its
-// first, and comments of padding bytes in all.
+// first, and comments of padding bytes in all between them.
 inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 0) {
     std::string bytes;
     const auto put16 = [&bytes](int v) {
@@ -20,12 +20,6 @@ inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 
         bytes += static_cast<char>(v & 0xFF);
     };
     bytes += "\xFF\xD8";
-    for (int left = padding; left > 0; left -= 65533) {
-        const int length = std::min(left, 65533);
-        bytes += "\xFF\xFE";
-        put16(length + 2);
-        bytes += std::string(static_cast<std::size_t>(length), ' ');
-    }
     bytes += "\xFF\xDB";  // one quantisation table of ones
     put16(67);
     bytes += '\0';
@@ -52,8 +46,19 @@ inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 
         bytes += last;
         bytes += '\0';
     };
+    // The padding goes in comments before the scans, so that the decoder reads as it goes: a
+    // decode given up is told so at its next read.
+    const int each = scans > 0 ? std::min(padding / scans, 65533) : 0;
+    const auto comment = [&bytes, &put16](int length) {
+        bytes += "\xFF\xFE";
+        put16(length + 2);
+        bytes += std::string(static_cast<std::size_t>(length), ' ');
+    };
     scan('\x00', '\x00');
     for (int i = 0; i < scans; ++i) {
+        if (each > 0) {
+            comment(each);
+        }
         scan('\x01', '\x3F');
     }
     bytes += "\xFF\xD9";
