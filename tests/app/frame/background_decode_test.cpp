@@ -297,6 +297,7 @@ TEST_F(BackgroundDecode, FileExitGivesUpADecodeUnderWay) {
         << "the first paint starts decoding the picture";
     EXPECT_EQ(CTextureBitmap::DecodesInBackground(), 1);
 
+    const std::int64_t decodedBefore = CTextureBitmap::DecodedBytes();
     QElapsedTimer sinceExit;
     sinceExit.start();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
@@ -306,9 +307,12 @@ TEST_F(BackgroundDecode, FileExitGivesUpADecodeUnderWay) {
     EXPECT_FALSE(Frame().isVisible());
     // What the program does next as it ends: the window and its view go.
     m_app.reset();
-    EXPECT_TRUE(QTest::qWaitFor([] { return CTextureBitmap::DecodesInBackground() == 0; }, 5000))
+    // Given up, not finished: it ends, and its picture never joins the decoded ones. How soon
+    // the program then ends is measured on the real program, in leaving_while_decoding_test.cpp.
+    EXPECT_TRUE(QTest::qWaitFor([] { return CTextureBitmap::DecodesInBackground() == 0; },
+                                testsupport::kPatienceMs))
         << "the decode still runs " << sinceExit.elapsed() << " ms after File > Exit";
-    EXPECT_LT(sinceExit.elapsed(), 5000);
+    EXPECT_EQ(CTextureBitmap::DecodedBytes(), decodedBefore) << "the decode ran to its end";
     EXPECT_TRUE(m_ui.Texts().empty()) << "a decode given up is no refusal";
 }
 
