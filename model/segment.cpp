@@ -132,10 +132,11 @@ CIndividualSegment* CSegment::GetIndividualSegment(int n) {
 
 const char* CSegment::GetSegmentSpecies(int n) {
     const CIndividualSegment* const record = GetIndividualSegment(n);
-    if (record != nullptr && record->GetSpecies() != nullptr) {
-        return record->GetSpecies();
-    }
-    return GetSpecies();
+    return record != nullptr ? GetSegmentSpecies(*record) : GetSpecies();
+}
+
+const char* CSegment::GetSegmentSpecies(const CIndividualSegment& record) const {
+    return record.GetSpecies() != nullptr ? record.GetSpecies() : GetSpecies();
 }
 
 void CSegment::SetSegmentSpecies(int n, const char* name) {

@@ -101,6 +101,7 @@ public:
     CIndividualSegment* GetIndividualSegment(int n);
     // The segment's own species, else the ring's.
     const char* GetSegmentSpecies(int n);
+    const char* GetSegmentSpecies(const CIndividualSegment& record) const;
     void SetSegmentSpecies(int n, const char* name);
 
     // Every record made so far, in the order they were made, including any beyond the count.

@@ -266,7 +266,8 @@ void CSegment::DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, boo
             lastKb = kb;
             if (spacerEdge == 0.0) {
                 const std::optional<CQuad> quad = band.Place(kt, et, eb, kb);
-                FillSegmentPolygon(pDC, this, i, *quad, edgeLength, height, 0);
+                FillPolygonSpecies(pDC, this, GetSegmentSpecies(*record), *quad, edgeLength,
+                                   height, 0);
                 outlineQuad(*quad);
                 record->m_quad = *quad;
                 record->m_bDrawn = true;
@@ -277,7 +278,8 @@ void CSegment::DrawProfile(CDC* pDC, CQuad outline, int nRow, int nRotation, boo
             const BandLayout::Corner st = band.Top(kTop - spacerTop);
             const BandLayout::Corner sb = band.Bottom(kBottom - spacerTop);
             if (const std::optional<CQuad> wood = band.Place(st, et, eb, sb)) {
-                FillSegmentPolygon(pDC, this, i, *wood, edgeLength, height, 0);
+                FillPolygonSpecies(pDC, this, GetSegmentSpecies(*record), *wood, edgeLength,
+                                   height, 0);
                 record->m_woodQuad = *wood;
                 record->m_bWoodDrawn = true;
             }

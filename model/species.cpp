@@ -263,6 +263,7 @@ bool cSpecies::FoldedEqual::operator()(std::string_view a, std::string_view b) c
 }
 
 void cSpecies::RebuildIndex() const {
+    m_lastFound = nullptr;
     m_index.clear();
     auto& list = const_cast<SpeciesList&>(m_species);
     for (iterator it = list.begin(); it != list.end(); ++it) {
@@ -279,13 +280,21 @@ const cSpecies::IndexEntry* cSpecies::LookUp(std::string_view name) const {
     if (m_bIndexStale || m_nIndexedChanges != m_species.Changes()) {
         RebuildIndex();
     }
+    if (m_lastFound != nullptr && EqualsIgnoringCase(m_lastFound->first, name) &&
+        EqualsIgnoringCase(m_lastFound->second.first->strName, name)) {
+        return &m_lastFound->second;
+    }
     auto found = m_index.find(name);
     if (found != m_index.end() && !EqualsIgnoringCase(found->second.first->strName, name)) {
         // Renamed in place without a word: the index is made again from the names as they are.
         RebuildIndex();
         found = m_index.find(name);
     }
-    return found != m_index.end() ? &found->second : nullptr;
+    if (found == m_index.end()) {
+        return nullptr;
+    }
+    m_lastFound = &*found;
+    return &found->second;
 }
 
 cSpecies::iterator cSpecies::Find(const char* name) {

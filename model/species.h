@@ -252,6 +252,9 @@ private:
     mutable NameIndex m_index;
     mutable std::uint64_t m_nIndexedChanges = ~std::uint64_t{0};
     mutable bool m_bIndexStale = true;
+    // The entry last found: a paint asks for the same name again and again (a segment's texture,
+    // then its brush; neighbours of one wood), and two short compares are cheaper than a hash.
+    mutable const NameIndex::value_type* m_lastFound = nullptr;
     std::array<SPECIESBRUSH, kCacheSize> m_brushCache;
     std::array<SPECIESTEXTURE, kCacheSize> m_textureCache;
 };

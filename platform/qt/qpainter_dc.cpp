@@ -411,9 +411,13 @@ private:
                 m_hasSolid = true;
             }
             m_painter.setBrush(m_solid);
+        } else if (brush.style == BS_PATTERN) {
+            m_painter.setBrush(PatternBrush(brush));
+        } else if (brush.style == BS_NULL) {
+            // Every outline: the painter keeps its empty brush rather than taking a new one.
+            m_painter.setBrush(Qt::NoBrush);
         } else {
-            m_painter.setBrush(
-                BrushOf(brush, brush.style == BS_PATTERN ? PatternBrush(brush.pattern) : QBrush()));
+            m_painter.setBrush(BrushOf(brush, QBrush()));
         }
         const QPoint origin(state.brushOrg.x, state.brushOrg.y);
         if (m_painter.brushOrigin() != origin) {
@@ -421,24 +425,32 @@ private:
         }
     }
 
-    // Kept per pattern so a paint selecting the same texture many times converts it once. The
-    // brush reads the pattern's own pixels, which the entry keeps alive; patterns nobody else
-    // holds any more are let go, so a paint of many rows does not pile up brushes.
-    QBrush PatternBrush(const std::shared_ptr<const DibPixels>& pattern) {
+    // Kept per pattern so a paint selecting the same texture many times converts it once, and
+    // with the tile size last asked for, so the segments of one wood share one brush. The brush
+    // reads the pattern's own pixels, which the entry keeps alive; patterns nobody else holds any
+    // more are let go, so a paint of many rows does not pile up brushes.
+    const QBrush& PatternBrush(const BrushSpec& brush) {
+        const std::shared_ptr<const DibPixels>& pattern = brush.pattern;
         if (!pattern || pattern->width <= 0 || pattern->height <= 0) {
-            return QBrush(Qt::NoBrush);
+            static const QBrush none(Qt::NoBrush);
+            return none;
         }
         auto it = m_patterns.find(pattern.get());
         if (it == m_patterns.end()) {
             std::erase_if(m_patterns, [this](const auto& entry) {
-                return entry.second.first.use_count() == 1 && !IsCurrentBrush(entry.second.second);
+                return entry.second.pattern.use_count() == 1 && !IsCurrentBrush(entry.second.plain);
             });
-            it = m_patterns
-                     .emplace(pattern.get(),
-                              std::make_pair(pattern, QBrush(ImageOfPattern(*pattern))))
+            const QBrush plain(ImageOfPattern(*pattern));
+            it = m_patterns.emplace(pattern.get(), PatternBrushes{pattern, plain, plain, 0, 0})
                      .first;
         }
-        return it->second.second;
+        PatternBrushes& entry = it->second;
+        if (entry.tileWidth != brush.tileWidth || entry.tileHeight != brush.tileHeight) {
+            entry.sized = BrushOf(brush, entry.plain);
+            entry.tileWidth = brush.tileWidth;
+            entry.tileHeight = brush.tileHeight;
+        }
+        return entry.sized;
     }
 
     // The painter still holds its last brush, which may read a pattern's pixels.
@@ -464,7 +476,14 @@ private:
     COLORREF m_solidColor = 0;
     QBrush m_solid;
     std::vector<QPoint> m_points;
-    std::map<const DibPixels*, std::pair<std::shared_ptr<const DibPixels>, QBrush>> m_patterns;
+    struct PatternBrushes {
+        std::shared_ptr<const DibPixels> pattern;
+        QBrush plain;  // one copy of the pattern per its pixels
+        QBrush sized;  // one copy per tileWidth x tileHeight pixels
+        int tileWidth = 0;
+        int tileHeight = 0;
+    };
+    std::map<const DibPixels*, PatternBrushes> m_patterns;
     QPainter m_painter;
 };
 

@@ -2,7 +2,10 @@
 // values, and every backend shares them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
+#include <utility>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/recording_dc.h"
@@ -126,6 +129,46 @@ TEST(DcMapping, ExtremeCoordinatesClampInsteadOfOverflowing) {
     dc.LPtoDP(&p);
     EXPECT_EQ(p.x, INT32_MAX);
     EXPECT_EQ(p.y, 1288490189);
+}
+
+// Every fixed mode on any device, any coordinate: the device point is the exact product
+// rounded half away from zero, on either side of the range that takes the short 64-bit way.
+TEST(DcMapping, ScalingIsExactOnBothSidesOfTheShortWay) {
+    const auto exact = [](std::int64_t v, int num, int den) {
+        __extension__ using Wide = __int128;
+        Wide p = static_cast<Wide>(v) * num;
+        Wide d = den;
+        if (d < 0) {
+            p = -p;
+            d = -d;
+        }
+        const Wide q = p >= 0 ? (2 * p + d) / (2 * d) : -((-2 * p + d) / (2 * d));
+        return static_cast<int>(std::clamp<Wide>(q, INT32_MIN, INT32_MAX));
+    };
+    const std::int64_t edge = std::int64_t{1} << 30;
+    const std::int64_t big = std::int64_t{1} << 31;
+    const std::int64_t offsets[] = {0,         1,        -1,        5,         -5,
+                                    edge - 1,  edge,     edge + 1,  -edge + 1, -edge,
+                                    -edge - 1, big - 1,  -big,      big + 5,   -big - 5,
+                                    2 * big - 1, -2 * big + 1};
+    const std::pair<int, int> modes[] = {{MM_LOMETRIC, 254}, {MM_HIMETRIC, 2540},
+                                         {MM_LOENGLISH, 100}, {MM_HIENGLISH, 1000},
+                                         {MM_TWIPS, 1440}};
+    for (const auto [mode, unitsPerInch] : modes) {
+        for (const int dpi : {1, 7, 96, 600, 1 << 20, INT32_MAX}) {
+            for (const std::int64_t v : offsets) {
+                RecordingDC dc(DeviceCaps{.width = 100, .height = 100, .dpiX = dpi, .dpiY = dpi});
+                dc.SetMapMode(mode);
+                // The logical point less the window's origin is v, beyond int's range too.
+                const std::int64_t origin = v > INT32_MAX ? INT32_MIN : v < INT32_MIN ? INT32_MAX : 0;
+                dc.SetWindowOrg(static_cast<int>(origin), static_cast<int>(origin));
+                POINT p{static_cast<int>(v + origin), static_cast<int>(v + origin)};
+                dc.LPtoDP(&p);
+                EXPECT_EQ(p.x, exact(v, dpi, unitsPerInch)) << mode << " " << dpi << " " << v;
+                EXPECT_EQ(p.y, exact(v, -dpi, unitsPerInch)) << mode << " " << dpi << " " << v;
+            }
+        }
+    }
 }
 
 TEST(DcDevice, CapsComeFromTheDevice) {
