@@ -1,7 +1,9 @@
 #include "platform/background.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -9,6 +11,12 @@ namespace {
 BackgroundRunner& TheRunner() {
     static BackgroundRunner runner;
     return runner;
+}
+
+// What has been handed to the runner and may still run.
+std::vector<std::weak_ptr<BackgroundTask>>& HandedTasks() {
+    static std::vector<std::weak_ptr<BackgroundTask>> tasks;
+    return tasks;
 }
 
 }  // namespace
@@ -58,8 +66,21 @@ bool RunInBackground(std::shared_ptr<BackgroundTask> task, std::function<void()>
     if (!runner) {
         return false;
     }
+    std::vector<std::weak_ptr<BackgroundTask>>& handed = HandedTasks();
+    std::erase_if(handed, [](const std::weak_ptr<BackgroundTask>& held) { return held.expired(); });
+    if (task) {
+        handed.push_back(task);
+    }
     runner(std::move(task), std::move(work), std::move(landed));
     return true;
+}
+
+void StopBackgroundWork() {
+    for (const std::weak_ptr<BackgroundTask>& held : HandedTasks()) {
+        if (const std::shared_ptr<BackgroundTask> task = held.lock()) {
+            task->Stop();
+        }
+    }
 }
 
 }  // namespace platform

@@ -64,4 +64,8 @@ const BackgroundRunner& CurrentBackgroundRunner();
 bool RunInBackground(std::shared_ptr<BackgroundTask> task, std::function<void()> work,
                      std::function<void()> landed);
 
+// Tells every task handed over that has not ended to stop: the program is ending and nothing will
+// wait for them. Main thread only.
+void StopBackgroundWork();
+
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "app/startup/splash_window.h"
 #include "document/ostrand_doc.h"
 #include "model/species.h"
+#include "platform/background.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 #include "view/file_dialog.h"
@@ -302,6 +303,9 @@ bool COstrandApp::SaveModified() {
 }
 
 void COstrandApp::OnFrameClosing() {
+    // No paint will wait for a picture any more: a decode under way ends at its next read while
+    // the rest is put away, rather than holding up the end.
+    platform::StopBackgroundWork();
     if (m_pDocument) {
         m_pDocument->DeleteContents();
         m_pDocument->ClearTempDirectory(true);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -27,21 +26,11 @@ public:
     // ends as soon as the work notices.
     ~BackgroundWorkers() override {
         m_pool.clear();
-        for (const std::weak_ptr<BackgroundTask>& held : m_tasks) {
-            if (const std::shared_ptr<BackgroundTask> task = held.lock()) {
-                task->Stop();
-            }
-        }
+        StopBackgroundWork();
         m_pool.waitForDone();
     }
 
-    void Start(std::shared_ptr<BackgroundTask> task, std::function<void()> work,
-               std::function<void()> landed) {
-        std::erase_if(m_tasks,
-                      [](const std::weak_ptr<BackgroundTask>& held) { return held.expired(); });
-        if (task) {
-            m_tasks.push_back(task);
-        }
+    void Start(std::function<void()> work, std::function<void()> landed) {
         m_pool.start([this, work = std::move(work), landed = std::move(landed)]() mutable {
             work();
             QMetaObject::invokeMethod(this, std::move(landed), Qt::QueuedConnection);
@@ -50,7 +39,6 @@ public:
 
 private:
     QThreadPool m_pool;
-    std::vector<std::weak_ptr<BackgroundTask>> m_tasks;  // main thread only
 };
 
 QPointer<BackgroundWorkers>& Workers() {
@@ -78,9 +66,10 @@ void InstallQtBackgroundRunner() {
         SetBackgroundRunner(nullptr);
         return;
     }
-    SetBackgroundRunner([target](std::shared_ptr<BackgroundTask> task, std::function<void()> work,
-                                 std::function<void()> landed) {
-        target->Start(std::move(task), std::move(work), std::move(landed));
+    // The tasks are known to RunInBackground, which stops them when told to.
+    SetBackgroundRunner([target](std::shared_ptr<BackgroundTask> /*task*/,
+                                 std::function<void()> work, std::function<void()> landed) {
+        target->Start(std::move(work), std::move(landed));
     });
 }
 

@@ -4,7 +4,9 @@
 // scan makes the decoder walk every block of the picture again. The program takes no more scans
 // than an encoder writes (64) and no more decoding than the file's bytes stand for, so the
 // slowest picture it takes is the largest: 8000 x 8000 pixels in 64 scans, with comments that
-// bring the file to the bytes such a picture is allowed, decodes for a second or two.
+// bring the file to the bytes such a picture is allowed. In the sanitizer build it decodes for
+// most of a second, the last part of it after its last read: the pass that turns the held
+// coefficients into pixels reads nothing, so a decode given up there runs to its end.
 #include <algorithm>
 #include <cstdint>
 #include <string>
