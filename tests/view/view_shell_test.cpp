@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -550,13 +551,20 @@ TEST_F(ViewShell, AShownVesselTurnsUntilTheFocusGoesButNotWhenAPopupTakesIt) {
     QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(&m_view, &focusOut);
     EXPECT_FALSE(m_view.m_bRotating);
-    // Nothing turns it any more: a busy machine only makes this wait see less.
+    // Nothing turns it any more: three ticks of a timer like the view's own, started after it
+    // would have been, pass with the vessel still.
     const int stopped = m_doc.m_nRotation;
+    QTimer frames;
+    frames.setTimerType(Qt::PreciseTimer);
+    int ticks = 0;
+    QObject::connect(&frames, &QTimer::timeout, [&ticks] { ++ticks; });
+    frames.start(m_view.FrameInterval());
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 100) {
+    while (ticks < 3 && clock.elapsed() < testsupport::kPatienceMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    ASSERT_GE(ticks, 3);
     EXPECT_EQ(m_doc.m_nRotation, stopped);
 }
 
