@@ -23,11 +23,6 @@ int Clamp32(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// A coordinate moved from one origin to another, one logical unit per pixel.
-int Shifted(int v, int from, int to) {
-    return Clamp32(std::int64_t{Clamp32(std::int64_t{v} - from)} + to);
-}
-
 // A product of a 64-bit coordinate and a 32-bit factor always fits.
 __extension__ using Int128 = __int128;
 
@@ -277,18 +272,13 @@ POINT CDC::SetViewportOrg(int x, int y) {
     return previous;
 }
 
-bool CDC::IsUnscaled() const {
-    const State& s = m_state;
-    return s.viewportExt.cx == s.windowExt.cx && s.viewportExt.cy == s.windowExt.cy &&
-           s.windowExt.cx != 0 && s.windowExt.cy != 0;
-}
-
 POINT CDC::ToDevice(int x, int y) const {
     const State& s = m_state;
-    if (IsUnscaled()) {
+    if (s.viewportExt.cx == s.windowExt.cx && s.viewportExt.cy == s.windowExt.cy &&
+        s.windowExt.cx != 0 && s.windowExt.cy != 0) {
         // One logical unit per pixel (the screen's drawings): a shift, without scaling.
-        return {Shifted(x, s.windowOrg.x, s.viewportOrg.x),
-                Shifted(y, s.windowOrg.y, s.viewportOrg.y)};
+        return {Clamp32(std::int64_t{Clamp32(std::int64_t{x} - s.windowOrg.x)} + s.viewportOrg.x),
+                Clamp32(std::int64_t{Clamp32(std::int64_t{y} - s.windowOrg.y)} + s.viewportOrg.y)};
     }
     return {Clamp32(std::int64_t{
                         Scale(std::int64_t{x} - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx)} +
@@ -305,20 +295,7 @@ RECT CDC::ToDeviceBox(int left, int top, int right, int bottom) const {
 }
 
 void CDC::LPtoDP(POINT* points, int count) const {
-    if (points == nullptr) {
-        return;
-    }
-    if (IsUnscaled()) {
-        // Every polygon of the screen's drawings comes through here: the mapping is asked
-        // once, not once per point.
-        const State& s = m_state;
-        for (int i = 0; i < count; ++i) {
-            points[i] = {Shifted(points[i].x, s.windowOrg.x, s.viewportOrg.x),
-                         Shifted(points[i].y, s.windowOrg.y, s.viewportOrg.y)};
-        }
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; points != nullptr && i < count; ++i) {
         points[i] = ToDevice(points[i].x, points[i].y);
     }
 }

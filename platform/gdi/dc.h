@@ -206,8 +206,6 @@ private:
 
     void ResetState();
     void ApplyFixedExtents();
-    // One logical unit per device pixel either way: the mapping is a shift.
-    bool IsUnscaled() const;
     POINT ToDevice(int x, int y) const;
     RECT ToDeviceBox(int left, int top, int right, int bottom) const;
     RECT SurfaceRect() const;
