@@ -264,6 +264,152 @@ void DrawGridLines(CDC* pDC, double spacing, const RECT& r) {
     pDC->SelectObject(oldPen);
 }
 
+// The project's comment at the top right and the plan's name at the top left.
+void DrawTitles(CDC* dc, const COstrandDoc& doc, const RECT& rect) {
+    CFont font;
+    font.CreateFont(0, 0, 0, 0, FW_LIGHT, 1, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, nullptr);
+    CFont* const oldFont = dc->SelectObject(&font);
+    const int oldBkMode = dc->SetBkMode(TRANSPARENT);
+    if (const std::string_view comment = doc.GetComment(); !comment.empty()) {
+        RECT box{rect.left, rect.top + kMargin, rect.right - kMargin, rect.bottom};
+        constexpr unsigned kFormat = DT_RIGHT | DT_NOPREFIX;
+        dc->DrawText(comment, &box, kFormat);
+    }
+    if (const CPlan* plan = doc.GetCurrentPlan(); plan != nullptr) {
+        RECT box{rect.left + kMargin, rect.top + kMargin, rect.right, rect.bottom};
+        dc->DrawText(plan->m_strName, &box, DT_NOPREFIX);
+    }
+    dc->SetBkMode(oldBkMode);
+    dc->SelectObject(oldFont);
+}
+
+// In the cutaway a row shows its wall cut through, in its wood's plain colour: a disk whole, a
+// space not at all.
+void FillRowBand(CDC* dc, const CSegment& segment, const RowBand& band) {
+    CBrush wood(g_species.GetColor(segment.GetSpecies()));
+    CBrush* const oldBrush = dc->SelectObject(&wood);
+    const unsigned type = segment.GetTypeNameId();
+    if (type == res::IDS_RING_DISK) {
+        dc->Polygon(band.outline.m_pts.data(), 4);
+    } else if (type != res::IDS_RING_BLANK_SPACE) {
+        dc->Polygon(band.left.m_pts.data(), 4);
+        dc->Polygon(band.right.m_pts.data(), 4);
+    }
+    dc->SelectObject(oldBrush);
+}
+
+// Every row from the bottom up, each framed when it is selected and rows are marked; answers the
+// plan's glue lines.
+std::vector<GluePair> DrawRows(CDC* dc, COstrandDoc& doc, const RECT& rect, int centre,
+                               double scale, bool bFull, bool markRows) {
+    CBrush activeBrush(kActiveRowColor);
+    CBrush selectedBrush(kSelectedRowColor);
+    GlueLines glueLines;
+    const int baseY = rect.bottom - kMargin;
+    double stacked = 0.0;  // inches below the current row
+    int rowNumber = 0;
+
+    for (CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        CSegment* const segment = row->m_pSegment.get();
+        if (segment == nullptr) {
+            continue;
+        }
+        ++rowNumber;
+        const int bottomY = Clamp(std::int64_t{baseY} - Trunc(stacked * scale));
+        // An impossible ring without a height of its own is still drawn, hatched, to be clicked.
+        const double height = RingBandHeight(*row);
+        const RowBand band = LayOutRow(*segment, height, rect, centre, bottomY, scale);
+
+        // Every ring shows the project's current spacer wood.
+        segment->SetVertSpecies(doc.GetVertSpecies());
+        segment->DrawProfile(dc, band.outline, rowNumber, doc.m_nRotation, bFull);
+        if (!bFull) {
+            FillRowBand(dc, *segment, band);
+        }
+
+        stacked += height;
+        glueLines.AddRow(row, band, IsBlank(*segment));
+
+        if (markRows && segment->m_bSelected) {
+            FrameRow(dc, *segment, rect, row == doc.m_pActiveRow ? &activeBrush : &selectedBrush);
+        }
+    }
+    glueLines.EndWall();
+    return glueLines.Pairs();
+}
+
+// The current row's frame, drawn last: blue wins over red and green.
+void MarkCurrentRow(CDC* dc, const COstrandDoc& doc, const RECT& rect) {
+    if (const CRowCollection* current = doc.GetCurrentRow();
+        current != nullptr && current->m_pSegment) {
+        CBrush currentBrush(kCurrentRowColor);
+        FrameRow(dc, *current->m_pSegment, rect, &currentBrush);
+    }
+}
+
+// The selected segments of every row, outlined where the last drawing put them.
+void MarkSelectedSegments(CDC* dc, const COstrandDoc& doc) {
+    CPen pen(PS_SOLID, 2, kSelectedSegmentColor);
+    CPen* const oldPen = dc->SelectObject(&pen);
+    CGdiObject* const oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    for (const CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        if (!row->m_pSegment) {
+            continue;
+        }
+        const int count = row->m_pSegment->GetSegmentCount();
+        for (const auto& record : row->m_pSegment->GetIndividualSegments()) {
+            if (record->m_nNumber <= count && record->m_bSelected && record->m_bDrawn) {
+                dc->Polygon(record->m_quad.m_pts.data(), 4);
+            }
+        }
+    }
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
+// The wall between the glue lines on both halves of the vessel: hatched on screen, outlined on
+// paper.
+void DrawWallProfile(CDC* dc, const std::vector<GluePair>& pairs, int centre, bool printing) {
+    CPen pen(PS_DASH, 1, kWallColor);
+    CBrush wall;
+    CBrush negative;
+    CPen* const oldPen = dc->SelectObject(&pen);
+    CBrush* const oldBrush = dc->GetCurrentBrush();
+    if (printing) {
+        dc->SelectStockObject(NULL_BRUSH);
+    } else {
+        wall.CreateHatchBrush(HS_DIAGCROSS, kWallColor);
+        negative.CreateHatchBrush(HS_DIAGCROSS, kNegativeWallColor);
+    }
+    dc->SetBkMode(TRANSPARENT);
+    CBrush* const wallBrush = printing ? nullptr : &wall;
+    DrawWallBands(
+        dc, pairs, [](int x) { return x; }, wallBrush, &negative);
+    DrawWallBands(
+        dc, pairs, [centre](int x) { return Clamp(2 * std::int64_t{centre} - x - 1); }, wallBrush,
+        &negative);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+    dc->SetBkMode(OPAQUE);
+}
+
+// Each glue line shows the width of its glued surface; the rim its ring's wall.
+void DrawGlueLineWidths(CDC* dc, const std::vector<GluePair>& pairs) {
+    for (const GluePair& pair : pairs) {
+        const std::string text =
+            CDimension(CalcGlueLineWidth(pair.upper, pair.lower)).Format(res::IDS_BOARD_WIDTH);
+        const SIZE extent = dc->GetTextExtent(text);
+        const int x0 = pair.outer.x;
+        const int x1 = pair.inner.x;
+        const int y = pair.outer.y;
+        const int mid = x0 + (x1 - x0) / 2;
+        RECT box{mid - extent.cx / 2, y - extent.cy / 2, mid + extent.cx / 2 + 1,
+                 y + extent.cy / 2 + 1};
+        dc->DrawText(text, &box, DT_CENTER | DT_VCENTER);
+    }
+}
+
 }  // namespace
 
 void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, bool bFull) {
@@ -294,144 +440,22 @@ void COstrandView::DrawVessel(CDC* pDC, COstrandDoc* pDoc, const RECT& rect, boo
     if (pDoc->m_bShowGrid) {
         DrawGrid(dc, scale, rect);
     }
+    DrawTitles(dc, *pDoc, rect);
 
-    {
-        CFont font;
-        font.CreateFont(0, 0, 0, 0, FW_LIGHT, 1, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, nullptr);
-        CFont* const oldFont = dc->SelectObject(&font);
-        const int oldBkMode = dc->SetBkMode(TRANSPARENT);
-        if (const std::string_view comment = pDoc->GetComment(); !comment.empty()) {
-            RECT box{rect.left, rect.top + kMargin, rect.right - kMargin, rect.bottom};
-            constexpr unsigned kFormat = DT_RIGHT | DT_NOPREFIX;
-            dc->DrawText(comment, &box, kFormat);
-        }
-        if (const CPlan* plan = pDoc->GetCurrentPlan(); plan != nullptr) {
-            RECT box{rect.left + kMargin, rect.top + kMargin, rect.right, rect.bottom};
-            dc->DrawText(plan->m_strName, &box, DT_NOPREFIX);
-        }
-        dc->SetBkMode(oldBkMode);
-        dc->SelectObject(oldFont);
-    }
-
-    CBrush currentBrush(kCurrentRowColor);
-    CBrush activeBrush(kActiveRowColor);
-    CBrush selectedBrush(kSelectedRowColor);
     const bool markRows = !printing && pDoc->m_nSelectionMode == SEL_ROWS;
-
-    GlueLines glueLines;
-    const int baseY = rect.bottom - kMargin;
-    double stacked = 0.0;  // inches below the current row
-    int rowNumber = 0;
-
-    for (CRowCollection* row = pDoc->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        CSegment* const segment = row->m_pSegment.get();
-        if (segment == nullptr) {
-            continue;
-        }
-        ++rowNumber;
-        const int bottomY = Clamp(std::int64_t{baseY} - Trunc(stacked * scale));
-        // An impossible ring without a height of its own is still drawn, hatched, to be clicked.
-        const double height = RingBandHeight(*row);
-        const RowBand band = LayOutRow(*segment, height, rect, centre, bottomY, scale);
-
-        // Every ring shows the project's current spacer wood.
-        segment->SetVertSpecies(pDoc->GetVertSpecies());
-        segment->DrawProfile(dc, band.outline, rowNumber, pDoc->m_nRotation, bFull);
-
-        if (!bFull) {
-            CBrush wood(g_species.GetColor(segment->GetSpecies()));
-            CBrush* const oldBrush = dc->SelectObject(&wood);
-            const unsigned type = segment->GetTypeNameId();
-            if (type == res::IDS_RING_DISK) {
-                dc->Polygon(band.outline.m_pts.data(), 4);
-            } else if (type != res::IDS_RING_BLANK_SPACE) {
-                dc->Polygon(band.left.m_pts.data(), 4);
-                dc->Polygon(band.right.m_pts.data(), 4);
-            }
-            dc->SelectObject(oldBrush);
-        }
-
-        stacked += height;
-
-        glueLines.AddRow(row, band, IsBlank(*segment));
-
-        if (markRows && segment->m_bSelected) {
-            FrameRow(dc, *segment, rect, row == pDoc->m_pActiveRow ? &activeBrush : &selectedBrush);
-        }
-    }
-
-    // Blue wins over red and green.
+    const std::vector<GluePair> pairs = DrawRows(dc, *pDoc, rect, centre, scale, bFull, markRows);
     if (markRows) {
-        if (const CRowCollection* current = pDoc->GetCurrentRow();
-            current != nullptr && current->m_pSegment) {
-            FrameRow(dc, *current->m_pSegment, rect, &currentBrush);
-        }
+        MarkCurrentRow(dc, *pDoc, rect);
     }
-
     if (bFull && !printing && pDoc->m_nSelectionMode == SEL_SEGMENTS) {
-        CPen pen(PS_SOLID, 2, kSelectedSegmentColor);
-        CPen* const oldPen = dc->SelectObject(&pen);
-        CGdiObject* const oldBrush = dc->SelectStockObject(NULL_BRUSH);
-        for (const CRowCollection* row = pDoc->GetFirstRow(); row != nullptr;
-             row = row->GetNext()) {
-            if (!row->m_pSegment) {
-                continue;
-            }
-            const int count = row->m_pSegment->GetSegmentCount();
-            for (const auto& record : row->m_pSegment->GetIndividualSegments()) {
-                if (record->m_nNumber <= count && record->m_bSelected && record->m_bDrawn) {
-                    dc->Polygon(record->m_quad.m_pts.data(), 4);
-                }
-            }
-        }
-        dc->SelectObject(oldBrush);
-        dc->SelectObject(oldPen);
+        MarkSelectedSegments(dc, *pDoc);
     }
-
-    glueLines.EndWall();
-    const std::vector<GluePair>& pairs = glueLines.Pairs();
-
     if (pDoc->m_bShowWallProfile) {
-        CPen pen(PS_DASH, 1, kWallColor);
-        CBrush wall;
-        CBrush negative;
-        CPen* const oldPen = dc->SelectObject(&pen);
-        CBrush* const oldBrush = dc->GetCurrentBrush();
-        if (printing) {
-            dc->SelectStockObject(NULL_BRUSH);
-        } else {
-            wall.CreateHatchBrush(HS_DIAGCROSS, kWallColor);
-            negative.CreateHatchBrush(HS_DIAGCROSS, kNegativeWallColor);
-        }
-        dc->SetBkMode(TRANSPARENT);
-        CBrush* const wallBrush = printing ? nullptr : &wall;
-        DrawWallBands(
-            dc, pairs, [](int x) { return x; }, wallBrush, &negative);
-        DrawWallBands(
-            dc, pairs, [centre](int x) { return Clamp(2 * std::int64_t{centre} - x - 1); },
-            wallBrush, &negative);
-        dc->SelectObject(oldBrush);
-        dc->SelectObject(oldPen);
-        dc->SetBkMode(OPAQUE);
+        DrawWallProfile(dc, pairs, centre, printing);
     }
-
-    // Each glue line shows the width of its glued surface; the rim its ring's wall.
     if (pDoc->m_bShowGlueLine) {
-        for (const GluePair& pair : pairs) {
-            const std::string text =
-                CDimension(CalcGlueLineWidth(pair.upper, pair.lower)).Format(res::IDS_BOARD_WIDTH);
-            const SIZE extent = dc->GetTextExtent(text);
-            const int x0 = pair.outer.x;
-            const int x1 = pair.inner.x;
-            const int y = pair.outer.y;
-            const int mid = x0 + (x1 - x0) / 2;
-            RECT box{mid - extent.cx / 2, y - extent.cy / 2, mid + extent.cx / 2 + 1,
-                     y + extent.cy / 2 + 1};
-            dc->DrawText(text, &box, DT_CENTER | DT_VCENTER);
-        }
+        DrawGlueLineWidths(dc, pairs);
     }
-
     if (overlay) {
         DrawOverlay(dc, pDoc, scale);
     }
