@@ -527,7 +527,12 @@ void COstrandView::OnScrollBarAction(int bar, int action) {
     }
     // The bar has moved its slider already but not its value: the value is the position
     // before the action, and setting it here overrides the bar's own step.
-    Scroll(bar, code, ScrollBar(bar)->sliderPosition());
+    const int thumbPos = ScrollBar(bar)->sliderPosition();
+    if (bar == SB_VERT) {
+        OnVScroll(code, thumbPos);
+    } else {
+        OnHScroll(code, thumbPos);
+    }
 }
 
 void COstrandView::OnMouseWheel(int delta) {

@@ -145,14 +145,20 @@ TEST_F(ViewShell, ScrollRequestsMoveByLinesAndPagesWithinTheRange) {
 }
 
 TEST_F(ViewShell, TheScrollBarsOwnArrowsAndPagesFollowTheViewsSteps) {
-    m_view.SetScrollRange(SB_VERT, 0, 5000);
-    QScrollBar* bar = m_view.verticalScrollBar();
-    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(m_view.GetScrollPos(SB_VERT), 125);
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(m_view.GetScrollPos(SB_VERT), 1125);
-    bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(m_view.GetScrollPos(SB_VERT), 5000);
+    for (const int which : {SB_VERT, SB_HORZ}) {
+        m_view.SetScrollRange(which, 0, 5000);
+        QScrollBar* bar =
+            which == SB_VERT ? m_view.verticalScrollBar() : m_view.horizontalScrollBar();
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(m_view.GetScrollPos(which), 125) << "bar " << which;
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(m_view.GetScrollPos(which), 1125) << "bar " << which;
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        EXPECT_EQ(m_view.GetScrollPos(which), 0) << "bar " << which;
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        EXPECT_EQ(m_view.GetScrollPos(which), 5000) << "bar " << which;
+    }
 }
 
 TEST_F(ViewShell, EachBegunWheelNotchScrollsOneLine) {
