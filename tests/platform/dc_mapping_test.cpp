@@ -154,7 +154,7 @@ TEST(DcMapping, ScalingIsExactOnBothSidesOfTheShortWay) {
     const std::pair<int, int> modes[] = {{MM_LOMETRIC, 254}, {MM_HIMETRIC, 2540},
                                          {MM_LOENGLISH, 100}, {MM_HIENGLISH, 1000},
                                          {MM_TWIPS, 1440}};
-    for (const auto [mode, unitsPerInch] : modes) {
+    for (const auto& [mode, unitsPerInch] : modes) {
         for (const int dpi : {1, 7, 96, 600, 1 << 20, INT32_MAX}) {
             for (const std::int64_t v : offsets) {
                 RecordingDC dc(DeviceCaps{.width = 100, .height = 100, .dpiX = dpi, .dpiY = dpi});

@@ -136,7 +136,7 @@ TEST(ShownText, ACutTextLooksAsTheWholeTextDid) {
 // width, as in a real font.
 class CountingMeasurer : public platform::FixedWidthMeasurer {
 public:
-    int Width(const platform::DeviceFont& font, std::string_view text) const override {
+    int Width(const platform::DeviceFont& /*font*/, std::string_view text) const override {
         m_measured += text.size();
         int characters = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "platform/gdi/recording_dc.h"
 #include "resources/string_ids.h"
 #include "tests/support/degenerate_rings.h"
+#include "tests/support/numbers_in_text.h"
 #include "view/cutting_summary.h"
 #include "view/ostrand_view.h"
 
@@ -42,11 +42,9 @@ constexpr long long kLargestDrawn = 1'000'000 + 20'000;
 
 // The numbers in a text: digits with their point and sign.
 std::vector<double> NumbersIn(const std::string& text) {
-    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
     std::vector<double> numbers;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
-         it != std::sregex_iterator(); ++it) {
-        numbers.push_back(std::stod(it->str()));
+    for (const std::string& number : testsupport::NumbersIn(text, true)) {
+        numbers.push_back(std::stod(number));
     }
     return numbers;
 }
@@ -55,7 +53,6 @@ std::vector<double> NumbersIn(const std::string& text) {
 std::vector<long long> CoordinatesIn(const RecordingDC& dc) {
     static const std::set<std::string> shapes = {"Polygon", "MoveTo",    "LineTo",   "Ellipse",
                                                  "Arc",     "Rectangle", "RoundRect"};
-    static const std::regex integer(R"(-?[0-9]+)");
     std::vector<long long> coordinates;
     for (std::string line : dc.Lines()) {
         if (line.starts_with('#')) {
@@ -64,9 +61,8 @@ std::vector<long long> CoordinatesIn(const RecordingDC& dc) {
         if (!shapes.contains(line.substr(0, line.find(' ')))) {
             continue;
         }
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), integer);
-             it != std::sregex_iterator(); ++it) {
-            coordinates.push_back(std::stoll(it->str()));
+        for (const std::string& integer : testsupport::NumbersIn(line, false)) {
+            coordinates.push_back(std::stoll(integer));
         }
     }
     return coordinates;

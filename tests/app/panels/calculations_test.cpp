@@ -4,12 +4,12 @@
 #include <QPalette>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 
 #include "model/ring_cutting.h"
 
 #include "tests/app/panel_fixture.h"
 #include "tests/support/degenerate_rings.h"
+#include "tests/support/numbers_in_text.h"
 #include "tests/support/stave_cases.h"
 
 using namespace res;
@@ -153,7 +153,6 @@ TEST_F(Calculations, AnglesKeepTwoDecimalsInEveryUnitMode) {
 // inches for inputs under 10, and the places of an impossible ring are hatched red across, as
 // the vessel hatches it; an ordinary ring's are not.
 TEST_F(Calculations, DegenerateRingsShowNoAbsurdNumberAndAreHatchedWhenImpossible) {
-    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
     const auto hatched = [this] {
         return m_bar.CalculationEdit(0)->palette().brush(QPalette::Base).style() ==
                Qt::TexturePattern;
@@ -164,9 +163,8 @@ TEST_F(Calculations, DegenerateRingsShowNoAbsurdNumberAndAreHatchedWhenImpossibl
         CRowCollection* row = m_doc.AppendRow(0, ring.type, ring.values, nullptr, "Ash", false);
         Show(row);
         for (const std::string& place : Places()) {
-            for (auto it = std::sregex_iterator(place.begin(), place.end(), number);
-                 it != std::sregex_iterator(); ++it) {
-                EXPECT_LE(std::fabs(std::stod(it->str())), 1000.0) << place;
+            for (const std::string& number : testsupport::NumbersIn(place, true)) {
+                EXPECT_LE(std::fabs(std::stod(number)), 1000.0) << place;
             }
         }
         const bool expected = ComputeRingCutting(*row, g_settings).impossible;
