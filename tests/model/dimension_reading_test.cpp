@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -159,6 +160,32 @@ TEST(TryParseDimension, ReadsNumbersAsTheLocaleWritesThem) {
             }
         }
     }
+}
+
+// The separator the program was told decides, never the C library's locale: the toolkit sets
+// that to the user's, and the program gives its numbers back to "C" only after start-up.
+TEST(TryParseDimension, IgnoresTheLocaleOfTheCLibrary) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const char* commaLocale = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            commaLocale = name;
+            break;
+        }
+    }
+    if (commaLocale == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    std::optional<double> point;
+    std::optional<double> comma;
+    {
+        const DecimalSeparator locale('.');
+        point = TryParseDimension("2.125");
+        comma = TryParseDimension("2,125");
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(point, std::optional<double>(2.125));
+    EXPECT_EQ(comma, std::nullopt);
 }
 
 // What a typed count, length or angle goes through adds the units and the count's wholeness
