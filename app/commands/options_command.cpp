@@ -1,6 +1,5 @@
 #include "app/commands/options_command.h"
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
