@@ -205,6 +205,11 @@ std::string CDimension::Format(int labelId) const {
         default:
             break;
     }
+    // A length near the largest double has no millimetre form: it shows as no number, as one
+    // that is not finite does.
+    if (!std::isfinite(value)) {
+        return std::string();
+    }
     if (suffix == kUnitSuffixDegree) {
         largestDenominator = 0;
     }

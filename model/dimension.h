@@ -21,10 +21,27 @@ enum class ReadFault {
     NoNumber,        // no number, more than one, a zero denominator, or stray marks
     UnknownWord,     // letters that are no unit of length the program knows
     UnitNotTaken,    // a unit or other letters after a count or an angle
-    ThousandsComma,  // "1,000": a thousand with its digits grouped, or one with a decimal comma
+    ThousandsGroup,  // "1,000" (or "1.000" where the comma is the decimal): digits grouped
     Negative,        // a size below 0
     Zero,            // 0 where only a size above 0 makes sense
+    NotWhole,        // a count with a fraction ("2.5", "1 5/4")
+    BeyondReach,     // a number larger than any length, count or angle ("1" and 308 zeros)
 };
+
+// The largest number typed text may hold, whole part, numerator or denominator alike. No
+// length, count or angle of a turning comes near it, in any unit; a longer string of digits is
+// a slip of the keyboard, and numbers up to it keep every product of the ring's formulas finite.
+inline constexpr double kLargestTypedNumber = 1e9;
+
+// The decimal separator of the user's locale, '.' or ',', by which typed numbers are read: the
+// program sets it from the locale at start-up; until then it is '.'. Any other character counts
+// as '.'. Returns the separator it replaces.
+char SetTypedDecimalSeparator(char separator);
+char TypedDecimalSeparator();
+
+// Why typed text was refused, in a few words ("not a number"): every field says the same for
+// the same fault.
+std::string_view ReadFaultReason(ReadFault fault);
 
 // What the user is told when typed text is refused: the text (cut short when long), why, and
 // that the value stays; short enough for the status bar of the smallest main window.
@@ -49,9 +66,10 @@ public:
     // may carry its own unit ("3mm", "12 mm", "2.5 cm", "1/8\"", "0.125in", "8 inches"), and is
     // then read in it whatever the display units; without one it is in the display units. An
     // angle may carry its degree sign; counts and angles take no other unit. The number is read
-    // by TryParseDimension. The result is in inches (degrees, a count) with the sign as typed;
-    // nothing when the text holds anything beyond one number and a known unit ("7 Zoll",
-    // "1e308", "2 3"), fault then telling why.
+    // by TryParseDimension, and a count must be whole. The result is in inches (degrees, a
+    // count) with the sign as typed; nothing when the text holds anything beyond one number and
+    // a known unit ("7 Zoll", "1e308", "2 3") or a count is not whole ("2.5"), fault then
+    // telling why.
     static std::optional<double> Read(std::string_view text, int labelId,
                                       ReadFault* fault = nullptr);
     // The same in the given display units rather than g_settings'.
@@ -83,11 +101,15 @@ std::string FractionToText(double value, int maxDenominator);
 double NearestFraction(double value, std::int64_t& whole, std::int64_t& numerator,
                        std::int64_t& denominator, int maxDenominator);
 
-// One number typed alone, blanks around it allowed: an optional sign, then digits with at most
-// one decimal point or comma ("2.5", "2,5", ".5"), a fraction ("3/4") or a whole number and a
-// fraction ("1 1/2", "1-1/2"). Nothing for anything else ("4..5", "3/4 5", "2 3", "1.5.5", "5/0",
-// "1e3"), fault then telling why; "1,000" is refused as well, since it reads as a thousand or as
-// one depending on where the user learnt to write numbers.
+// One number typed alone, blanks around it allowed (a no-break space is a blank): an optional
+// sign, then digits with at most one decimal separator ("2.5", "2,5", ".5"), a fraction ("3/4")
+// or a whole number and a fraction ("1 1/2", "1-1/2"). The locale's decimal separator
+// (TypedDecimalSeparator) is the decimal; the other one before exactly three digits groups
+// thousands ("1,000" where the point is the decimal, "1.000" where the comma is) and is
+// refused, as it reads as a thousand or as one depending on where the user learnt to write
+// numbers; elsewhere it is a decimal too ("0,625", "1000,000"). Nothing for anything else
+// ("4..5", "3/4 5", "2 3", "1.5.5", "5/0", "1e3") or for a number beyond kLargestTypedNumber,
+// fault then telling why.
 std::optional<double> TryParseDimension(std::string_view text, ReadFault* fault = nullptr);
 
 // The unit word a typed length may end with; Unknown for a word that is none.

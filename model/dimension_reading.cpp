@@ -1,6 +1,8 @@
 // Typed text back into values: the reading side of the dimension text.
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -11,6 +13,8 @@
 #include "resources/string_ids.h"
 
 namespace {
+
+std::atomic<char> g_decimalSeparator{'.'};
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -24,6 +28,29 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool IsSeparator(char c) {
+    return c == '.' || c == ',';
+}
+
+// The text with its no-break spaces (U+00A0, and U+202F, which some locales group digits
+// with) as plain blanks: a number copied from elsewhere may carry them beside its unit.
+std::string WithPlainBlanks(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 2) == "\xC2\xA0") {
+            plain += ' ';
+            i += 1;
+        } else if (text.substr(i, 3) == "\xE2\x80\xAF") {
+            plain += ' ';
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
 // Digits from i on; i moves past them.
 std::string_view TakeDigits(std::string_view text, std::size_t& i) {
     const std::size_t start = i;
@@ -33,34 +60,44 @@ std::string_view TakeDigits(std::string_view text, std::size_t& i) {
     return text.substr(start, i - start);
 }
 
-// The value of a run of digits (with at most one point); nothing when a double cannot hold it.
-std::optional<double> DigitsValue(std::string_view digits) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// whole.fraction, either part possibly empty but not both.
-std::optional<double> DecimalValue(std::string_view whole, std::string_view fraction) {
+// The value of whole.fraction (either part possibly empty but not both); infinity for digits
+// beyond what a double holds.
+double DecimalValue(std::string_view whole, std::string_view fraction) {
     std::string text(whole.empty() ? std::string_view("0") : whole);
     if (!fraction.empty()) {
         text += '.';
         text += fraction;
     }
-    return DigitsValue(text);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too many digits after a zero whole part read as nothing at all.
+        return whole.find_first_not_of('0') == std::string_view::npos
+                   ? 0.0
+                   : std::numeric_limits<double>::infinity();
+    }
+    return value;
 }
 
-// "1,000" is a thousand where commas group digits and one where the comma is the decimal point.
-bool IsThousandsLike(std::string_view whole, std::string_view fraction) {
-    return fraction.size() == 3 && !whole.empty() && whole.size() <= 3 && whole.front() != '0';
+// "1,000" where the point is the decimal, "1.000" where the comma is: one to three digits, not
+// led by 0, and the other separator before exactly three more.
+bool IsThousandsGroup(std::string_view whole, std::string_view group, char separator,
+                      char decimal) {
+    return separator != decimal && group.size() == 3 && !whole.empty() && whole.size() <= 3 &&
+           whole.front() != '0';
 }
 
 }  // namespace
 
-std::optional<double> TryParseDimension(std::string_view text, ReadFault* fault) {
+char SetTypedDecimalSeparator(char separator) {
+    return g_decimalSeparator.exchange(separator == ',' ? ',' : '.');
+}
+
+char TypedDecimalSeparator() {
+    return g_decimalSeparator.load();
+}
+
+std::optional<double> TryParseDimension(std::string_view typed, ReadFault* fault) {
     const auto refuse = [fault](ReadFault why) -> std::optional<double> {
         if (fault != nullptr) {
             *fault = why;
@@ -70,6 +107,8 @@ std::optional<double> TryParseDimension(std::string_view text, ReadFault* fault)
     if (fault != nullptr) {
         *fault = ReadFault::None;
     }
+    const std::string plain = WithPlainBlanks(typed);
+    std::string_view text = plain;
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) {
         ++i;
@@ -86,24 +125,27 @@ std::optional<double> TryParseDimension(std::string_view text, ReadFault* fault)
         ++i;
     }
     const std::string_view first = TakeDigits(text, i);
-    std::optional<double> value;
-    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-        // A decimal number; a comma is the decimal point only between digits.
-        const bool comma = text[i] == ',';
+    double value = 0.0;
+    if (i < text.size() && IsSeparator(text[i])) {
+        // A decimal number; a comma is a decimal separator only between digits.
+        const char separator = text[i];
+        const bool comma = separator == ',';
         ++i;
         const std::string_view fraction = TakeDigits(text, i);
+        // A group of thousands is refused before it is read on ("1.000,5", "1,000,000").
+        if (IsThousandsGroup(first, fraction, separator, TypedDecimalSeparator()) &&
+            (i == text.size() || IsSeparator(text[i]))) {
+            return refuse(ReadFault::ThousandsGroup);
+        }
         if (i != text.size() || (first.empty() && fraction.empty()) ||
             (comma && (first.empty() || fraction.empty()))) {
             return refuse(ReadFault::NoNumber);
-        }
-        if (comma && IsThousandsLike(first, fraction)) {
-            return refuse(ReadFault::ThousandsComma);
         }
         value = DecimalValue(first, fraction);
     } else if (first.empty()) {
         return refuse(ReadFault::NoNumber);
     } else if (i == text.size()) {
-        value = DigitsValue(first);
+        value = DecimalValue(first, {});
     } else {
         // A fraction, alone or after a whole number and blanks or one hyphen.
         std::string_view whole;
@@ -127,19 +169,22 @@ std::optional<double> TryParseDimension(std::string_view text, ReadFault* fault)
         if (denominator.empty() || i != text.size()) {
             return refuse(ReadFault::NoNumber);
         }
-        const std::optional<double> w =
-            whole.empty() ? std::optional<double>(0.0) : DigitsValue(whole);
-        const std::optional<double> n = DigitsValue(numerator);
-        const std::optional<double> d = DigitsValue(denominator);
-        if (!w || !n || !d || *d == 0.0) {
+        const double w = whole.empty() ? 0.0 : DecimalValue(whole, {});
+        const double n = DecimalValue(numerator, {});
+        const double d = DecimalValue(denominator, {});
+        // A denominator out of reach would make its fraction read as nothing.
+        if (w > kLargestTypedNumber || n > kLargestTypedNumber || d > kLargestTypedNumber) {
+            return refuse(ReadFault::BeyondReach);
+        }
+        if (d == 0.0) {
             return refuse(ReadFault::NoNumber);
         }
-        value = *w + *n / *d;
+        value = w + n / d;
     }
-    if (!value || !std::isfinite(*value)) {
-        return refuse(ReadFault::NoNumber);
+    if (!(value <= kLargestTypedNumber)) {
+        return refuse(ReadFault::BeyondReach);
     }
-    return negative ? -*value : *value;
+    return negative ? -value : value;
 }
 
 TypedUnit SplitTypedUnit(std::string_view text, std::string_view& number) {
@@ -187,8 +232,9 @@ std::optional<double> CDimension::Read(std::string_view text, int labelId, int d
         *fault = ReadFault::None;
     }
     const bool length = GetUnitSuffix(labelId) == kUnitSuffixInch;
+    const std::string plain = WithPlainBlanks(text);
     std::string_view number;
-    const TypedUnit unit = SplitTypedUnit(text, number);
+    const TypedUnit unit = SplitTypedUnit(plain, number);
     if (unit == TypedUnit::None && GetUnitSuffix(labelId) == kUnitSuffixDegree) {
         // An angle may carry its degree sign.
         std::size_t end = number.size();
@@ -221,6 +267,9 @@ std::optional<double> CDimension::Read(std::string_view text, int labelId, int d
     const std::optional<double> value = TryParseDimension(number, fault);
     if (!value) {
         return std::nullopt;
+    }
+    if (GetUnitSuffix(labelId) == kUnitSuffixNone && *value != std::trunc(*value)) {
+        return refuse(ReadFault::NotWhole);
     }
     if (!length) {
         return value;
@@ -270,25 +319,27 @@ std::string RefusedTextMessage(std::string_view typed, ReadFault fault) {
     if (cut < typed.size()) {
         quoted += "\xE2\x80\xA6";  // an ellipsis
     }
-    const char* why = "not a number";
+    const std::string_view why = ReadFaultReason(fault);
+    return "\"" + quoted + "\": " + std::string(why) + "; value kept";
+}
+
+std::string_view ReadFaultReason(ReadFault fault) {
     switch (fault) {
         case ReadFault::UnknownWord:
-            why = "unknown unit";
-            break;
+            return "unknown unit";
         case ReadFault::UnitNotTaken:
-            why = "takes no unit";
-            break;
-        case ReadFault::ThousandsComma:
-            why = "thousands comma?";
-            break;
+            return "takes no unit";
+        case ReadFault::ThousandsGroup:
+            return "thousands group?";
         case ReadFault::Negative:
-            why = "below 0";
-            break;
+            return "below 0";
         case ReadFault::Zero:
-            why = "no size";
-            break;
+            return "no size";
+        case ReadFault::NotWhole:
+            return "not a whole number";
+        case ReadFault::BeyondReach:
+            return "too large";
         default:
-            break;
+            return "not a number";
     }
-    return "\"" + quoted + "\": " + why + "; value kept";
 }

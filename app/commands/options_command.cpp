@@ -1,6 +1,5 @@
 #include "app/commands/options_command.h"
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -15,14 +14,36 @@ std::string FormatLength(double inches) {
     return CDimension(inches).Format(res::IDS_OUTSIDE_DIAMETER);
 }
 
-// The length in the text, in inches; nothing when the text holds no length up to largest.
-std::optional<double> ReadLength(const std::string& text, int unitsBefore, double largest) {
+// A length typed into the dialog: read in the units in force when it opened, or refused for
+// the reader's own fault, or read but outside 0 to largest.
+struct TypedLength {
+    std::optional<double> inches;       // nothing when refused
+    ReadFault fault = ReadFault::None;  // why the reader refused it; None for out of range
+};
+
+TypedLength ReadLength(const std::string& text, int unitsBefore, double largest) {
+    TypedLength length;
     const std::optional<double> value =
-        CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER, unitsBefore);
-    if (!value || !std::isfinite(*value) || *value < 0.0 || *value > largest) {
-        return std::nullopt;
+        CDimension::Read(text, res::IDS_OUTSIDE_DIAMETER, unitsBefore, &length.fault);
+    if (value && *value >= 0.0 && *value <= largest) {
+        length.inches = value;
     }
-    return value;
+    return length;
+}
+
+// Why a typed length was not taken: the reader's reason for text it could not read, the range
+// for a length read fine but too large or below 0.
+std::string RefusalOf(const char* what, const std::string& typed, const TypedLength& length,
+                      double largest, double kept) {
+    if (length.fault != ReadFault::None) {
+        return platform::FormatMessage(
+            "The %s \"%s\": %s; it stays %s.",
+            {what, typed, std::string(ReadFaultReason(length.fault)), FormatLength(kept)});
+    }
+    // The range is said, so that a value refused for its size is not taken for a typing error.
+    return platform::FormatMessage(
+        "The %s \"%s\" is not a length from %s to %s. It stays %s.",
+        {what, typed, FormatLength(0.0), FormatLength(largest), FormatLength(kept)});
 }
 
 }  // namespace
@@ -45,18 +66,17 @@ void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBef
     settings.SetDisplayQuality(chosen.nDisplayQuality);
 
     const bool kerfTyped = shown == nullptr || chosen.strSawKerf != shown->strSawKerf;
-    const std::optional<double> kerf =
-        kerfTyped ? ReadLength(chosen.strSawKerf, unitsBefore, kLargestSawKerf)
-                  : settings.m_dSawKerf;
-    if (kerf && *kerf != settings.m_dSawKerf) {
-        settings.SetSawKerf(*kerf);
+    const TypedLength kerf = kerfTyped ? ReadLength(chosen.strSawKerf, unitsBefore, kLargestSawKerf)
+                                       : TypedLength{settings.m_dSawKerf};
+    if (kerf.inches && *kerf.inches != settings.m_dSawKerf) {
+        settings.SetSawKerf(*kerf.inches);
     }
     const bool holeTyped = shown == nullptr || chosen.strCenteringHole != shown->strCenteringHole;
-    const std::optional<double> hole =
+    const TypedLength hole =
         holeTyped ? ReadLength(chosen.strCenteringHole, unitsBefore, kLargestCenteringHole)
-                  : settings.m_dCenteringHole;
-    if (hole && *hole != settings.m_dCenteringHole) {
-        settings.SetCenteringHole(*hole);
+                  : TypedLength{settings.m_dCenteringHole};
+    if (hole.inches && *hole.inches != settings.m_dCenteringHole) {
+        settings.SetCenteringHole(*hole.inches);
     }
     if (chosen.nDisplayUnits != settings.m_nDisplayUnits) {
         settings.SetDisplayUnits(chosen.nDisplayUnits);
@@ -70,21 +90,15 @@ void StoreOptions(CSettings& settings, const OptionsChoice& chosen, int unitsBef
     }
 
     // Told after the units are stored, so the kept value reads in the units now in force.
-    // The range is said, so that a value refused for its size is not taken for a typing error.
-    if (!kerf) {
+    if (!kerf.inches) {
         platform::CurrentUi().MessageBox(
-            platform::FormatMessage(
-                "The saw kerf \"%s\" is not a length from %s to %s. It stays %s.",
-                {chosen.strSawKerf, FormatLength(0.0), FormatLength(kLargestSawKerf),
-                 FormatLength(settings.m_dSawKerf)}),
+            RefusalOf("saw kerf", chosen.strSawKerf, kerf, kLargestSawKerf, settings.m_dSawKerf),
             platform::MB_OK | platform::MB_ICONWARNING);
     }
-    if (!hole) {
+    if (!hole.inches) {
         platform::CurrentUi().MessageBox(
-            platform::FormatMessage(
-                "The centering hole \"%s\" is not a length from %s to %s. It stays %s.",
-                {chosen.strCenteringHole, FormatLength(0.0), FormatLength(kLargestCenteringHole),
-                 FormatLength(settings.m_dCenteringHole)}),
+            RefusalOf("centering hole", chosen.strCenteringHole, hole, kLargestCenteringHole,
+                      settings.m_dCenteringHole),
             platform::MB_OK | platform::MB_ICONWARNING);
     }
 }

@@ -13,7 +13,6 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <optional>
 
 #include "app/shared/control_id.h"
@@ -113,30 +112,31 @@ CdlgProjectProperties::CdlgProjectProperties(const cSpecies& species, QWidget* p
 }
 
 bool CdlgProjectProperties::ReadInt(QLineEdit* edit, int low, int high, int& value) {
-    // Read as every typed count is; only a whole number is a count.
-    const std::optional<double> count =
-        CDimension::Read(edit->text().toStdString(), res::IDS_SEGMENTS);
-    const bool ok = count && *count == std::trunc(*count) && *count >= INT_MIN && *count <= INT_MAX;
-    const int read = ok ? static_cast<int>(*count) : 0;
+    // Read as every typed count is: one whole number.
+    const std::string text = edit->text().toStdString();
+    ReadFault fault = ReadFault::None;
+    const std::optional<double> count = CDimension::Read(text, res::IDS_SEGMENTS, &fault);
+    const bool inRange = count && *count >= low && *count <= high;
     // Edits the user cannot see hand back what they were given: a value from the project that
     // lies outside the range must not keep OK from closing the dialog.
     if (!edit->isVisibleTo(this)) {
-        if (ok) {
-            value = read;
+        if (count && *count >= INT_MIN && *count <= INT_MAX) {
+            value = static_cast<int>(*count);
         }
         return true;
     }
-    if (!ok || read < low || read > high) {
+    if (!inRange) {
+        // Text that is no count says why; a count outside the range gives the range.
         platform::CurrentUi().MessageBox(
-            ok ? platform::FormatMessage("Enter an integer between %d and %d.",
-                                         {std::to_string(low), std::to_string(high)})
-               : std::string("Enter an integer."),
+            count ? platform::FormatMessage("Enter an integer between %d and %d.",
+                                            {std::to_string(low), std::to_string(high)})
+                  : RefusedTextMessage(text, fault),
             platform::MB_OK | platform::MB_ICONWARNING);
         edit->setFocus();
         edit->selectAll();
         return false;
     }
-    value = read;
+    value = static_cast<int>(*count);
     return true;
 }
 

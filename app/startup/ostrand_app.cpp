@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
@@ -18,12 +19,17 @@
 #include "app/startup/second_start.h"
 #include "app/startup/splash_window.h"
 #include "document/ostrand_doc.h"
+#include "model/dimension.h"
 #include "model/species.h"
 #include "platform/background.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 #include "view/file_dialog.h"
 #include "view/ostrand_view.h"
+
+char TypedDecimalSeparatorOf(const QLocale& locale) {
+    return locale.decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
 
 COstrandApp::COstrandApp(platform::Registry& store)
     : m_store(store), m_recentFiles(store, kRecentFileCount) {}
@@ -51,6 +57,10 @@ bool COstrandApp::InitInstance(const QStringList& arguments, bool show) {
     if (show && HandOffToRunningProgram(info, sibling::DefaultServerName())) {
         return false;
     }
+    // Qt's locale data is asked, not the C library's: main() gives the C library's numbers back
+    // to "C" for the file formats, and a system without the user's locale generated would have
+    // a German's "2,125" read by the point.
+    SetTypedDecimalSeparator(TypedDecimalSeparatorOf(QLocale::system()));
     // What a killed program left in the temporary area would otherwise stay for ever.
     COstrandDoc::RemoveAbandonedTempFolders();
 

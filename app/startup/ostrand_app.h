@@ -14,10 +14,15 @@
 class CMainFrame;
 class CSplashScreen;
 class COstrandDoc;
+class QLocale;
 
 namespace platform {
 class Registry;
 }
+
+// The decimal separator by which typed numbers are read where the user writes numbers as locale
+// does: ',' or '.', and '.' for a locale whose decimal is neither.
+char TypedDecimalSeparatorOf(const QLocale& locale);
 
 // The application: brings the program up (settings store, recent files, the document with its
 // frame and view, the command line), and carries out the commands that belong to no window:
@@ -36,7 +41,8 @@ public:
     COstrandApp(const COstrandApp&) = delete;
     COstrandApp& operator=(const COstrandApp&) = delete;
 
-    // The start-up sequence; false ends the program with ExitCode(). The window is shown
+    // The start-up sequence; false ends the program with ExitCode(). Typed numbers are read by
+    // the system locale's decimal separator from here on. The window is shown
     // maximised unless show is false (tests). A start that shows its window and is to open a
     // project hands the file to a program already running, if there is one, and ends.
     bool InitInstance(const QStringList& arguments, bool show = true);

@@ -15,6 +15,7 @@
 #include "app/frame/main_frame.h"
 #include "app/startup/ostrand_app.h"
 #include "document/ostrand_doc.h"
+#include "model/dimension.h"
 #include "model/settings.h"
 #include "platform/memory_registry.h"
 #include "platform/qt/image_file_qt.h"
@@ -27,6 +28,7 @@ class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedUnits = g_settings.m_nDisplayUnits;
+        m_savedDecimal = TypedDecimalSeparator();
         // A closed main window must not end the event loops of later tests' dialogs.
         QApplication::setQuitOnLastWindowClosed(false);
         // Pictures are decoded as the program's start decodes them.
@@ -36,6 +38,8 @@ protected:
     void TearDown() override {
         m_app.reset();
         g_settings.m_nDisplayUnits = m_savedUnits;
+        // The start took the system locale's decimal separator for typed numbers.
+        SetTypedDecimalSeparator(m_savedDecimal);
         if (m_savedSocket) {
             qputenv("TORNIVO_SIBLING_SOCKET", *m_savedSocket);
         }
@@ -104,4 +108,5 @@ protected:
     int m_prompts = 0;
     bool m_lastPromptWasSave = false;
     int m_savedUnits = 2;
+    char m_savedDecimal = '.';
 };

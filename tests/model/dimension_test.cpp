@@ -345,6 +345,11 @@ TEST_F(DimensionText, ValuesThatAreNotFiniteShowNoNumber) {
         EXPECT_EQ(Format(-kInf, kOutsideDiameter, units), "");
         EXPECT_EQ(Format(kNaN, kMiterAngle, units), "");
     }
+    // A length whose millimetres a double cannot hold read "infmm".
+    const double largest = std::numeric_limits<double>::max();
+    EXPECT_EQ(Format(largest, kOutsideDiameter, 4), "");
+    EXPECT_EQ(Format(-largest, kOutsideDiameter, 4), "");
+    EXPECT_NE(Format(largest / 26, kOutsideDiameter, 4), "");
 }
 
 // What the user sees is what the user may type back.

@@ -124,8 +124,7 @@ TEST_F(OptionsCommand, RefusesLengthsNoSawOrLatheHasAndKeepsTheOldValue) {
         const char* kerf;
         const char* hole;
     } cases[] = {
-        {"-0.125", "-1"},   {"1e300", "1e300"}, {"-1/8", "-1 1/2"}, {"1.01", "48.5"},
-        {"26mm", "1220mm"}, {"nan", "inf"},     {"2\"", "49"},
+        {"-0.125", "-1"}, {"-1/8", "-1 1/2"}, {"1.01", "48.5"}, {"26mm", "1220mm"}, {"2\"", "49"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kerf);
@@ -154,6 +153,35 @@ TEST_F(OptionsCommand, RefusesLengthsNoSawOrLatheHasAndKeepsTheOldValue) {
     EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 1.0);
     EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 48.0);
     EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+// Text the reader cannot read is refused for the reader's own reason, as in every other field,
+// not as if it were a length out of range.
+TEST_F(OptionsCommand, TextThatIsNoLengthIsRefusedForTheReadersReason) {
+    g_settings.m_nDisplayUnits = 0;
+    const struct {
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {"1e300", "unknown unit"},        {"nan", "unknown unit"},
+        {"\xC3\xB8 120", "not a number"}, {"1,000", "thousands group?"},
+        {"100000000000", "too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_ui.Clear();
+        OptionsChoice choice = OptionsFromSettings(m_settings);
+        choice.strSawKerf = c.typed;
+        choice.strCenteringHole = c.typed;
+        StoreOptions(m_settings, choice, 0);
+        EXPECT_DOUBLE_EQ(m_settings.m_dSawKerf, 0.125);
+        EXPECT_DOUBLE_EQ(m_settings.m_dCenteringHole, 1.4375);
+        ASSERT_EQ(m_ui.Messages().size(), 2u);
+        EXPECT_EQ(m_ui.Messages()[0].text, std::string("The saw kerf \"") + c.typed +
+                                               "\": " + c.reason + "; it stays 0.12\".");
+        EXPECT_EQ(m_ui.Messages()[1].text, std::string("The centering hole \"") + c.typed +
+                                               "\": " + c.reason + "; it stays 1.44\".");
+    }
 }
 
 // Fault guarded: in inch mode "3mm" became a kerf of 3 inches.

@@ -4,7 +4,10 @@
 // Faults guarded: "7 Zoll" became 0 in the overlay-size dialog (height, diameter and scale all
 // saved as 0, the overlay collapsed), in a lamination's width and height and in a new species'
 // width and height; "4..5", "3/4 5", "2 3", "1.5.5" and "1,000" were read up to their first stray
-// mark. Each is refused: the value stays as it was and the dialog says why.
+// mark. Each is refused: the value stays as it was and the dialog says why. The same text was
+// refused for different reasons in different fields: "ø 120" was "not a number" in the panel
+// but "not a length from 0mm to 25.4mm" in the Options, as was a length written with a no-break
+// space, which the Options could not read at all.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -24,6 +28,7 @@
 
 #include "app/commands/overlay_size_command.h"
 #include "app/dialogs/overlay_size_dialog.h"
+#include "app/panels/dimensions_panel.h"
 #include "app/sibling/sibling_link.h"
 #include "app/sibling/sibling_messages.h"
 #include "model/dimension.h"
@@ -61,11 +66,23 @@ void OnModal(const QString& name, Step step) {
     timer->start();
 }
 
+// Types text key by key. A character beyond Latin-1 has no key of QTest's own: it comes as the
+// text of a key press, as an input method hands it over.
+void KeyIn(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x100) {
+            QTest::keyClicks(widget, QString(c));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 void Type(QLineEdit* edit, const QString& text) {
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    KeyIn(edit, text);
 }
 
 QLineEdit* EditOf(QDialog& dialog, const char* name) {
@@ -218,6 +235,33 @@ protected:
         return Doc().m_nOpenSegPercent;
     }
 
+    // A Flat row's value typed into the Dimensions panel of the shown window and confirmed with
+    // Enter. Returns the row's value; what the panel said is in the status bar.
+    double PanelValue(int index, const QString& typed) {
+        if (m_pFlat == nullptr) {
+            m_pFlat = Doc().AppendRow(0, res::IDS_RING_FLAT, {12, 0.75, 6, 2.75, 0}, nullptr, "Ash",
+                                      false);
+            Frame().SetRowNumberText("2");
+        }
+        m_pFlat->m_dValues[static_cast<std::size_t>(index)] = kPanelKept[index];
+        Frame().FillRowPanel();
+        Frame().statusBar()->clearMessage();
+        // A dialog of the field before may have had the focus.
+        Frame().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame(), testsupport::kPatienceMs));
+        QLineEdit* edit = Frame().DimensionsBar()->DimensionEdit(index);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        EXPECT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        KeyIn(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return m_pFlat->m_dValues[static_cast<std::size_t>(index)];
+    }
+
+    // The Flat row's segments and outside diameter before each typing.
+    static constexpr double kPanelKept[3] = {12.0, 0.75, 6.0};
+    CRowCollection* m_pFlat = nullptr;
+
     static const cSpecies::CSPECIESNODE* Node(const char* name) {
         const auto found = g_species.Find(name);
         return found == g_species.m_species.end() ? nullptr : &*found;
@@ -285,17 +329,123 @@ TEST_F(TypedSizes, EveryDialogFieldRefusesTextThatIsNotOneNumberAndAUnitAndSaysW
             EXPECT_EQ(field.fill(QString::fromUtf8(typed)), field.kept);
             ASSERT_FALSE(m_ui.Messages().empty());
             const std::string& told = m_ui.Messages().front().text;
-            if (std::string(field.name) == "open-segment percentage") {
-                EXPECT_EQ(told.rfind("Enter an integer", 0), 0u) << told;
+            // A count read fine but out of range is told the range.
+            if (std::string(field.name) == "open-segment percentage" &&
+                std::string(typed) == "-2") {
+                EXPECT_EQ(told.rfind("Enter an integer between", 0), 0u) << told;
             } else {
                 EXPECT_NE(told.find(std::string("\"") + typed + "\""), std::string::npos) << told;
                 EXPECT_TRUE(told.find("value kept") != std::string::npos ||
-                            told.find("It stays") != std::string::npos)
+                            told.find("t stays") != std::string::npos)
                     << told;
             }
             RemoveTestSpecies();
         }
     }
+}
+
+// Text the reader refuses gets the reader's own reason in every field, the same for the same
+// text; a number read fine gets a field's range only when it lies outside it.
+TEST_F(TypedSizes, TheSameRefusedTextGetsTheSameReasonInEveryField) {
+    const OverlaySizeStart start = [this] {
+        for (const auto& [x, y] : {std::pair{400, 0}, {300, 200}}) {
+            Doc().AddProfileNode(x, y, 0, 0);
+        }
+        return MeasureOverlayProfile(Doc());
+    }();
+    const double measuredHeight = OverlayTextToInches(start.heightText).value();
+    const double measuredWidth = OverlayTextToInches(start.widthText).value();
+    const double kerf = g_settings.m_dSawKerf;
+    const double hole = g_settings.m_dCenteringHole;
+    const struct Field {
+        const char* name;
+        std::function<double(const QString&)> fill;  // the value the field leaves
+        double kept;
+        bool count;
+    } fields[] = {
+        {"panel outside diameter", [&](const QString& t) { return PanelValue(2, t); }, 6.0, false},
+        {"overlay height", [&](const QString& t) { return OverlaySize(false, t)[0]; },
+         measuredHeight, false},
+        {"overlay diameter", [&](const QString& t) { return OverlaySize(true, t)[1]; },
+         measuredWidth, false},
+        {"new species width",
+         [&](const QString& t) { return NewSpeciesSize("IDC_TEXTURE_WIDTH", t); }, 1.0, false},
+        {"new species height",
+         [&](const QString& t) { return NewSpeciesSize("IDC_TEXTURE_HEIGHT", t); }, 1.0, false},
+        {"lamination width",
+         [&](const QString& t) { return LaminationSize("IDC_TEXTURE_WIDTH", t); }, 2.5, false},
+        {"lamination height",
+         [&](const QString& t) { return LaminationSize("IDC_TEXTURE_HEIGHT", t); }, 1.25, false},
+        {"saw kerf", [&](const QString& t) { return OptionsLength("IDC_SAW_KERF", t); }, kerf,
+         false},
+        {"centering hole", [&](const QString& t) { return OptionsLength("IDC_CENTERING_HOLE", t); },
+         hole, false},
+        {"panel segments", [&](const QString& t) { return PanelValue(0, t); }, 12.0, true},
+        {"open-segment percentage", [&](const QString& t) { return double(OpenSegmentPercent(t)); },
+         10.0, true},
+    };
+    const std::string noBreak = "\xC2\xA0";
+    const struct {
+        std::string typed;
+        char decimal;  // the locale's decimal separator
+        ReadFault fault;
+        bool lengthsOnly;
+    } cases[] = {
+        {"\xC3\xB8 120", '.', ReadFault::NoNumber, false},
+        {"1" + noBreak + "000", '.', ReadFault::NoNumber, false},
+        {"1\xE2\x80\xAF"
+         "000",
+         ',', ReadFault::NoNumber, false},
+        {"1,000", '.', ReadFault::ThousandsGroup, false},
+        {"1.000", ',', ReadFault::ThousandsGroup, false},
+        {"7 Zoll", '.', ReadFault::UnknownWord, true},
+        {"1" + std::string(308, '0'), '.', ReadFault::BeyondReach, false},
+        {"2.5", '.', ReadFault::NotWhole, false},
+        {"1 5/4", ',', ReadFault::NotWhole, false},
+        {"-3 1/2", '.', ReadFault::NotWhole, false},
+        {"12 mm", '.', ReadFault::UnitNotTaken, false},
+    };
+    const char decimalBefore = TypedDecimalSeparator();
+    for (const auto& c : cases) {
+        SetTypedDecimalSeparator(c.decimal);
+        for (const Field& field : fields) {
+            const bool countFault =
+                c.fault == ReadFault::NotWhole || c.fault == ReadFault::UnitNotTaken;
+            if ((c.lengthsOnly && field.count) || (countFault && !field.count)) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(field.name) + " typed \"" + c.typed.substr(0, 12) + "\"");
+            m_ui.Clear();
+            EXPECT_EQ(field.fill(QString::fromStdString(c.typed)), field.kept);
+            const std::string told = m_ui.Messages().empty()
+                                         ? Frame().statusBar()->currentMessage().toStdString()
+                                         : m_ui.Messages().front().text;
+            EXPECT_NE(told.find("\": " + std::string(ReadFaultReason(c.fault)) + ";"),
+                      std::string::npos)
+                << told;
+            RemoveTestSpecies();
+        }
+    }
+    SetTypedDecimalSeparator(decimalBefore);
+
+    // Numbers read fine: the kerf and the percentage say their ranges, and a no-break space
+    // before a unit is a blank like any other.
+    m_ui.Clear();
+    EXPECT_EQ(OptionsLength("IDC_SAW_KERF", QStringLiteral("2")), kerf);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages()[0].text,
+              "The saw kerf \"2\" is not a length from 0\" to 1\". It stays " +
+                  CDimension(kerf).Format(res::IDS_OUTSIDE_DIAMETER) + ".");
+    for (const char* typed : {"60", "-2"}) {
+        m_ui.Clear();
+        EXPECT_EQ(OpenSegmentPercent(QString::fromLatin1(typed)), 10);
+        ASSERT_FALSE(m_ui.Messages().empty());
+        EXPECT_EQ(m_ui.Messages()[0].text, "Enter an integer between 0 and 50.");
+    }
+    m_ui.Clear();
+    EXPECT_DOUBLE_EQ(OptionsLength("IDC_SAW_KERF", QString::fromStdString("3" + noBreak + "mm")),
+                     3 / 25.4);
+    EXPECT_TRUE(m_ui.Messages().empty());
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 // read as 25 display units, "7 Zoll" as 7 and "1e308" as 1308, since stray letters were
 // dropped. "4..5" stored 4, "3/4 5" 3/4, "2 3", "1.5.5" and "1,000" their first number, without
 // a word; the status bar's refusal was cut off in a window 813 pixels wide and stayed after the
-// next edit went through.
+// next edit went through. Under de_DE.UTF-8, "1.000" (a German's thousand) was stored as 1
+// without a word and "2,125" refused as a thousands comma; "2.5" segments were taken.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
@@ -25,12 +28,18 @@
 #include "model/settings.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/program_process.h"
 
 using namespace res;
 
 namespace {
 
+constexpr int kFlatSegments = 0;
+constexpr int kFlatThickness = 1;
 constexpr int kFlatOutside = 2;  // a Flat row's Outside Diameter: value and edit
+
+// Set in the copy of this test program that runs under the German locale.
+constexpr const char* kGermanRun = "TORNIVO_TEST_GERMAN_RUN";
 
 // A new project's window, shown, with Flat rows 2 to 4 above its Disk.
 class TypingInTheWindow : public AppFixture {
@@ -268,6 +277,85 @@ TEST_F(TypingInTheWindow, TextThatIsNotOneNumberAndAUnitKeepsTheValueAndTheStatu
     QTest::keyClick(Frame().GetActiveView(), Qt::Key_Left);
     EXPECT_EQ(row->m_dValues[kFlatOutside], 5.125);
     EXPECT_EQ(StatusText(), "");
+}
+
+// Counts are whole: a fraction typed into Segments is refused with the reason, however it is
+// written, and the row keeps its count.
+TEST_F(TypingInTheWindow, ACountWithAFractionIsRefusedAndTheRowKeepsItsCount) {
+    Frame().resize(813, Frame().height());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Frame().width() <= 813; }));
+    CRowCollection* row = Row(2);
+    for (const char* typed : {"2.5", "2,5", "1 5/4", "-3 1/2", "12 1/3"}) {
+        SCOPED_TRACE(typed);
+        row->m_dValues[kFlatSegments] = 12.0;
+        Frame().FillRowPanel();
+        TypeAndEnter(kFlatSegments, QString::fromUtf8(typed));
+        EXPECT_EQ(row->m_dValues[kFlatSegments], 12.0);
+        EXPECT_EQ(Edit(kFlatSegments)->text(), QStringLiteral("12"));
+        EXPECT_EQ(StatusText(), RefusedTextMessage(typed, ReadFault::NotWhole));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_LE(Frame().statusBar()->fontMetrics().horizontalAdvance(
+                      QString::fromStdString(StatusText())),
+                  MessageRoom());
+    }
+    // A whole count, even written with a fraction, is taken; a sign is dropped as before.
+    for (const auto& [typed, count] : {std::pair{"16", 16.0}, {"32/2", 16.0}, {"-18", 18.0}}) {
+        SCOPED_TRACE(typed);
+        TypeAndEnter(kFlatSegments, QString::fromUtf8(typed));
+        EXPECT_EQ(row->m_dValues[kFlatSegments], count);
+        EXPECT_EQ(StatusText(), "");
+    }
+}
+
+// A German turner's window: the program started under de_DE.UTF-8 reads numbers as a German
+// writes them. The system locale is read once in a process, so this test runs a copy of its
+// own program with the German locale, where the checks below are typed into the window.
+TEST_F(TypingInTheWindow, UnderAGermanLocaleThePointGroupsThousandsAndTheCommaIsTheDecimal) {
+    if (!qEnvironmentVariableIsSet(kGermanRun)) {
+        testsupport::ProgramSandbox sandbox;
+        QProcessEnvironment& environment = sandbox.Environment();
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        environment.insert(QString::fromLatin1(kGermanRun), QStringLiteral("1"));
+        // The copy runs this one test whole, however this run is sharded or reported.
+        for (const char* gtest : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                                  "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT", "GTEST_FILTER"}) {
+            environment.remove(QString::fromLatin1(gtest));
+        }
+        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+        QProcess& copy = sandbox.Start(QCoreApplication::applicationFilePath(),
+                                       {QStringLiteral("--gtest_filter=%1.%2")
+                                            .arg(QString::fromLatin1(self->test_suite_name()),
+                                                 QString::fromLatin1(self->name()))});
+        ASSERT_TRUE(copy.waitForFinished(4 * testsupport::kPatienceMs));
+        const QString output = QString::fromUtf8(copy.readAllStandardOutput()) +
+                               QString::fromUtf8(copy.readAllStandardError());
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test.")))
+            << output.toStdString();
+        return;
+    }
+    ASSERT_EQ(QLocale::system().decimalPoint(), QStringLiteral(","));
+    ASSERT_EQ(TypedDecimalSeparator(), ',');
+    CRowCollection* row = Row(2);
+
+    // A thousand as a German writes it is refused, not taken as 1.
+    TypeAndEnter(kFlatOutside, QStringLiteral("1.000"));
+    EXPECT_EQ(row->m_dValues[kFlatOutside], 7.0);
+    EXPECT_EQ(Edit(kFlatOutside)->text().toStdString(),
+              CDimension(7.0).Format(IDS_OUTSIDE_DIAMETER));
+    EXPECT_EQ(StatusText(), "\"1.000\": thousands group?; value kept");
+
+    // The decimal comma before three digits is the decimal.
+    TypeAndEnter(kFlatThickness, QStringLiteral("2,125"));
+    EXPECT_EQ(row->m_dValues[kFlatThickness], 2.125);
+    EXPECT_EQ(StatusText(), "");
+    // A point where it cannot group thousands is still read as the decimal it is.
+    TypeAndEnter(kFlatOutside, QStringLiteral("8.5"));
+    EXPECT_EQ(row->m_dValues[kFlatOutside], 8.5);
+    TypeAndEnter(kFlatOutside, QStringLiteral("1,000"));
+    EXPECT_EQ(row->m_dValues[kFlatOutside], 1.0);
 }
 
 }  // namespace

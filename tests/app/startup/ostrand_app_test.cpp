@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -16,6 +17,8 @@
 #include "app/panels/dimensions_panel.h"
 #include "app/panels/project_panel.h"
 #include "app/startup/command_line.h"
+#include "app/startup/ostrand_app.h"
+#include "model/dimension.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
@@ -30,6 +33,20 @@ struct CommandLineCase {
     // The test list shows the case's name, not its bytes.
     friend void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
 };
+
+// Typed numbers follow the decimal of the user's locale; one that is neither point nor comma
+// leaves the point.
+TEST(TypedNumbers, TakeTheLocalesDecimalSeparator) {
+    const struct {
+        const char* locale;
+        char separator;
+    } cases[] = {{"en_US", '.'}, {"en_GB", '.'}, {"de_DE", ','}, {"de_AT", ','}, {"fr_FR", ','},
+                 {"pt_BR", ','}, {"de_CH", '.'}, {"ar_EG", '.'}, {"C", '.'}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TypedDecimalSeparatorOf(QLocale(QString::fromLatin1(c.locale))), c.separator)
+            << c.locale;
+    }
+}
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
