@@ -17,6 +17,7 @@
 #include "document/project_file.h"
 #include "model/model_text.h"
 #include "model/number_text.h"
+#include "model/ring_cutting.h"
 #include "platform/archive.h"
 #include "platform/temp_files.h"
 #include "platform/ui.h"
@@ -585,6 +586,12 @@ void ApplyText(CXMLReadContext& ctx, std::string_view n) {
         if (n == "Notes") {
             ctx.m_strNotes = text;
         }
+        return;
+    }
+    if (type.pDims[index].nLabelId == res::IDS_SEGMENTS) {
+        // A ring has whole segments: a count is read as the ring will be cut with it.
+        ctx.m_values[static_cast<std::size_t>(index)] =
+            WholeCount(numtext::ParseLeadingDouble(text));
         return;
     }
     if (type.pDims[index].nLabelId != res::IDS_SPECIES) {

@@ -47,9 +47,6 @@ constexpr double kNoLength = std::numeric_limits<double>::quiet_NaN();
 constexpr double kBoundPerInput = 100.0;
 constexpr double kSmallestInput = 1.0;
 
-// Thinner than a thousandth of an inch (the templates' unit; the thinnest veneer is some eight
-// of them) a ring has no height it could be built to.
-constexpr double kThinnestRing = 0.001;
 // The band of an impossible ring with no thickness of its own to show.
 constexpr double kStandInHeight = 0.25;
 
@@ -57,35 +54,61 @@ bool HasCuts(std::uint16_t type) {
     return type != res::IDS_RING_DISK && type != res::IDS_RING_BLANK_SPACE;
 }
 
-// Keeps what the guard passes: a finite value within limit either way. Anything else becomes no
-// number, and makes the ring impossible.
+// Keeps what keeps its invariant. Anything else becomes no number, and makes the ring impossible.
 class Guard {
 public:
-    explicit Guard(bool& impossible) : m_impossible(impossible) {}
+    Guard(bool& impossible, double bound) : m_impossible(impossible), m_bound(bound) {}
 
-    void Length(double& value, double limit) const {
-        if (!(std::fabs(value) <= limit)) {
-            value = kNoLength;
-            m_impossible = true;
-        }
+    void Length(double& inches) const { Keep(inches, IsCutLength(inches, m_bound)); }
+    void Length(double& inches, double bound) const { Keep(inches, IsCutLength(inches, bound)); }
+    // An inside diameter: 0 where the ring has no hole.
+    void Diameter(double& inches) const {
+        Keep(inches, std::isfinite(inches) && inches >= 0.0 && inches <= m_bound);
     }
-    void Finite(double& value) const {
-        if (!std::isfinite(value)) {
-            value = kNoLength;
-            m_impossible = true;
-        }
-    }
+    void SawAngle(double& degrees) const { Keep(degrees, IsSawAngle(degrees)); }
+    void CornerAngle(double& degrees) const { Keep(degrees, IsCornerAngle(degrees)); }
+    void Count(double& count) const { Keep(count, IsRingCount(count)); }
+    void Require(bool holds) const { m_impossible = m_impossible || !holds; }
 
 private:
+    void Keep(double& value, bool holds) const {
+        if (!holds) {
+            value = kNoLength;
+            m_impossible = true;
+        }
+    }
+
     bool& m_impossible;
+    double m_bound;
 };
 
-// A height the ring could be built to and the vessel can show.
-bool IsUsableHeight(double height, double bound) {
-    return height >= kThinnestRing && height <= bound;
+}  // namespace
+
+bool IsCutLength(double inches, double bound) {
+    return inches >= kShortestCut && inches <= bound;  // false for NaN
 }
 
-}  // namespace
+bool IsSawAngle(double degrees) {
+    return degrees >= 0.0 && degrees <= 90.0;
+}
+
+bool IsCornerAngle(double degrees) {
+    return degrees >= 0.0 && degrees <= 180.0;
+}
+
+bool IsRingCount(double count) {
+    return count >= kFewestSegments && count <= CSegment::kMaxDrawnSegments &&
+           count == std::trunc(count);
+}
+
+double WholeCount(double count) {
+    return std::round(count);
+}
+
+double RingCount(double count) {
+    const double whole = WholeCount(count);
+    return IsRingCount(whole) ? whole : kNoLength;
+}
 
 double RingLengthBound(const CRowCollection& row) {
     double largest = kSmallestInput;
@@ -104,35 +127,29 @@ double RingLengthBound(const CRowCollection& row) {
 
 namespace {
 
-// The one guard every number of a ring passes. A Disk and a Blank Space have no cutting data and
-// are what was typed.
+// The one guard every number of a ring passes, for every ring type. A Disk and a Blank Space
+// have no cutting data and are what was typed.
 void GuardRing(const CRowCollection& row, double thickness, RingCutting& cut) {
+    using namespace res;
     const std::uint16_t type = row.m_nType;
     if (!HasCuts(type) || !row.m_pSegment) {
         return;
     }
-    const double bound = RingLengthBound(row);
-    const Guard guard(cut.impossible);
-    if (!IsUsableHeight(cut.height, bound)) {
-        cut.height = kNoLength;
-        cut.impossible = true;
-    }
-    // Fewer than three whole segments do not close a ring of trapezoids.
     const CSegment& ring = *row.m_pSegment;
-    cut.impossible = cut.impossible || !ring.HasValidShape() ||
-                     (ring.IsSegmented() && ring.GetSegmentCount() < 3);
+    const double bound = RingLengthBound(row);
+    const Guard guard(cut.impossible, bound);
+    guard.Require(ring.HasValidShape());
+    guard.Count(cut.segmentCount);
 
-    for (double* length : {&cut.upperEdgeLength, &cut.lowerEdgeLength, &cut.segmentEdgeLength,
-                           &cut.boardWidth, &cut.miterEdgeLength, &cut.templateBoardWidth,
-                           &cut.upperInsideDiameter, &cut.lowerInsideDiameter}) {
-        guard.Length(*length, bound);
+    guard.Length(cut.height);
+    for (double* length :
+         {&cut.upperEdgeLength, &cut.lowerEdgeLength, &cut.segmentEdgeLength, &cut.boardWidth}) {
+        guard.Length(*length);
     }
     // A board holds every segment: it may be as long as that many pieces, and no board is left
     // once its width or its pieces are no number.
-    const double pieces = std::clamp(std::fabs(RowValue(&row, res::IDS_SEGMENTS)), 1.0,
-                                     static_cast<double>(CSegment::kMaxDrawnSegments));
-    const bool noPieces = std::isnan(cut.boardWidth) || std::isnan(cut.segmentEdgeLength);
-    if (noPieces) {
+    const double pieces = std::isnan(cut.segmentCount) ? 1.0 : cut.segmentCount;
+    if (std::isnan(cut.boardWidth) || std::isnan(cut.segmentEdgeLength)) {
         cut.boardLength = kNoLength;
     }
     guard.Length(cut.boardLength, bound * pieces);
@@ -142,25 +159,43 @@ void GuardRing(const CRowCollection& row, double thickness, RingCutting& cut) {
         }
         guard.Length(*cut.grainMatchBoardLength, bound * pieces);
     }
-    for (double* angle : {&cut.cornerAngle, &cut.miterAngle, &cut.bladeTiltAngle, &cut.slope,
-                          &cut.templateCornerAngle}) {
-        guard.Finite(*angle);
+    // The wall between the inside and the outside diameters, at the top and at the bottom.
+    guard.Diameter(cut.upperInsideDiameter);
+    guard.Diameter(cut.lowerInsideDiameter);
+    for (double wall : {(ring.GetUpperOutsideDiameter() - cut.upperInsideDiameter) / 2.0,
+                        (ring.GetLowerOutsideDiameter() - cut.lowerInsideDiameter) / 2.0}) {
+        guard.Length(wall);
     }
+
+    guard.CornerAngle(cut.cornerAngle);
+    guard.SawAngle(cut.miterAngle);
+    const bool stave = type == IDS_RING_STAVE;
+    const bool compound = type == IDS_RING_COMPOUND;
+    if (stave || compound) {
+        guard.SawAngle(cut.bladeTiltAngle);
+    }
+    if (stave) {
+        guard.SawAngle(cut.slope);
+    }
+    if (compound) {
+        guard.CornerAngle(cut.wallSlope);
+        guard.Length(cut.miterEdgeLength);
+    }
+
     // The template's ends: a corner at a right angle to its board would put the inner edge's
-    // ends beyond any drawing, as would a bevel at a right angle to the board's face.
-    const bool sloped = type == res::IDS_RING_STAVE || type == res::IDS_RING_COMPOUND;
-    if (sloped) {
-        double bevel = cut.templateBevelSlope * thickness;
-        guard.Length(bevel, bound);
-        if (std::isnan(bevel)) {
-            cut.templateBevelSlope = kNoLength;
+    // ends beyond any drawing, as would a bevel at a right angle to the board's face. Neither is
+    // a number a saw is set to, so the drawing keeps what it can.
+    const auto end = [&guard](double& slope, double across) {
+        double reach = slope * across;
+        guard.Length(reach);
+        if (std::isnan(reach) && !std::isnan(across)) {
+            slope = kNoLength;
         }
+    };
+    if (stave || compound) {
+        end(cut.templateBevelSlope, thickness);
     } else {
-        double shortfall = cut.templateCornerSlope * cut.templateBoardWidth;
-        guard.Length(shortfall, bound);
-        if (std::isnan(shortfall)) {
-            cut.templateCornerSlope = kNoLength;
-        }
+        end(cut.templateCornerSlope, cut.boardWidth);
     }
 }
 
@@ -172,7 +207,11 @@ RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& setti
     const std::uint16_t type = row.m_nType;
     const bool stave = type == IDS_RING_STAVE;
     const bool compound = type == IDS_RING_COMPOUND;
-    const double n = G(IDS_SEGMENTS);
+    // One count for every formula and every view: a count the ring cannot have is no number,
+    // and so is everything cut to it.
+    const double n =
+        RingTypeHasInput(type, IDS_SEGMENTS) ? RingCount(G(IDS_SEGMENTS)) : G(IDS_SEGMENTS);
+    const bool counted = !std::isnan(n);
     const double od = G(IDS_OUTSIDE_DIAMETER);
     const double id = G(IDS_INSIDE_DIAMETER);
     const double upper = G(IDS_UPPER_OUTSIDE_DIAMETER);
@@ -189,17 +228,25 @@ RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& setti
     const double wall = CalcSlope(upper, lower, height);
 
     RingCutting cut;
-    if (row.m_pSegment) {
+    cut.segmentCount = n;
+    if (row.m_pSegment && counted) {
         cut.upperEdgeLength = row.m_pSegment->GetUpperEdgeLength();
         cut.lowerEdgeLength = row.m_pSegment->GetLowerEdgeLength();
         if (const auto* flat = dynamic_cast<const CFlatSegment*>(row.m_pSegment.get())) {
             cut.grainMatchBoardLength = flat->GetGrainMatchBoardLength(kerf);
+        }
+    } else if (row.m_pSegment) {
+        cut.upperEdgeLength = kNoLength;
+        cut.lowerEdgeLength = kNoLength;
+        if (dynamic_cast<const CFlatSegment*>(row.m_pSegment.get()) != nullptr) {
+            cut.grainMatchBoardLength = kNoLength;
         }
     }
     cut.segmentEdgeLength =
         cut.upperEdgeLength > cut.lowerEdgeLength ? cut.upperEdgeLength : cut.lowerEdgeLength;
 
     if (compound) {
+        cut.wallSlope = desiredSlope;
         cut.boardWidth = CalcCompoundBoardWidth(upper, lower, desiredSlope, thickness);
         cut.boardLength =
             CalcCompoundEconomyBoardLength(n, upper, lower, desiredSlope, kerf, spacers);
@@ -216,35 +263,35 @@ RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& setti
             cut.boardLength = kNoLength;
             cut.miterEdgeLength = kNoLength;
         }
-    } else if (stave) {
-        cut.boardWidth = CalcStaveLength(upper, lower, height);
-        cut.boardLength = CalcStaveBoardLength(n, cut.boardWidth, kerf);
-        cut.cornerAngle = CalcCompoundCornerAngle(n, wall);
     } else {
-        // Types without open space or spacers answer 0 for them, so a Flat ring's and a
-        // Wheel's miter is 180 / n and a Veneer Ring's board takes neither.
-        cut.boardWidth = CalcBoardWidth(n, od, id, openSpace);
-        cut.boardLength = CalcEconomyBoardLength(n, od, id, kerf, spacers, openSpace);
-        cut.cornerAngle = CalcCornerAngle(n, od, openSpace);
+        cut.wallSlope = kNoLength;
+        if (stave) {
+            cut.boardWidth = CalcStaveLength(upper, lower, height);
+            cut.boardLength = CalcStaveBoardLength(n, cut.boardWidth, kerf);
+            cut.cornerAngle = CalcCompoundCornerAngle(n, wall);
+        } else {
+            // Types without open space or spacers answer 0 for them, so a Flat ring's and a
+            // Wheel's miter is 180 / n and a Veneer Ring's board takes neither.
+            cut.boardWidth = CalcBoardWidth(n, od, id, openSpace);
+            cut.boardLength = CalcEconomyBoardLength(n, od, id, kerf, spacers, openSpace);
+            cut.cornerAngle = CalcCornerAngle(n, od, openSpace);
+        }
     }
     cut.miterAngle = std::fabs(90.0 - cut.cornerAngle);
     cut.bladeTiltAngle =
         90.0 - CalcBladeTiltComplement(upper, lower, stave ? wall : desiredSlope, n);
     cut.slope = std::fabs(90.0 - wall);
 
-    cut.templateBoardWidth = cut.boardWidth;
-    cut.templateCornerAngle = cut.cornerAngle;
-    if (type == IDS_RING_VENEER) {
-        const double pieces = std::trunc(n);
-        cut.templateBoardWidth = CalcBoardWidth(pieces, od, id, 0.0);
-        cut.templateCornerAngle = CalcCornerAngle(pieces, 0.0, 0.0);
-    }
-    cut.templateCornerSlope = std::tan((90.0 - cut.templateCornerAngle) * kDegToRad);
+    cut.templateCornerSlope = std::tan((90.0 - cut.cornerAngle) * kDegToRad);
     cut.templateBevelSlope = std::tan(cut.bladeTiltAngle * kDegToRad);
     if (row.m_pSegment) {
         cut.height = row.m_pSegment->GetHeight();
-        cut.upperInsideDiameter = row.m_pSegment->GetUpperInsideDiameter();
-        cut.lowerInsideDiameter = row.m_pSegment->GetLowerInsideDiameter();
+        // A sloped ring's inside follows from its count; a flat ring's is what was typed.
+        const bool computed = stave || compound;
+        cut.upperInsideDiameter =
+            computed && !counted ? kNoLength : row.m_pSegment->GetUpperInsideDiameter();
+        cut.lowerInsideDiameter =
+            computed && !counted ? kNoLength : row.m_pSegment->GetLowerInsideDiameter();
     }
     GuardRing(row, thickness, cut);
     return cut;
@@ -257,11 +304,11 @@ double RingBandHeight(const CRowCollection& row) {
     const double height = row.m_pSegment->GetHeight();
     const double bound = RingLengthBound(row);
     // A height the guard passes is the ring's own; any other makes the ring impossible.
-    if (!HasCuts(row.m_nType) || IsUsableHeight(height, bound)) {
+    if (!HasCuts(row.m_nType) || IsCutLength(height, bound)) {
         return height;
     }
     const double thickness = RowValue(&row, res::IDS_BOARD_THICKNESS);
-    return IsUsableHeight(thickness, bound) ? thickness : kStandInHeight;
+    return IsCutLength(thickness, bound) ? thickness : kStandInHeight;
 }
 
 namespace {
@@ -288,14 +335,18 @@ double UnguardedGlueLineWidth(const CRowCollection* upper, const CRowCollection*
 }  // namespace
 
 double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower) {
-    double width = UnguardedGlueLineWidth(upper, lower);
+    const double width = UnguardedGlueLineWidth(upper, lower);
     double bound = 0.0;
     for (const CRowCollection* row : {upper, lower}) {
         if (row != nullptr) {
             bound = std::max(bound, RingLengthBound(*row));
         }
     }
-    return std::fabs(width) <= bound ? width : kNoLength;
+    // At a face with nothing against it the width is the ring's own wall, which its board holds.
+    if ((upper == nullptr) != (lower == nullptr)) {
+        return IsCutLength(width, bound) ? width : kNoLength;
+    }
+    return width >= 0.0 && width <= bound ? width : kNoLength;
 }
 
 RingWalls ComputeRingWalls(const CRowCollection& row, const CRowCollection* below) {

@@ -9,11 +9,15 @@ class CSettings;
 // view's details, the cutting summary with its CSV and the segment template only format and
 // draw what this answers. Lengths in inches, angles in degrees.
 //
-// Every value passes one guard: a value that is not finite, or a length beyond the ring's
-// bound (RingLengthBound), is NaN, which is shown as no number and drawn as 0, and the ring is
+// Every value passes one guard, which keeps the invariants below for every ring type: a value
+// that breaks one is NaN, shown as no number (an empty cell) and drawn as 0, and the ring is
 // then impossible. Near a right angle or a half-ring segment the formulas answer lengths of
-// millions of inches where the exact one is infinite; none of them is a ring anyone could turn.
+// millions of inches where the exact one is infinite, and where spacers or open space take more
+// than the circle they answer lengths below 0; none of them is a ring anyone could turn.
 struct RingCutting {
+    // The count the ring is cut, drawn and shown with: RingCount of its row's count; 1 for a Disk
+    // and a Blank Space, which are one piece or none.
+    double segmentCount = 1.0;
     double upperEdgeLength = 0.0;  // a segment's edge at the upper outside diameter
     double lowerEdgeLength = 0.0;  // and at the lower one
     // The edge the turner cuts to: the larger of the two (the lower one when they are equal or
@@ -34,15 +38,13 @@ struct RingCutting {
     double bladeTiltAngle = 0.0;
     // How far a Stave's wall leans from upright.
     double slope = 0.0;
+    // A Compound's wall angle from the horizontal as the turner asked for it (90 upright, above
+    // 90 narrowing upwards); no number for the other types.
+    double wallSlope = 0.0;
     // The length of a Compound's mitred face along the wall; 0 for the other types.
     double miterEdgeLength = 0.0;
-    // The segment template of a Veneer Ring is one whole piece: with a fractional count it
-    // takes the whole part. Every other type's template has the ring's board width and
-    // corner angle.
-    double templateBoardWidth = 0.0;
-    double templateCornerAngle = 0.0;
     // How far the template's inner edge falls short of its outer edge at each end, per unit of
-    // board width: tan(90 - templateCornerAngle). Flat rings and the Veneer Ring only.
+    // board width: tan(90 - cornerAngle). Flat rings and the Veneer Ring only.
     double templateCornerSlope = 0.0;
     // How far a Stave's or a Compound's end is bevelled across its thickness, per unit of
     // thickness: tan of the blade tilt.
@@ -66,6 +68,30 @@ struct RingCutting {
 // zero edge lengths.
 RingCutting ComputeRingCutting(const CRowCollection& row, const CSettings& settings);
 
+// The invariants of every number a saw cuts or a board holds. ComputeRingCutting's guard is the
+// one place that enforces them; the views only format what it answers.
+//
+// A length a saw cuts or a board holds (a segment's edge, a board's width or length, a ring's
+// height or its wall): finite, at least a thousandth of an inch (the templates' unit) and at
+// most bound.
+inline constexpr double kShortestCut = 0.001;
+bool IsCutLength(double inches, double bound);
+// An angle set on the saw (miter, blade tilt), and how far a stave leans: 0 to 90 degrees.
+bool IsSawAngle(double degrees);
+// A segment's corner angle, and a wall's angle from the horizontal: 0 to 180 degrees.
+bool IsCornerAngle(double degrees);
+// A ring's segment count: a whole number from kFewestSegments (the fewest trapezoids that close
+// a ring) to CSegment::kMaxDrawnSegments (the most the program draws).
+inline constexpr int kFewestSegments = 3;
+bool IsRingCount(double count);
+
+// A count as a row holds it, read as a whole number: the nearest one, halves away from 0. A
+// count read from a project file is made whole so, and every ring is cut and drawn with it.
+double WholeCount(double count);
+// The count a ring of that many segments is cut with and every view shows: WholeCount when that
+// keeps the count invariant, else no number (NaN).
+double RingCount(double count);
+
 // The longest length a ring's numbers may reach, in inches: 100 times the largest of its own
 // length inputs (diameters, thicknesses, heights, spacers), and never less than 100 inches. A
 // board length may hold that once for each segment, up to the most segments a ring is drawn
@@ -80,9 +106,9 @@ double RingBandHeight(const CRowCollection& row);
 
 // The radial width, in inches, of the glued surface between a row and the row above it: where
 // the two rings' walls overlap. Either row may be null (the top rim, or a base with nothing
-// under it): the width is then the other row's own wall width at that face. Rings that do not
-// overlap radially glue nowhere: 0. A width beyond both rings' bounds (the wall of an
-// impossible ring) is NaN.
+// under it): the width is then the other row's own wall width at that face, a length its board
+// holds (IsCutLength) or NaN. Rings that do not overlap radially glue nowhere: 0. A width beyond
+// both rings' bounds (the wall of an impossible ring) is NaN.
 double CalcGlueLineWidth(const CRowCollection* upper, const CRowCollection* lower);
 
 // A ring's Upper and Lower Wall Width: the glued surface at its top face, against the row above

@@ -31,8 +31,9 @@ bool CSegment::HasValidShape() const {
 }
 
 int CSegment::GetSegmentCount() const {
-    // The count is typed in as a double; anything out of int range must not become UB.
-    return Trunc<int>(GetValues()[0]);
+    // The row holds a double: it is read as every view shows it (WholeCount), and anything out
+    // of int range must not become UB.
+    return Trunc<int>(WholeCount(GetValues()[0]));
 }
 
 void CSegment::SetSegmentCount(double count) {

@@ -40,6 +40,8 @@ public:
     // the bottom. A Disk or Blank Space never does: it has no inside diameter.
     virtual bool HasValidShape() const;
     virtual double GetHeight() const = 0;
+    // The row's count read as a whole number (WholeCount); a ring is cut only with a count that
+    // keeps the count invariant (RingCount).
     virtual int GetSegmentCount() const;
     virtual void SetSegmentCount(double count);
     virtual double GetSpacerWidth() const = 0;

@@ -254,7 +254,7 @@ unsigned CCompoundSegment::GetTypeNameId() const {
 
 bool CCompoundSegment::HasValidShape() const {
     return CSegment::HasValidShape() && !IsUprightSlope(GetSlope()) &&
-           !IsHalfRingCount(GetValues()[0]);
+           !IsHalfRingCount(GetSegmentCount());
 }
 
 bool CCompoundSegment::IsUprightSlope(double slope) {

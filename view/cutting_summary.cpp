@@ -79,6 +79,11 @@ std::string IntText(long long value) {
     return std::string(buffer, result.ptr);
 }
 
+// A count as the summary writes it: nothing when the ring has none.
+std::string CountText(double count) {
+    return std::isfinite(count) ? IntText(Trunc<long long>(count)) : std::string();
+}
+
 // One numeric cell of a row; empty when the ring type has no such value.
 struct Cell {
     bool filled = false;
@@ -102,12 +107,11 @@ std::array<Cell, kColumns> RowCells(const CRowCollection& row) {
     const auto value = [&row](unsigned label) { return COstrandDoc::GetRowValue(&row, label); };
     const double od = value(IDS_OUTSIDE_DIAMETER);
     const double id = value(IDS_INSIDE_DIAMETER);
-    const double s = value(IDS_DESIRED_COMPOUND_SLOPE);
     const RingCutting cut = ComputeRingCutting(row, g_settings);
 
     std::array<Cell, kColumns> cells{};
     if (RingTypeHasInput(type, IDS_SEGMENTS)) {
-        cells[2] = Cell::Count(value(IDS_SEGMENTS));
+        cells[2] = Cell::Count(cut.segmentCount);
     }
     cells[3] = Cell::Value(value(IDS_BOARD_THICKNESS), IDS_BOARD_THICKNESS);
     if (od != kNotApplicable) {
@@ -143,8 +147,8 @@ std::array<Cell, kColumns> RowCells(const CRowCollection& row) {
         if (cut.slope != kNotApplicable) {
             cells[12] = Cell::Value(cut.slope, IDS_SLOPE);
         }
-    } else if (s != kNotApplicable) {
-        cells[12] = Cell::Value(s, IDS_DESIRED_COMPOUND_SLOPE);
+    } else if (type == IDS_RING_COMPOUND) {
+        cells[12] = Cell::Value(cut.wallSlope, IDS_DESIRED_COMPOUND_SLOPE);
     }
     return cells;
 }
@@ -268,8 +272,8 @@ RowTexts TextsOf(const CRowCollection& row, std::size_t number) {
         if (!cell.filled) {
             continue;
         }
-        line.texts[i] = cell.count ? IntText(Trunc<int>(cell.value))
-                                   : CDimension(cell.value).Format(cell.labelId);
+        line.texts[i] =
+            cell.count ? CountText(cell.value) : CDimension(cell.value).Format(cell.labelId);
         line.texts[i] += cell.mark;
     }
     return line;
@@ -662,7 +666,7 @@ std::string CuttingSummaryCsv(const COstrandDoc& doc) {
             if (!cell.filled) {
                 WriteCsvCell(&csv, {}, true, false);
             } else if (cell.count) {
-                WriteCsvCell(&csv, IntText(Trunc<int>(cell.value)), true, false);
+                WriteCsvCell(&csv, CountText(cell.value), true, false);
             } else {
                 WriteCsvNumber(&csv, CDimension(cell.value), true, cell.labelId);
             }

@@ -72,7 +72,7 @@ void AppendTypeDetails(COstrandDoc& doc, CRowCollection* row, std::string* label
         add(res::IDS_LOWER_INSIDE_DIAMETER, cut.lowerInsideDiameter);
     };
 
-    add(res::IDS_SEGMENTS, rv(res::IDS_SEGMENTS));
+    add(res::IDS_SEGMENTS, cut.segmentCount);
     switch (row->m_nType) {
         case res::IDS_RING_DISK:
             add(res::IDS_OUTSIDE_DIAMETER, rv(res::IDS_OUTSIDE_DIAMETER));

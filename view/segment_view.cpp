@@ -121,8 +121,7 @@ Reach DrawDisk(CDC* dc, const CRowCollection* row) {
 // Flat, Open Segment and Wheel: the segment seen from above.
 Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     const RingCutting cut = ComputeRingCutting(*row, g_settings);
-    const double bw = cut.templateBoardWidth;
-    const double c = cut.templateCornerAngle;
+    const double bw = cut.boardWidth;
     const double e = cut.upperEdgeLength;
 
     Reach labels;
@@ -156,7 +155,7 @@ Reach DrawFlat(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     Line(dc, xb, p[3].y, xb + 500, p[3].y);
 
     // The mark shows the miter angle, so the miter angle's own display flags apply to it.
-    const std::string angle = Formatted(90.0 - c, res::IDS_MITER_ANGLE);
+    const std::string angle = Formatted(cut.miterAngle, res::IDS_MITER_ANGLE);
     Label(dc, angle, Box(xb + 500, ya, xb + 4000, ya - ts.cy), DT_LEFT, labels);
 
     dc->SelectObject(pens.solid);
@@ -186,7 +185,7 @@ Reach DrawSideAndEnd(CDC* dc, const CRowCollection* row) {
     const double eu = cut.upperEdgeLength;
     const double el = cut.lowerEdgeLength;
     // The side view's height: a Stave's slant length or a Compound's board width.
-    const double height = cut.templateBoardWidth;
+    const double height = cut.boardWidth;
     const double miterEdge = cut.miterEdgeLength;
     const double bladeTilt = cut.bladeTiltAngle;
 
@@ -281,7 +280,7 @@ Reach DrawVeneer(CDC* dc, const CRowCollection* row, const SegmentPens& pens) {
     const double id = COstrandDoc::GetRowValue(row, res::IDS_INSIDE_DIAMETER);
     const RingCutting cut = ComputeRingCutting(*row, g_settings);
     const double e = cut.upperEdgeLength;
-    const double bw = cut.templateBoardWidth;
+    const double bw = cut.boardWidth;
     const int across = Trunc(1000.0 * bw);
     const int k = Trunc(1000.0 * bw * cut.templateCornerSlope);
 

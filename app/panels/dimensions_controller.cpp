@@ -99,6 +99,13 @@ std::vector<ValueTarget> MapInput(std::uint16_t panelType, int index, std::uint1
     return targets;
 }
 
+// The text an input edit shows for a row's value: a count as the ring is cut with it (empty when
+// the ring can have no such count), any other value as it is held.
+std::string InputText(double value, int label) {
+    const double shown = label == static_cast<int>(IDS_SEGMENTS) ? RingCount(value) : value;
+    return CDimension(shown).Format(label);
+}
+
 // The label of input index of a ring type; 0 past its list.
 int InputLabel(std::uint16_t typeId, int index) {
     const RINGDIM* dims = RingTypeEntry(typeId).pDims;
@@ -150,7 +157,7 @@ public:
             m_owner.ShownRow(&m_doc) == &m_row && m_owner.SelectedRingType() == m_row.m_nType) {
             const int label = InputLabel(m_row.m_nType, index);
             if (label != 0 && label != static_cast<int>(IDS_SPECIES)) {
-                m_owner.SetDimensionText(index, CDimension(m_row.m_dValues[index]).Format(label));
+                m_owner.SetDimensionText(index, InputText(m_row.m_dValues[index], label));
             }
         }
         m_owner.m_bar.Invalidate(controlId);
@@ -319,7 +326,7 @@ void DimensionsController::FillPanelWith(COstrandDoc* doc, CRowCollection* row) 
             shown[6] = true;
         } else if (k < CosDialogBar::kDimensionEdits) {
             m_bar.DimensionLabel(k)->setText(StringText(label));
-            SetDimensionText(k, CDimension(row->m_dValues[k]).Format(label));
+            SetDimensionText(k, InputText(row->m_dValues[k], label));
             shown[k] = true;
         }
     }
@@ -632,7 +639,7 @@ std::optional<double> DimensionsController::NormalizeEdit(int index) {
     }
     ClearRefusal();
     *x = std::fabs(*x);
-    SetDimensionText(index, CDimension(*x).Format(label));
+    SetDimensionText(index, InputText(*x, label));
     return x;
 }
 
@@ -650,7 +657,7 @@ std::string DimensionsController::StoredText(int index) const {
     if (row == nullptr || row->m_nType != SelectedRingType() || label == 0) {
         return m_strFocusText;
     }
-    return CDimension(row->m_dValues[static_cast<std::size_t>(index)]).Format(label);
+    return InputText(row->m_dValues[static_cast<std::size_t>(index)], label);
 }
 
 std::optional<double> DimensionsController::ShownValue(int index) const {
@@ -807,7 +814,7 @@ bool DimensionsController::AdjustDimension(int labelId, double delta) {
     if (x < 0.0) {
         x = 0.0;
     }
-    SetDimensionText(index, CDimension(x).Format(labelId));
+    SetDimensionText(index, InputText(x, labelId));
     ClearRefusal();
     ApplyValueToSelection(index, x);
     return true;

@@ -567,6 +567,38 @@ TEST_F(ProjectFile, SegmentNumbersOutsideTheRingChangeNothing) {
     EXPECT_STREQ(ring.GetSegmentSpecies(12), "Yew");
 }
 
+// A ring has whole segments: a count is read as its nearest whole number, which the ring is cut
+// and drawn with and the file then holds. Fault guarded: 2.999999 segments showed 3 in the panel
+// and 2 in the summary.
+TEST_F(ProjectFile, ACountIsReadAsItsNearestWholeNumber) {
+    const struct {
+        const char* text;
+        double count;
+    } cases[] = {{"2.999999", 3}, {"12.4", 12}, {"12.5", 13},
+                 {"11.6", 12},    {"0.4", 0},   {"1e300", 1e300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        COstrandDoc doc;
+        ASSERT_TRUE(Load(doc, ProjectText(std::string("<Plan name=\"P\" number=\"1\">\n"
+                                                      "\t<Row number=\"1\">\n\t\t<VeneerRing>\n"
+                                                      "\t\t\t<Segments>") +
+                                          c.text +
+                                          "</Segments>\n"
+                                          "\t\t</VeneerRing>\n\t</Row>\n"
+                                          "\t<Row number=\"2\">\n\t\t<Flat>\n"
+                                          "\t\t\t<Segment num=\"12\" species=\"Yew\"/>\n"
+                                          "\t\t\t<Segments>" +
+                                          c.text +
+                                          "</Segments>\n\t\t\t<Species>Ash</Species>\n"
+                                          "\t\t</Flat>\n\t</Row>\n</Plan>\n")));
+        for (const CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            EXPECT_EQ(row->m_dValues[0], c.count) << row->m_nType;
+        }
+        CSegment& flat = *doc.GetFirstRow()->GetNext()->m_pSegment;
+        EXPECT_STREQ(flat.GetSegmentSpecies(12), c.count >= 12 ? "Yew" : "Ash");
+    }
+}
+
 TEST_F(ProjectFile, TextsLoseLeadingBlanksAndCarriageReturns) {
     COstrandDoc doc;
     ASSERT_TRUE(Load(doc, ProjectText("<ProjectProperties>\n\t<Comment>\r\n   First\r\nSecond\r\n"

@@ -416,15 +416,14 @@ TEST(Ring, RecordAddressesSurviveManyMoreRecords) {
     EXPECT_EQ(ring.GetIndividualSegments().size(), 500u);
 }
 
-TEST(Ring, CountIsTruncatedAndKeptInRangeWhateverTheValue) {
+// A count is read as its nearest whole number, as every view shows it.
+TEST(Ring, CountIsTheNearestWholeNumberAndKeptInRangeWhateverTheValue) {
     const std::vector<std::pair<double, int>> cases = {
-        {12.9, 12},
-        {-3.7, -3},
-        {std::nan(""), 0},
-        {1e300, INT_MAX},
-        {std::numeric_limits<double>::infinity(), INT_MAX},
-        {-1e300, INT_MIN},
-        {2147483647.5, INT_MAX},
+        {12.9, 13},        {12.4, 12},
+        {12.5, 13},        {2.999999, 3},
+        {-3.7, -4},        {std::nan(""), 0},
+        {1e300, INT_MAX},  {std::numeric_limits<double>::infinity(), INT_MAX},
+        {-1e300, INT_MIN}, {2147483647.5, INT_MAX},
     };
     const auto row = Ring(res::IDS_RING_FLAT);
     for (const auto& [value, expected] : cases) {

@@ -155,7 +155,8 @@ TEST_F(CsvOfEveryRingType, MillimetreModeWritesMillimetres) {
 // A Compound at a slope of 90 degrees, or of two segments, used to write board widths and
 // economy board lengths of some 15310536893620660 inches (tan 90 degrees is finite in floating
 // point). They have no finite length: the cells stay empty, and an ordinary Compound is as
-// before.
+// before. Two segments are no count a ring can have: its count, its 0" edge and its angles of 90
+// degrees are left empty as well.
 class CsvOfImpossibleCompounds : public testing::Test {
 protected:
     CsvOfImpossibleCompounds() {
@@ -199,11 +200,11 @@ TEST_F(CsvOfImpossibleCompounds, WriteNoLengthTheRingCannotHave) {
         std::string lines;
     } cases[] = {
         {0, 1000.0,
-         "3,\"Compound\",2,0.5,6.5,4.62,0,0,1.82,,90,90,40\r\n"
+         "3,\"Compound\",,0.5,6.5,4.62,,0,1.82,,,,40\r\n"
          "2,\"Compound\",12,0.5,6.5,4.62,1.74,0,,,0,15,90\r\n"
          "1,\"Compound\",12,0.5,6.5,4.62,1.74,0,1.82,19.64,11.6,9.58,40\r\n"},
         {4, 25400.0,
-         "3,\"Compound\",2,12.7,165.1,117.5,0,0,46.2,,90,90,40\r\n"
+         "3,\"Compound\",,12.7,165.1,117.5,,0,46.2,,,,40\r\n"
          "2,\"Compound\",12,12.7,165.1,117.5,44.2,0,,,0,15,90\r\n"
          "1,\"Compound\",12,12.7,165.1,117.5,44.2,0,46.2,498.8,11.6,9.58,40\r\n"},
     };

@@ -237,9 +237,10 @@ TEST_F(SegmentView, TheDefaultVeneerPieceIsRaisedToTheTopAndBracketedByItsChord)
     EXPECT_GE(m_view.m_nExtentY, std::abs(yv - 750));
 }
 
-TEST_F(SegmentView, AVeneerRingWithAFractionalCountUsesItsWholePart) {
+// The template is cut to the count the ring is: its nearest whole number.
+TEST_F(SegmentView, AVeneerRingWithAFractionalCountUsesItsNearestWholeCount) {
     Values values = Defaults(res::IDS_RING_VENEER);
-    values[0] = 3.7;
+    values[0] = 3.3;
     Add(res::IDS_RING_VENEER, values);
     Record();
     EXPECT_TRUE(HasPrefix("Arc [1000,-699,4500,-4199] (1875,-933) (1875,-3965)"));

@@ -52,11 +52,12 @@ TEST_F(Calculations, ACompoundMeetingTan90ShowsNoBoardItCannotHave) {
     Show(upright);
     EXPECT_EQ(Places(), (std::vector<std::string>{"1.74\"", "", "", "0\xC2\xB0", "15\xC2\xB0"}));
 
+    // Two segments are no count a ring can have: nothing cut to the count is shown, neither an
+    // edge of 0" nor angles of 90 degrees; the board's width does not follow from the count.
     CRowCollection* halves = Add(IDS_RING_COMPOUND);
     halves->m_dValues[0] = 2.0;
     Show(halves);
-    EXPECT_EQ(Places(),
-              (std::vector<std::string>{"0\"", "1.82\"", "", "90\xC2\xB0", "90\xC2\xB0"}));
+    EXPECT_EQ(Places(), (std::vector<std::string>{"", "1.82\"", "", "", ""}));
 }
 
 TEST_F(Calculations, DefaultStaveRingHasUprightSides) {
