@@ -1,5 +1,5 @@
 // The memory decodes side by side may hold together. Each decode ran beside all the others, one
-// a processor, so a project of eight of the largest pictures the checks let in held 2.8 GB at
+// a processor, so a project of eight of the largest pictures the checks let in held 2.7 GB at
 // once, more on a larger machine. What the running decodes hold now stays within one budget,
 // a picture larger than the whole of it runs alone, and a decode waiting its turn can be given
 // up.

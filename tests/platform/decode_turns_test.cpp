@@ -200,7 +200,7 @@ TEST(DecodeTurns, APictureIsDecodedWhileAnotherThreadDecodesASlowOne) {
 }
 
 // Decodes side by side once held what each would, all at once: eight of the largest pictures
-// the checks let in took 2.8 GB. Decodes whose costs together pass the one budget take turns:
+// the checks let in took 2.7 GB. Decodes whose costs together pass the one budget take turns:
 // the third of three, each more than a third of it, waits until one of the others ends.
 class DecodeBudgetTurns : public ::testing::Test {
 protected:
