@@ -159,26 +159,12 @@ Refusals& TheRefusals() {
     return refusals;
 }
 
-// The side of a picture reduced 2^level times, as the decoder makes it.
-int Reduced(int side, int level) {
-    return static_cast<int>((std::int64_t{side} + (std::int64_t{1} << level) - 1) >> level);
-}
-
-// The coarsest reduction of a full × full picture that still has a pixel for each of
-// width × height device pixels.
-int LevelFor(SIZE full, int width, int height) {
-    int level = 0;
-    while (level < 30 && Reduced(full.cx, level + 1) >= width &&
-           Reduced(full.cy, level + 1) >= height && (full.cx >> (level + 1)) > 0) {
-        ++level;
-    }
-    return level;
-}
-
 // Pictures from files, decoded once per change of their file at the finest reduction asked for
 // so far, and shared by every texture made from them. Together they keep within one budget:
 // those no texture holds go first, the least recently used first, and no single picture is
 // decoded finer than the whole budget.
+constexpr int kMostHalvings = CTextureBitmap::kMostHalvings;
+
 class DecodedPictures {
 public:
     // The picture at path reduced at least 2^level times (level becomes the reduction had);
@@ -197,14 +183,15 @@ public:
             *level = found->second.level;
             return found->second.pixels;
         }
-        while (*level < 30 &&
-               std::int64_t{Reduced(full.cx, *level)} * Reduced(full.cy, *level) * 4 >
-                   CTextureBitmap::kDecodedBudgetBytes) {
+        const auto reduced = [&full, level] {
+            return SIZE{CTextureBitmap::ReducedSide(full.cx, *level),
+                        CTextureBitmap::ReducedSide(full.cy, *level)};
+        };
+        while (*level < kMostHalvings && std::int64_t{reduced().cx} * reduced().cy * 4 >
+                                             CTextureBitmap::kDecodedBudgetBytes) {
             ++*level;
         }
-        const SIZE within = full.cx > 0 && full.cy > 0
-                                ? SIZE{Reduced(full.cx, *level), Reduced(full.cy, *level)}
-                                : SIZE{};
+        const SIZE within = full.cx > 0 && full.cy > 0 ? reduced() : SIZE{};
         const bool deferring = coming != nullptr && waiter != nullptr;
         if (const std::shared_ptr<PictureDecode> running = Running(path, stamp, *level)) {
             if (deferring) {
@@ -475,6 +462,23 @@ std::shared_ptr<PictureDecode> DecodedPictures::Start(
 
 }  // namespace
 
+int CTextureBitmap::ReducedSide(int side, int level) {
+    return static_cast<int>((std::int64_t{side} + (std::int64_t{1} << level) - 1) >> level);
+}
+
+int CTextureBitmap::LevelFor(SIZE full, int width, int height) {
+    int level = 0;
+    while (level < kMostHalvings) {
+        const int next = level + 1;
+        const bool halves = ReducedSide(full.cx, level) > 1 || ReducedSide(full.cy, level) > 1;
+        if (!halves || ReducedSide(full.cx, next) < width || ReducedSide(full.cy, next) < height) {
+            break;
+        }
+        level = next;
+    }
+    return level;
+}
+
 std::optional<CTextureBitmap::FileStamp> CTextureBitmap::StampOf(const std::string& path) {
     std::error_code ec;
     FileStamp stamp;
@@ -628,24 +632,17 @@ std::shared_ptr<const DibPixels> CTextureBitmap::GetTilePixels(int width, int he
         std::int64_t{pixels->width} * pixels->height <= kSmallPicture) {
         return pixels;
     }
-    // Halve while the halved picture still has a pixel for every device pixel of a copy.
-    const auto steps = [](int size, int target) {
-        int k = 0;
-        while (k < 30 && (size >> (k + 1)) >= target) {
-            ++k;
-        }
-        return k;
-    };
-    const int kx = steps(pixels->width, width);
-    const int ky = steps(pixels->height, height);
+    // Halved while the halved picture still has a pixel for every device pixel of a copy.
+    const int kx = LevelFor(SIZE{pixels->width, 1}, width, 1);
+    const int ky = LevelFor(SIZE{1, pixels->height}, 1, height);
     if (kx == 0 && ky == 0) {
         return pixels;
     }
     std::shared_ptr<const DibPixels>& reduced = m_reduced[{kx, ky}];
     if (!reduced) {
         auto made = std::make_shared<DibPixels>();
-        made->width = pixels->width >> kx;
-        made->height = pixels->height >> ky;
+        made->width = ReducedSide(pixels->width, kx);
+        made->height = ReducedSide(pixels->height, ky);
         made->bits.resize(static_cast<std::size_t>(made->width) * made->height);
         for (int y = 0; y < made->height; ++y) {
             for (int x = 0; x < made->width; ++x) {

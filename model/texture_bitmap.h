@@ -71,6 +71,14 @@ public:
     static std::optional<std::string> CheckPictureHeader(const std::string& path);
 
     static constexpr int kMaxPictureSide = 16384;
+    // A side halved level times, as the decoder reduces a picture: halves rounded up.
+    static int ReducedSide(int side, int level);
+    // The coarsest reduction (in halvings, at most kMostHalvings) of a full picture that still
+    // has a pixel for each of width × height device pixels; none once neither side is more than
+    // one pixel. The one rule for how far a picture is reduced, as it is decoded and as it is
+    // tiled.
+    static int LevelFor(SIZE full, int width, int height);
+    static constexpr int kMostHalvings = 30;
     // A picture from a file is first decoded for copies about this many pixels across.
     static constexpr int kFirstDrawnSide = 256;
 

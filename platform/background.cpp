@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/decode_budget.h"
+
 namespace platform {
 namespace {
 
@@ -20,6 +22,11 @@ std::vector<std::weak_ptr<BackgroundTask>>& HandedTasks() {
 }
 
 }  // namespace
+
+void BackgroundTask::Stop() {
+    m_stop.store(true, std::memory_order_release);
+    DecodeBudget::Shared().Wake();
+}
 
 LandingWaiter::LandingWaiter(std::function<void()> landed) : m_landed(std::move(landed)) {}
 

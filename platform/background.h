@@ -17,7 +17,8 @@ public:
     virtual ~BackgroundTask() = default;
 
     bool Stopped() const { return m_stop.load(std::memory_order_acquire); }
-    void Stop() { m_stop.store(true, std::memory_order_release); }
+    // Also a decode waiting for its share of memory gives up at once.
+    void Stop();
     const std::atomic<bool>& StopFlag() const { return m_stop; }
 
 private:

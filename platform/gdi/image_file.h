@@ -19,7 +19,9 @@ enum class ImageDecode {
 // Decodes an image file into a 24-bit bitmap, reduced (keeping its proportions, never enlarged)
 // until it fits within `within`; a side of 0 bounds nothing. A decoder changes out only when it
 // succeeds. Once *stop (when given) turns true the decoder gives up as soon as it can, with
-// kUnreadable: nobody wants the picture any more.
+// kUnreadable: nobody wants the picture any more. A decode that can be given up so may first
+// wait for its share of what decodes side by side hold (DecodeBudget); one that cannot never
+// waits.
 using ImageFileLoader = ImageDecode (*)(const std::string& path, SIZE within, CBitmap& out,
                                         const std::atomic<bool>* stop);
 

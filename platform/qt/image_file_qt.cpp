@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/decode_budget.h"
 #include "platform/file.h"
 #include "platform/jpeg_layout.h"
 #include "platform/qt/png_without_text.h"
@@ -295,8 +296,8 @@ constexpr int kMostJpegScans = 64;
 
 // What decoding the picture would cost, against what its bytes stand for: its pixels in the
 // format's own depth, and for a JPEG the coefficients held between scans and the scans that go
-// over them.
-ImageDecode CheckCost(PictureFile& file, const QSize& announced) {
+// over them. The bytes it will hold are left in *held.
+ImageDecode CheckCost(PictureFile& file, const QSize& announced, std::int64_t* held) {
     std::int64_t cost = OwnFormatBytes(announced, file.Reader().imageFormat());
     if (file.IsJpeg()) {
         const std::optional<JpegLayout>& layout = file.Jpeg();
@@ -308,6 +309,7 @@ ImageDecode CheckCost(PictureFile& file, const QSize& announced) {
         }
         cost += layout->BufferedBytes();
     }
+    *held = cost;
     const std::int64_t allowed =
         std::max<std::int64_t>(kFreeDecodeBytes, file.Bytes() * kBytesPerFileByte);
     return cost > allowed ? ImageDecode::kTooLarge : ImageDecode::kDone;
@@ -335,8 +337,16 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
     if (TooLarge(announced)) {
         return ImageDecode::kTooLarge;
     }
-    if (const ImageDecode cost = CheckCost(file, announced); cost != ImageDecode::kDone) {
-        return cost;
+    std::int64_t cost = 0;
+    if (const ImageDecode checked = CheckCost(file, announced, &cost);
+        checked != ImageDecode::kDone) {
+        return checked;
+    }
+    // Decodes side by side hold no more together than the one budget: this one may wait here
+    // for others to end, and gives up when nobody wants it any more meanwhile.
+    const std::optional<DecodeBudget::Share> share = DecodeBudget::Shared().Take(cost, stop);
+    if (!share) {
+        return ImageDecode::kUnreadable;
     }
     // Sides as the file stores them: the reader turns the picture upright after it is scaled.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);

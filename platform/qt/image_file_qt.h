@@ -20,8 +20,9 @@ void InstallQtImageFileLoader();
 // (all but JPEG) is decoded in its own pixel format and shrunk a few rows at a time. Any picture
 // is refused when its decode would cost more than the file's bytes can stand for (a few bytes
 // announcing millions of pixels; a JPEG's coefficients held between its scans, or more scans
-// than any encoder writes). No decode waits for another. Null, with the reason in *result, when
-// it cannot be had.
+// than any encoder writes). The decodes running side by side hold no more together than
+// DecodeBudget::Shared(), each counted at that cost; this one, on the window's thread, never
+// waits for them. Null, with the reason in *result, when it cannot be had.
 QImage DecodePicture(const QString& path, QSize within, ImageDecode* result = nullptr);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -265,6 +266,86 @@ TEST(TextureBitmap, APictureIsDecodedOncePerChangeOfItsFileAndNoFinerThanItIsDra
     EXPECT_EQ(FakeImageLoads(), before + 3) << "a changed file is decoded again";
     later.DecodeFor(8200, 8200);
     EXPECT_EQ(later.GetPixelSize(), (SIZE{2050, 2050})) << "whole, it would take 269 MB";
+    platform::SetImageSizeReader(nullptr);
+}
+
+// How far a picture is reduced was worked out twice, halves rounded up where it was decoded and
+// down where a large one was tiled: a picture decoded for a copy could be tiled from twice the
+// pixels it had. One rule now: the coarsest halving that keeps a pixel for each pixel drawn.
+TEST(TextureReduction, NamedCases) {
+    const struct {
+        const char* name;
+        SIZE full;
+        int width;
+        int height;
+        int level;
+    } cases[] = {
+        {"drawn at its own size", {4000, 3000}, 4000, 3000, 0},
+        {"drawn larger than it is", {400, 300}, 4000, 3000, 0},
+        {"first decode of a photo", {4000, 3000}, 256, 256, 3},  // 500 x 375
+        {"odd sides round up", {4001, 3001}, 1001, 751, 2},      // 1001 x 751
+        {"one pixel short of a halving", {4000, 3000}, 1001, 750, 1},
+        {"narrow side decides", {16384, 300}, 256, 256, 0},
+        {"unknown size", {0, 0}, 256, 256, 0},
+        {"a single pixel", {1, 1}, 1, 1, 0},
+        {"a strip down to one pixel across", {1000, 1}, 1, 1, 10},
+        {"nothing to draw", {8192, 8192}, 0, 0, 13},
+        {"the largest side", {16384, 16384}, 1, 1, 14},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CTextureBitmap::LevelFor(c.full, c.width, c.height), c.level) << c.name;
+    }
+}
+
+TEST(TextureReduction, IsTheCoarsestThatKeepsAPixelForEachPixelDrawn) {
+    std::mt19937 random(20261218);
+    const auto side = [&random] {
+        // Every size class equally often, from one pixel to far past any picture.
+        const int bits = std::uniform_int_distribution<int>(0, 30)(random);
+        return std::uniform_int_distribution<int>(0, (1 << bits) - 1 + (1 << bits))(random);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const SIZE full{side(), side()};
+        const int width = side() - 2;
+        const int height = side() - 2;
+        const int level = CTextureBitmap::LevelFor(full, width, height);
+        SCOPED_TRACE(std::to_string(full.cx) + " x " + std::to_string(full.cy) + " for " +
+                     std::to_string(width) + " x " + std::to_string(height));
+        ASSERT_GE(level, 0);
+        ASSERT_LE(level, CTextureBitmap::kMostHalvings);
+        const auto reduced = [&full](int l) {
+            return SIZE{CTextureBitmap::ReducedSide(full.cx, l),
+                        CTextureBitmap::ReducedSide(full.cy, l)};
+        };
+        if (level > 0) {
+            ASSERT_GE(reduced(level).cx, width);
+            ASSERT_GE(reduced(level).cy, height);
+            ASSERT_TRUE(reduced(level - 1).cx > 1 || reduced(level - 1).cy > 1);
+        }
+        if (level < CTextureBitmap::kMostHalvings) {
+            const SIZE next = reduced(level + 1);
+            ASSERT_TRUE((reduced(level).cx <= 1 && reduced(level).cy <= 1) || next.cx < width ||
+                        next.cy < height);
+        }
+    }
+}
+
+// A picture decoded for copies of a size, and the same picture whole tiled for copies of that
+// size, hold the same pixels.
+TEST(TextureReduction, ADecodedPictureAndAWholeOneTiledForTheSameCopiesAgree) {
+    ScopedFakeImageLoader loader;
+    platform::SetImageSizeReader(&FakeImageSize);
+    TempFile photo("tornivo_texture_agree", "fake 4001 3001");
+    CTextureBitmap decoded;
+    ASSERT_TRUE(decoded.LoadFromFile(photo.Path().c_str()));
+    decoded.DecodeFor(1001, 751);
+    CTextureBitmap whole;
+    ASSERT_TRUE(whole.CreateBitmap(4001, 3001));
+    whole.UpdatePixelSize();
+    const std::shared_ptr<const DibPixels> tiled = whole.GetTilePixels(1001, 751);
+    ASSERT_NE(tiled, nullptr);
+    EXPECT_EQ(decoded.GetPixelSize(), (SIZE{1001, 751}));
+    EXPECT_EQ((SIZE{tiled->width, tiled->height}), decoded.GetPixelSize());
     platform::SetImageSizeReader(nullptr);
 }
 

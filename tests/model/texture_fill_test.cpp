@@ -323,7 +323,7 @@ TEST(TexturePixels, PhotosAreTiledFromEveryFewPixelsTexturesAsTheyAre) {
     const std::shared_ptr<const DibPixels> reduced = photo.GetTilePixels(80, 60);
     ASSERT_NE(reduced, nullptr);
     EXPECT_EQ(reduced->width, 125);  // 4000 / 32, still at least 80
-    EXPECT_EQ(reduced->height, 93);  // 3000 / 32
+    EXPECT_EQ(reduced->height, 94);  // 3000 / 32, rounded up as the decoder rounds
     EXPECT_EQ(reduced->At(1, 2), PixelFromColor(RGB(1, 2, 3)));
     EXPECT_EQ(photo.GetTilePixels(80, 60), reduced);  // made once
     EXPECT_EQ(photo.GetTilePixels(4000, 3000).get(), photo.Pixels());
@@ -336,7 +336,7 @@ TEST(TexturePixels, PhotosAreTiledFromEveryFewPixelsTexturesAsTheyAre) {
     const std::shared_ptr<const DibPixels> quarter = eighth.GetTilePixels(100, 75);
     ASSERT_NE(quarter, nullptr);
     EXPECT_EQ(quarter->width, 125);
-    EXPECT_EQ(quarter->height, 93);
+    EXPECT_EQ(quarter->height, 94);
 
     // The largest built-in texture and smaller ones are used as they are.
     for (const auto& [width, height] : {std::pair{400, 100}, std::pair{426, 206}}) {

@@ -13,9 +13,11 @@
 
 namespace testsupport {
 
-// A one-component progressive JPEG of width × height pixels with scans empty scans after its
-// first, and comments of padding bytes in all between them.
-inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 0) {
+// A progressive JPEG of width × height pixels in components components (1 or 3, none of them
+// subsampled) with scans empty scans after its first, and comments of padding bytes in all
+// between them. The first scan carries every component's DC; each empty scan one component's AC.
+inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 0,
+                                int components = 1) {
     std::string bytes;
     const auto put16 = [&bytes](int v) {
         bytes += static_cast<char>((v >> 8) & 0xFF);
@@ -26,12 +28,16 @@ inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 
     put16(67);
     bytes += '\0';
     bytes += std::string(64, '\1');
-    bytes += "\xFF\xC2";  // progressive, 8 bits, one component
-    put16(11);
+    bytes += "\xFF\xC2";  // progressive, 8 bits
+    put16(8 + 3 * components);
     bytes += '\x08';
     put16(height);
     put16(width);
-    bytes += std::string("\x01\x01\x11\x00", 4);
+    bytes += static_cast<char>(components);
+    for (int c = 1; c <= components; ++c) {
+        bytes += static_cast<char>(c);
+        bytes += std::string("\x11\x00", 2);
+    }
     for (const char table : {'\x00', '\x10'}) {  // a DC and an AC table of one code each
         bytes += "\xFF\xC4";
         put16(20);
@@ -40,12 +46,16 @@ inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 
         bytes += std::string(15, '\0');
         bytes += '\0';
     }
-    const auto scan = [&bytes, &put16](char first, char last) {
+    const auto scan = [&bytes, &put16](int first, int count, char from, char to) {
         bytes += "\xFF\xDA";
-        put16(8);
-        bytes += std::string("\x01\x01\x00", 3);
-        bytes += first;
-        bytes += last;
+        put16(6 + 2 * count);
+        bytes += static_cast<char>(count);
+        for (int c = first; c < first + count; ++c) {
+            bytes += static_cast<char>(c);
+            bytes += '\0';
+        }
+        bytes += from;
+        bytes += to;
         bytes += '\0';
     };
     // The padding goes in comments before the scans, so that the decoder reads as it goes: a
@@ -56,12 +66,12 @@ inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 
         put16(length + 2);
         bytes += std::string(static_cast<std::size_t>(length), ' ');
     };
-    scan('\x00', '\x00');
+    scan(1, components, '\x00', '\x00');
     for (int i = 0; i < scans; ++i) {
         if (each > 0) {
             comment(each);
         }
-        scan('\x01', '\x3F');
+        scan(1 + i % components, 1, '\x01', '\x3F');
     }
     bytes += "\xFF\xD9";
     return bytes;
@@ -70,6 +80,13 @@ inline std::string ManyScanJpeg(int width, int height, int scans, int padding = 
 // The slowest picture the program decodes: see above.
 inline std::string SlowestJpeg() {
     return ManyScanJpeg(8000, 8000, 63, 256 * 1024);
+}
+
+// The most a decode the checks let in holds: a colour JPEG of the largest size decoded
+// (64 megapixels) in 64 scans, whose coefficients (384 MB, every component whole) and pixels
+// (256 MB) its 660 KB of file just stand for.
+inline std::string LargestJpeg() {
+    return ManyScanJpeg(8192, 8192, 63, 660 * 1024, 3);
 }
 
 }  // namespace testsupport

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "model/species.h"
 #include "tests/app/program_process.h"
 #include "tests/support/patience.h"
+#include "tests/support/slow_pictures.h"
 #include "tests/support/tiny_pictures.h"
 
 namespace {
@@ -113,8 +116,29 @@ private:
 class Program {
 public:
     bool Start() {
-        m_sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {});
+        m_process = &m_sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {});
         return testsupport::WaitUntil([this] { return Ping() >= 0; }, testsupport::kPatienceMs);
+    }
+
+    // Its memory counted as a user's machine sees it: in a sanitizer build, freed memory is
+    // not held back to catch late uses. Before Start.
+    void CountMemoryAsUsed() {
+        m_sandbox.Environment().insert(QStringLiteral("ASAN_OPTIONS"),
+                                       QStringLiteral("detect_leaks=0:quarantine_size_mb=1"));
+    }
+
+    // The program's own peak resident size so far, in KiB; 0 when it cannot be read. Read while
+    // it runs, from its high-water mark, which starts afresh when the program is started (unlike
+    // the peak a process's end reports, which counts the test program it was forked from).
+    long PeakKb() const {
+        std::ifstream status("/proc/" + std::to_string(m_process->processId()) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0) {
+                return std::stol(line.substr(6));
+            }
+        }
+        return 0;
     }
 
     std::string WorkPath(const std::string& name) const {
@@ -164,10 +188,59 @@ public:
         return slowest;
     }
 
+    // Opens project, sending records all along until the program has decoded each of the
+    // pictures it copied from it, whose names begin with prefix; the slowest answer, in
+    // milliseconds.
+    double SlowestAnswerWhileDecoding(const std::string& project, const std::string& prefix,
+                                      std::size_t pictures) {
+        const std::vector<std::uint8_t> block = sibling::JoinStrings({project});
+        EXPECT_EQ(sibling::SendCopyData(Socket(), sibling::kOpenFileCode, block, 30000), 1);
+        // The window reads a picture's size within one event, so a picture held open across an
+        // answer is being decoded beside it; once every picture was, and none is open, every
+        // decode has ended.
+        std::set<std::string> decoding;
+        double slowest = 0;
+        const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
+        for (;;) {
+            const std::map<std::string, std::string> before = OpenFiles(prefix);
+            const double ms = Ping();
+            EXPECT_GE(ms, 0) << "no answer";
+            slowest = std::max(slowest, ms);
+            const std::map<std::string, std::string> after = OpenFiles(prefix);
+            for (const auto& [fd, file] : after) {
+                if (const auto seen = before.find(fd);
+                    seen != before.end() && seen->second == file) {
+                    decoding.insert(file);
+                }
+            }
+            if ((decoding.size() >= pictures && after.empty()) || Clock::now() > deadline) {
+                break;
+            }
+        }
+        EXPECT_EQ(decoding.size(), pictures) << "pictures seen decoded";
+        return slowest;
+    }
+
 private:
     std::string Socket() const { return m_sandbox.SocketPath().toStdString(); }
 
+    // The files the program holds open whose names begin with prefix, by descriptor.
+    std::map<std::string, std::string> OpenFiles(const std::string& prefix) const {
+        std::map<std::string, std::string> open;
+        std::error_code ec;
+        const std::string fds = "/proc/" + std::to_string(m_process->processId()) + "/fd";
+        for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+            std::error_code gone;
+            const std::filesystem::path file = std::filesystem::read_symlink(entry.path(), gone);
+            if (!gone && file.filename().string().rfind(prefix, 0) == 0) {
+                open[entry.path().filename().string()] = file.string();
+            }
+        }
+        return open;
+    }
+
     testsupport::ProgramSandbox m_sandbox;
+    QProcess* m_process = nullptr;
 };
 
 // The hollow JPEG and its twin of empty scans, each as the first photo and as the sponsor
@@ -246,6 +319,48 @@ TEST(PictureOpenProcess, ASmallSponsorPictureDoesNotWaitForSlowWoods) {
     EXPECT_LT(program.SlowestAnswerWhileOpening(
                   {{woodsProject, {{"BMP", 2 * sized}}}, {sponsoredProject, {{"SPO", 1}}}}),
               kAnswerMs);
+}
+
+// Eight woods, each the largest picture the checks let in (a colour JPEG of 8192 x 8192 pixels in
+// 64 scans, 660 KB), were decoded beside the window all at once, one a processor: the program
+// held 2.7 GB. The decodes now take turns within one budget of memory: the program stays under
+// a gigabyte, and the window answers every record within a second meanwhile.
+TEST(PictureOpenProcess, EightOfTheLargestPicturesStayUnderAGigabyteWhileTheWindowAnswers) {
+    constexpr std::size_t kWoods = 8;
+    constexpr long kGigabyteKb = 1024L * 1024;
+    Program program;
+    program.CountMemoryAsUsed();
+    const std::string largest = testsupport::LargestJpeg();
+    COstrandDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(TORNIVO_SAMPLE_PROJECT));
+    std::vector<std::string> woods;
+    for (std::size_t i = 0; i < kWoods; ++i) {
+        woods.push_back("Largest " + std::to_string(i + 1));
+        const std::string picture = program.WorkPath("largest" + std::to_string(i) + ".jpg");
+        WriteBytes(picture, largest);
+        g_species.AddSpecies(cSpecies::CSPECIESNODE(woods[i].c_str(), RGB(120, 80, 40),
+                                                    cSpecies::SPECIES_PROJECT, picture.c_str(), 1.0,
+                                                    1.0));
+    }
+    // Each ring in one wood and its segments in turn in the others: every wood is shown.
+    std::size_t r = 0;
+    for (CRowCollection* row = doc.GetFirstRow(); row != nullptr; row = row->GetNext(), ++r) {
+        CSegment* segment = row->m_pSegment.get();
+        segment->SetSpecies(woods[r % kWoods].c_str());
+        for (int n = 1; n <= segment->GetSegmentCount(); ++n) {
+            segment->SetSegmentSpecies(n,
+                                       woods[(r + static_cast<std::size_t>(n)) % kWoods].c_str());
+        }
+    }
+    const std::string project = program.WorkPath("largest.tvo");
+    ASSERT_TRUE(doc.OnSaveDocument(project));
+    g_species.PurgeProjectSpecies();
+
+    ASSERT_TRUE(program.Start());
+    EXPECT_LT(program.SlowestAnswerWhileDecoding(project, "BMP", kWoods), kAnswerMs);
+    const long peak = program.PeakKb();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kGigabyteKb) << "peak " << peak / 1024 << " MB";
 }
 
 }  // namespace
