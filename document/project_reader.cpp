@@ -646,6 +646,15 @@ void EndElement(CXMLReadContext& ctx, const char* name) {
     CloseElement(ctx);
 }
 
+// The first '<' or '&' from p on, or end: the library's scans, since the text between markup is
+// mostly megabytes of base64.
+const char* FindMarkup(const char* p, const char* end) {
+    const void* tag = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+    const char* const until = tag != nullptr ? static_cast<const char*>(tag) : end;
+    const void* reference = std::memchr(p, '&', static_cast<std::size_t>(until - p));
+    return reference != nullptr ? static_cast<const char*>(reference) : until;
+}
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -1224,9 +1233,7 @@ bool MarkupFeeder::Feed(const char* text, std::size_t count, Sink sink, void* co
         const char c = *p;
         switch (m_state) {
             case State::kContent:
-                while (p < end && *p != '<' && *p != '&') {
-                    ++p;
-                }
+                p = FindMarkup(p, end);
                 if (p < end) {
                     open(*p == '<' ? State::kOpen : State::kReference);
                 }
