@@ -322,8 +322,9 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
     AbandonExtraction(ctx);
     ctx.m_bEmbedded = true;
     std::string path;
+    platform::File file;
     errno = 0;
-    if (!ctx.m_pDoc->MakeAttachmentTempName(prefix, path, sourceName)) {
+    if (!ctx.m_pDoc->MakeAttachmentTempName(prefix, path, sourceName, &file)) {
         // Without a reason of its own, there is no folder to make the file in.
         ShowMessageBox("Unable to create %s for writing. Error #%ld.",
              {name, Number(errno != 0 ? errno : ENOENT)});
@@ -332,14 +333,8 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
         ctx.m_extracting = CXMLReadContext::Extracting::kNone;
         return;
     }
-    if (!ctx.m_hFile.Create(path)) {
-        ShowMessageBox("Unable to create %s for writing. Error #%ld.",
-             {path, Number(ctx.m_hFile.ErrorNumber())});
-        ctx.m_extracting = what;
-        DropExtraction(ctx);
-        ctx.m_extracting = CXMLReadContext::Extracting::kNone;
-        return;
-    }
+    // The placeholder is filled through the descriptor that made it.
+    ctx.m_hFile.Adopt(std::move(file));
     ctx.m_extracting = what;
     ctx.m_strExtractName = name;
     ctx.m_strExtractPath = path;
@@ -1408,16 +1403,12 @@ void MarkupFeeder::Finish(Sink sink, void* context) {
 
 // --- ExtractFile ---
 
-bool ExtractFile::Create(const std::string& path) {
+void ExtractFile::Adopt(platform::File file) {
+    m_file = std::move(file);
     m_bFailed = false;
     m_nError = 0;
     m_buffer.clear();
     m_buffer.reserve(kBufferSize);
-    if (!m_file.Create(path)) {
-        m_nError = m_file.LastErrorNumber();
-        return false;
-    }
-    return true;
 }
 
 bool ExtractFile::FlushBuffer() {
