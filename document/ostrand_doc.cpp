@@ -336,7 +336,7 @@ void COstrandDoc::RemoveAbandonedTempFolders() {
 }
 
 bool COstrandDoc::MakeAttachmentTempName(const char* prefix, std::string& out,
-                                         const char* sourceName) {
+                                         const char* sourceName, platform::File* keepOpen) {
     out.clear();
     if (m_szTempDir.empty()) {
         return false;
@@ -347,8 +347,8 @@ bool COstrandDoc::MakeAttachmentTempName(const char* prefix, std::string& out,
     if (extension.empty()) {
         extension = kDefaultExtension;
     }
-    std::optional<std::string> name =
-        platform::MakeUniqueTempFile(m_szTempDir, prefix != nullptr ? prefix : "", extension);
+    std::optional<std::string> name = platform::MakeUniqueTempFile(
+        m_szTempDir, prefix != nullptr ? prefix : "", extension, keepOpen);
     if (!name) {
         return false;
     }

@@ -101,8 +101,10 @@ public:
     bool HasTempDirectory() const { return !m_szTempDir.empty(); }
     bool ClearTempDirectory(bool bRemove);
     // A new, unique, empty file in the temporary folder whose name keeps a plain extension of
-    // sourceName. False, with out empty, when no file could be made there.
-    bool MakeAttachmentTempName(const char* prefix, std::string& out, const char* sourceName);
+    // sourceName. False, with out empty, when no file could be made there. With keepOpen, the
+    // file is handed over there open for writing.
+    bool MakeAttachmentTempName(const char* prefix, std::string& out, const char* sourceName,
+                                platform::File* keepOpen = nullptr);
     // Once a copy made by MakeAttachmentTempName holds its bytes: when sourceName gave it no
     // extension of its own, the copy is renamed to the extension its bytes tell (".pdf" for a
     // PDF), so that the desktop opens it with the right program. path follows the rename; a

@@ -163,7 +163,8 @@ class ExtractFile : public platform::ByteSink {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
-    bool Create(const std::string& path);
+    // Takes a file made and opened for writing elsewhere (the placeholder of its name).
+    void Adopt(platform::File file);
     bool IsOpen() const { return m_file.IsOpen(); }
     std::ptrdiff_t Write(const std::uint8_t* bytes, std::size_t count) override;
     // Writes what is held and closes. False when any byte did not reach the file.

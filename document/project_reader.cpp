@@ -323,8 +323,9 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
     AbandonExtraction(ctx);
     ctx.m_bEmbedded = true;
     std::string path;
+    platform::File file;
     errno = 0;
-    if (!ctx.m_pDoc->MakeAttachmentTempName(prefix, path, sourceName)) {
+    if (!ctx.m_pDoc->MakeAttachmentTempName(prefix, path, sourceName, &file)) {
         // Without a reason of its own, there is no folder to make the file in.
         ShowMessageBox("Unable to create %s for writing. Error #%ld.",
              {name, Number(errno != 0 ? errno : ENOENT)});
@@ -333,14 +334,8 @@ void BeginExtraction(CXMLReadContext& ctx, CXMLReadContext::Extracting what, con
         ctx.m_extracting = CXMLReadContext::Extracting::kNone;
         return;
     }
-    if (!ctx.m_hFile.Create(path)) {
-        ShowMessageBox("Unable to create %s for writing. Error #%ld.",
-             {path, Number(ctx.m_hFile.ErrorNumber())});
-        ctx.m_extracting = what;
-        DropExtraction(ctx);
-        ctx.m_extracting = CXMLReadContext::Extracting::kNone;
-        return;
-    }
+    // The placeholder is filled through the descriptor that made it.
+    ctx.m_hFile.Adopt(std::move(file));
     ctx.m_extracting = what;
     ctx.m_strExtractName = name;
     ctx.m_strExtractPath = path;
@@ -651,6 +646,15 @@ void EndElement(CXMLReadContext& ctx, const char* name) {
         ApplyText(ctx, n);
     }
     CloseElement(ctx);
+}
+
+// The first '<' or '&' from p on, or end: the library's scans, since the text between markup is
+// mostly megabytes of base64.
+const char* FindMarkup(const char* p, const char* end) {
+    const void* tag = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+    const char* const until = tag != nullptr ? static_cast<const char*>(tag) : end;
+    const void* reference = std::memchr(p, '&', static_cast<std::size_t>(until - p));
+    return reference != nullptr ? static_cast<const char*>(reference) : until;
 }
 
 bool IsBlank(char c) {
@@ -1231,9 +1235,7 @@ bool MarkupFeeder::Feed(const char* text, std::size_t count, Sink sink, void* co
         const char c = *p;
         switch (m_state) {
             case State::kContent:
-                while (p < end && *p != '<' && *p != '&') {
-                    ++p;
-                }
+                p = FindMarkup(p, end);
                 if (p < end) {
                     open(*p == '<' ? State::kOpen : State::kReference);
                 }
@@ -1408,16 +1410,12 @@ void MarkupFeeder::Finish(Sink sink, void* context) {
 
 // --- ExtractFile ---
 
-bool ExtractFile::Create(const std::string& path) {
+void ExtractFile::Adopt(platform::File file) {
+    m_file = std::move(file);
     m_bFailed = false;
     m_nError = 0;
     m_buffer.clear();
     m_buffer.reserve(kBufferSize);
-    if (!m_file.Create(path)) {
-        m_nError = m_file.LastErrorNumber();
-        return false;
-    }
-    return true;
 }
 
 bool ExtractFile::FlushBuffer() {

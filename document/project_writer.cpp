@@ -300,9 +300,10 @@ bool IsProjectCopy(const cSpecies::CSPECIESNODE& species) {
     return (species.nFlags & cSpecies::SPECIES_PROJECT) != 0;
 }
 
+// The open itself refuses what is no regular file; a look at the path first would only repeat it.
 bool IsReadable(const std::string& path) {
     platform::File file;
-    return !path.empty() && platform::FileExists(path) && file.OpenForReading(path);
+    return !path.empty() && file.OpenForReading(path);
 }
 
 // An attached file whose only copy is the one in the temporary folder.
@@ -572,7 +573,7 @@ private:
     bool WriteEmbeddedFile(const std::string& path, const std::string& start,
                            std::string_view end) {
         platform::File file;
-        if (path.empty() || !platform::FileExists(path) || !file.OpenForReading(path)) {
+        if (path.empty() || !file.OpenForReading(path)) {
             return false;
         }
         Put(start);

@@ -370,7 +370,7 @@ std::optional<std::string> MakePrivateTempFolder(const std::string& parent,
 }
 
 std::optional<std::string> MakeUniqueTempFile(const std::string& folder, std::string_view prefix,
-                                              std::string_view extension) {
+                                              std::string_view extension, File* keepOpen) {
     if (!extension.empty() && extension.front() == '.') {
         extension.remove_prefix(1);
     }
@@ -393,7 +393,11 @@ std::optional<std::string> MakeUniqueTempFile(const std::string& folder, std::st
         std::string path = JoinPath(folder, name);
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            ::close(fd);
+            if (keepOpen != nullptr) {
+                *keepOpen = File(fd);
+            } else {
+                ::close(fd);
+            }
             return path;
         }
         if (errno != EEXIST && errno != EINTR) {

@@ -13,6 +13,8 @@
 // that fails leaves errno telling why, for the user's message.
 namespace platform {
 
+class File;
+
 // Makes a new folder inside parent, named prefix plus random characters, that only the user can
 // enter (mode 0700). Returns its full path without a trailing separator.
 std::optional<std::string> MakePrivateTempFolder(const std::string& parent,
@@ -79,9 +81,11 @@ std::optional<std::uint64_t> FreeSpace(const std::string& path);
 // extension, e.g. "INS1a2b3c.jpg", and returns its full path. The file stays as a placeholder
 // until the caller deletes it. extension may be given with or without its dot, and since it
 // may come from a name read from a file, only letters, digits, '-' and '_' of it are kept: it
-// can never add a folder to the path.
+// can never add a folder to the path. With keepOpen, the new file is handed over there open
+// for writing, so that whoever fills it need not open it again (and truncate what is known to
+// be empty, which makes some file systems write it out at close).
 std::optional<std::string> MakeUniqueTempFile(const std::string& folder, std::string_view prefix,
-                                              std::string_view extension);
+                                              std::string_view extension, File* keepOpen = nullptr);
 
 // Removes a file (or a symbolic link, never what it points to). False when nothing was removed.
 bool DeleteFile(const std::string& path);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -811,6 +812,25 @@ TEST_F(ProjectFile, OneLostCopyIsNamedAloneInTheQuestionAndAUserSpeciesImageIsOn
                   "Unable to open " + (m_files / "spalted.png") + ".  Discarding."}));
     EXPECT_EQ(text.find("<Photo"), std::string::npos);
     EXPECT_NE(text.find(">Test Spalted</Species>"), std::string::npos);
+}
+
+// A copy whose path names a folder or a named pipe holds no file: it counts as lost, and the
+// save neither waits on the pipe nor writes the folder as an attachment.
+TEST_F(ProjectFile, ACopyThatIsNoRegularFileCountsAsLost) {
+    COstrandDoc doc;
+    doc.OnNewDocument();
+    const std::string folder = m_files / "folder.jpg";
+    const std::string pipe = m_files / "pipe.jpg";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    doc.m_photos.push_back({"Folder", folder});
+    doc.m_photos.push_back({"Pipe", pipe});
+    m_ui.QueueAnswer(platform::IDYES);
+    const std::string text = Save(doc);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_NE(m_ui.Texts()[0].find("photo \"Folder\" (" + folder + ")"), std::string::npos);
+    EXPECT_NE(m_ui.Texts()[0].find("photo \"Pipe\" (" + pipe + ")"), std::string::npos);
+    EXPECT_EQ(text.find("<Photo"), std::string::npos);
 }
 
 // Fault guarded here: an attachment named without an extension ("Glue-up notes") came back as

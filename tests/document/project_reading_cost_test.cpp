@@ -107,9 +107,13 @@ TEST(MarkupFeeder, HandsOnEveryByteOnceAndNeverCutsAConstruct) {
         {"references", "x &amp; y &#62; z", {"&amp;", "&#62;"}},
         {"CDATA with '<'", "<![CDATA[ a < b ]]><c/>", {"<![CDATA[", "<c/>"}},
         {"declaration", "<!DOCTYPE p SYSTEM \"x\"><p/>", {"<!DOCTYPE p SYSTEM \"x\">", "<p/>"}},
+        {"text with references and tags in either order",
+         "ab &lt; cd <p>e &amp;</p> f &#38;<q/>",
+         {"&lt;", "<p>", "&amp;", "</p>", "&#38;", "<q/>"}},
     };
     for (const Case& c : cases) {
-        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{5}, c.text.size()}) {
             MarkupFeeder feeder;
             HandedOn out;
             for (std::size_t at = 0; at < c.text.size(); at += piece) {

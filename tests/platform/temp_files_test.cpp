@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "platform/file.h"
 #include "scratch_folder.h"
 #include "tests/support/list_files.h"
 
@@ -80,6 +81,20 @@ TEST(TempFiles, UniqueFileIsAnEmptyPrivatePlaceholderNamedFromPrefixDigitsAndExt
         EXPECT_EQ(ReadWholeFile(*path), "");
         EXPECT_EQ(PermissionBits(*path), 0600u);
     }
+}
+
+TEST(TempFiles, UniqueFileHandedOverOpenIsWrittenThroughThatDescriptor) {
+    ScratchFolder folder;
+    platform::File file;
+    auto path = platform::MakeUniqueTempFile(folder.Path(), "PHO", ".jpg", &file);
+    ASSERT_TRUE(path.has_value());
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(PermissionBits(*path), 0600u);
+    const std::string bytes = "abc";
+    EXPECT_EQ(file.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 3);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadWholeFile(*path), bytes);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{NameOf(*path)});
 }
 
 TEST(TempFiles, ExtensionFromAFileCannotLeadOutOfTheFolder) {
