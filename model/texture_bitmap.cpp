@@ -15,22 +15,15 @@
 #include <vector>
 
 #include "platform/background.h"
+#include "platform/byte_order.h"
 #include "platform/gdi/image_file.h"
 #include "platform/texture_library.h"
 
 namespace {
 
-std::uint32_t ReadU32(const unsigned char* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::int32_t ReadI32(const unsigned char* p) {
-    return static_cast<std::int32_t>(ReadU32(p));
-}
-
-std::uint16_t ReadU16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+using platform::LittleI32;
+using platform::LittleU16;
+using platform::LittleU32;
 
 // A packed 24-bit bitmap into out. The bytes are checked against their own header, so a damaged
 // library gives no texture rather than a read past its end.
@@ -39,13 +32,13 @@ bool BitmapFromPackedDib(const unsigned char* dib, std::size_t size, CBitmap& ou
     if (dib == nullptr || size < kHeaderSize) {
         return false;
     }
-    const std::uint32_t headerSize = ReadU32(dib);
-    const std::int32_t width = ReadI32(dib + 4);
-    const std::int32_t height = ReadI32(dib + 8);
-    const std::uint16_t planes = ReadU16(dib + 12);
-    const std::uint16_t bitCount = ReadU16(dib + 14);
-    const std::uint32_t compression = ReadU32(dib + 16);
-    const std::uint32_t colorsUsed = ReadU32(dib + 32);
+    const std::uint32_t headerSize = LittleU32(dib);
+    const std::int32_t width = LittleI32(dib + 4);
+    const std::int32_t height = LittleI32(dib + 8);
+    const std::uint16_t planes = LittleU16(dib + 12);
+    const std::uint16_t bitCount = LittleU16(dib + 14);
+    const std::uint32_t compression = LittleU32(dib + 16);
+    const std::uint32_t colorsUsed = LittleU32(dib + 32);
     if (headerSize < kHeaderSize || headerSize > size || planes != 1 || bitCount != 24 ||
         compression != 0 || width <= 0 || height == 0 ||
         height == std::numeric_limits<std::int32_t>::min()) {

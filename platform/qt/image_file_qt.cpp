@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "platform/file.h"
 #include "platform/jpeg_layout.h"
 #include "platform/qt/png_without_text.h"
@@ -33,11 +34,6 @@ bool TooLarge(const QSize& size) {
     return std::int64_t{size.width()} * size.height() > kMaxImagePixels;
 }
 
-std::int32_t ReadI32(const unsigned char* p) {
-    return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 // A BMP's size as its decoder takes it: a negative height only says the rows are stored top
 // down, and the picture is as tall as the number says. Qt reports such a height as negative,
 // an invalid size that no limit would catch. Nothing when the file is no BMP.
@@ -47,15 +43,15 @@ std::optional<QSize> BmpSize(QIODevice& file) {
     if (bytes.size() != 26 || header[0] != 'B' || header[1] != 'M') {
         return std::nullopt;
     }
-    const std::int32_t infoSize = ReadI32(header + 14);
+    const std::int32_t infoSize = LittleI32(header + 14);
     std::int64_t width = 0;
     std::int64_t height = 0;
     if (infoSize == 12) {  // the oldest header: two 16-bit sides
-        width = header[18] | header[19] << 8;
-        height = header[20] | header[21] << 8;
+        width = LittleU16(header + 18);
+        height = LittleU16(header + 20);
     } else {
-        width = ReadI32(header + 18);
-        height = std::abs(std::int64_t{ReadI32(header + 22)});
+        width = LittleI32(header + 18);
+        height = std::abs(std::int64_t{LittleI32(header + 22)});
     }
     // A side beyond what QSize holds is as absurd as any: it stays absurd.
     const auto side = [](std::int64_t v) {
@@ -73,27 +69,23 @@ std::optional<QSize> IconPictureSize(QIODevice& file) {
     if (directory.size() != 22 || d[0] != 0 || d[1] != 0 || (d[2] != 1 && d[2] != 2) || d[3] != 0) {
         return std::nullopt;
     }
-    const auto offset = static_cast<std::uint32_t>(ReadI32(d + 18));
+    const auto offset = static_cast<std::uint32_t>(LittleI32(d + 18));
     const qint64 start = file.pos();
     std::optional<QSize> size;
     if (file.seek(start + offset)) {
         const QByteArray picture = file.read(24);
         const auto* p = reinterpret_cast<const unsigned char*>(picture.constData());
-        const auto big32 = [p](int at) {
-            return static_cast<std::uint32_t>(p[at]) << 24 | p[at + 1] << 16 | p[at + 2] << 8 |
-                   p[at + 3];
-        };
         const auto side = [](std::int64_t v) {
             return static_cast<int>(
                 std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max()));
         };
         if (picture.size() == 24 && picture.startsWith("\x89PNG\r\n\x1A\n")) {
-            size = QSize(side(big32(16)), side(big32(20)));
+            size = QSize(side(BigU32(p + 16)), side(BigU32(p + 20)));
         } else if (picture.size() >= 12) {
             // A zero in the directory stands for the header's own side (the height counts the
             // mask's rows too).
-            size = QSize(d[6] != 0 ? d[6] : side(ReadI32(p + 4)),
-                         d[7] != 0 ? d[7] : side(ReadI32(p + 8) / 2));
+            size = QSize(d[6] != 0 ? d[6] : side(LittleI32(p + 4)),
+                         d[7] != 0 ? d[7] : side(LittleI32(p + 8) / 2));
         }
     }
     file.seek(start);
