@@ -90,6 +90,8 @@ struct SiblingMessages::LaminationCopy {
     // can take its identity.
     platform::File placeholder;
     std::atomic<bool> abandoned{false};
+    // What the picture judged can need: the copy holds no more, however the file grows.
+    std::int64_t mostBytes = 0;
     bool copied = false;
     int errorNumber = 0;
 };
@@ -210,10 +212,11 @@ void SiblingMessages::OnLaminationInstructions() {
                         m_strLaminationText};
     copy->doc = doc;
 
-    // What the file is, and how large a picture, its first bytes tell: a file that can be no
-    // texture is refused before a byte of it is copied, as the species dialog refuses it.
+    // What the file is, how large a picture and how large a file, its first bytes tell: a file
+    // that can be no texture is refused before a byte of it is copied, as the species dialog
+    // refuses it.
     if (const std::optional<std::string> problem =
-            CTextureBitmap::CheckPictureHeader(copy->lamination.bitmap)) {
+            CTextureBitmap::CheckPictureHeader(copy->lamination.bitmap, &copy->mostBytes)) {
         platform::CurrentUi().MessageBox(*problem, platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
@@ -231,7 +234,8 @@ void SiblingMessages::OnLaminationInstructions() {
     }
     auto work = [copy] {
         copy->copied = platform::CopyFile(copy->lamination.bitmap, copy->texture,
-                                          platform::CopyMode::Overwrite, &copy->abandoned);
+                                          platform::CopyMode::Overwrite, &copy->abandoned,
+                                          static_cast<std::uint64_t>(copy->mostBytes));
         copy->errorNumber = copy->copied ? 0 : errno;
     };
     auto landed = [this, copy] {

@@ -17,22 +17,14 @@
 #include "platform/byte_order.h"
 #include "platform/file.h"
 #include "platform/jpeg_layout.h"
+#include "platform/picture_fit.h"
 #include "platform/qt/png_without_text.h"
 
 namespace platform {
 namespace {
 
-constexpr std::int64_t kMaxImagePixels = std::int64_t{64} * 1024 * 1024;
 // The decoders' ceiling, in MiB: the largest picture taken, at 32 bits a pixel.
-constexpr int kAllocationLimitMiB = static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024));
-// What a decode in the format's own pixels may take whatever the file holds, and how many
-// decoded bytes each byte of the file may stand for beyond that (the most deflate can pack).
-constexpr std::int64_t kFreeDecodeBytes = std::int64_t{64} * 1024 * 1024;
-constexpr std::int64_t kBytesPerFileByte = 1024;
-
-bool TooLarge(const QSize& size) {
-    return std::int64_t{size.width()} * size.height() > kMaxImagePixels;
-}
+constexpr int kAllocationLimitMiB = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024));
 
 // A BMP's size as its decoder takes it: a negative height only says the rows are stored top
 // down, and the picture is as tall as the number says. Qt reports such a height as negative,
@@ -285,24 +277,58 @@ private:
 // empty ones costs the decoder far more than its bytes.
 constexpr int kMostJpegScans = 64;
 
-// What decoding the picture would cost, against what its bytes stand for: its pixels in the
-// format's own depth, and for a JPEG the coefficients held between scans and the scans that go
-// over them.
+// What the file's header tells of a picture of size, for the one rule.
+PictureHeader HeaderOf(PictureFile& file, const QSize& size) {
+    QImageReader& reader = file.Reader();
+    const QImage::Format format = reader.imageFormat();
+    PictureHeader header;
+    header.kind = PictureKindNamed(reader.format().toStdString());
+    header.width = size.width();
+    header.height = size.height();
+    header.bitsPerPixel =
+        format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
+    header.fileBytes = file.Bytes();
+    return header;
+}
+
+// Whether the picture is one the program takes, and for a JPEG what decoding it costs beyond
+// its pixels: the coefficients held between its scans, and the scans that go over them.
 ImageDecode CheckCost(PictureFile& file, const QSize& announced) {
-    std::int64_t cost = OwnFormatBytes(announced, file.Reader().imageFormat());
-    if (file.IsJpeg()) {
-        const std::optional<JpegLayout>& layout = file.Jpeg();
-        if (!layout) {
-            return ImageDecode::kUnreadable;
-        }
-        if (layout->scans > kMostJpegScans) {
+    switch (FitPicture(HeaderOf(file, announced))) {
+        case PictureFit::kTooLarge:
             return ImageDecode::kTooLarge;
-        }
-        cost += layout->BufferedBytes();
+        case PictureFit::kFileTooLarge:
+            return ImageDecode::kFileTooLarge;
+        case PictureFit::kFits:
+            break;
     }
-    const std::int64_t allowed =
-        std::max<std::int64_t>(kFreeDecodeBytes, file.Bytes() * kBytesPerFileByte);
-    return cost > allowed ? ImageDecode::kTooLarge : ImageDecode::kDone;
+    if (!file.IsJpeg()) {
+        return ImageDecode::kDone;
+    }
+    const std::optional<JpegLayout>& layout = file.Jpeg();
+    if (!layout) {
+        return ImageDecode::kUnreadable;
+    }
+    if (layout->scans > kMostJpegScans) {
+        return ImageDecode::kTooLarge;
+    }
+    const std::int64_t cost =
+        OwnFormatBytes(announced, file.Reader().imageFormat()) + layout->BufferedBytes();
+    return cost > MostDecodedBytes(file.Bytes()) ? ImageDecode::kTooLarge : ImageDecode::kDone;
+}
+
+// Whether the picture of an open file is decoded at all, with the size it announces: kDone when
+// it is.
+ImageDecode Admit(PictureFile& file, QSize* announced) {
+    // A container whose picture is not the size it announces is not decoded: no check made on
+    // the announced size would hold for it.
+    const std::optional<QSize> icon = IconPictureSize(file.Device());
+    // A picture that does not tell its size before it is decoded is not decoded at all.
+    *announced = AnnouncedSize(file.Reader());
+    if (!announced->isValid() || announced->isEmpty() || (icon && *icon != *announced)) {
+        return ImageDecode::kUnreadable;
+    }
+    return CheckCost(file, *announced);
 }
 
 // Decodes as DecodePicture does, into the image that make gives for the size decoded (RGB32,
@@ -316,19 +342,9 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
         return ImageDecode::kUnreadable;
     }
     QImageReader& reader = file.Reader();
-    // A container whose picture is not the size it announces is not decoded: no check made on
-    // the announced size would hold for it.
-    const std::optional<QSize> icon = IconPictureSize(file.Device());
-    // A picture that does not tell its size before it is decoded is not decoded at all.
-    const QSize announced = AnnouncedSize(reader);
-    if (!announced.isValid() || announced.isEmpty() || (icon && *icon != announced)) {
-        return ImageDecode::kUnreadable;
-    }
-    if (TooLarge(announced)) {
-        return ImageDecode::kTooLarge;
-    }
-    if (const ImageDecode cost = CheckCost(file, announced); cost != ImageDecode::kDone) {
-        return cost;
+    QSize announced;
+    if (const ImageDecode admitted = Admit(file, &announced); admitted != ImageDecode::kDone) {
+        return admitted;
     }
     // Sides as the file stores them: the reader turns the picture upright after it is scaled.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
@@ -337,7 +353,8 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
         reader.setScaledSize(fitted);  // shrinks while it decodes
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull() || TooLarge(image.size()) ||
+    if (!reader.read(&image) || image.isNull() ||
+        std::int64_t{image.width()} * image.height() > kMaxPicturePixels ||
         (stop != nullptr && *stop)) {
         return ImageDecode::kUnreadable;
     }
@@ -349,6 +366,13 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
 }
 
 }  // namespace
+
+ImageDecode AdmitPicture(const QString& path) {
+    LimitDecoderAllocations();
+    PictureFile file;
+    QSize announced;
+    return file.Open(path, true) ? Admit(file, &announced) : ImageDecode::kUnreadable;
+}
 
 QImage DecodePicture(const QString& path, QSize within, ImageDecode* result) {
     QImage picture;
@@ -385,7 +409,7 @@ ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out,
     return outcome;
 }
 
-bool SizeWithQt(const std::string& path, int* width, int* height) {
+bool HeaderWithQt(const std::string& path, PictureHeader* header) {
     PictureFile file;
     if (!file.Open(QString::fromStdString(path), false)) {
         return false;
@@ -395,10 +419,11 @@ bool SizeWithQt(const std::string& path, int* width, int* height) {
     if (!size.isValid() || size.isEmpty()) {
         return false;
     }
+    *header = HeaderOf(file, size);
     // Turned upright, as the picture will be.
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    *width = turned ? size.height() : size.width();
-    *height = turned ? size.width() : size.height();
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
+        std::swap(header->width, header->height);
+    }
     return true;
 }
 
@@ -407,7 +432,7 @@ bool SizeWithQt(const std::string& path, int* width, int* height) {
 void InstallQtImageFileLoader() {
     LimitDecoderAllocations();
     SetImageFileLoader(&LoadWithQt);
-    SetImageSizeReader(&SizeWithQt);
+    SetImageHeaderReader(&HeaderWithQt);
 }
 
 }  // namespace platform
