@@ -5,7 +5,6 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -81,15 +80,15 @@ SiblingMessages::SiblingMessages(SiblingHost& frame)
           [this](const sibling::CopyData& record) { return OnCopyData(record) ? 1 : 0; })) {}
 
 // A copy of a lamination's picture into the project's folder, made beside the window: the
-// sender names the file, and a large one must not hold the program.
-struct SiblingMessages::LaminationCopy {
+// sender names the file, and a large one must not hold the program. Stopped, by its receiver's
+// end or the program's, it gives up and its landing does nothing.
+struct SiblingMessages::LaminationCopy : platform::BackgroundTask {
     Lamination lamination;
     const COstrandDoc* doc = nullptr;
     std::string texture;
     // The file made for the copy, held open so that no file made at its path after it is gone
     // can take its identity.
     platform::File placeholder;
-    std::atomic<bool> abandoned{false};
     // What the picture judged can need: the copy holds no more, however the file grows.
     std::int64_t mostBytes = 0;
     bool copied = false;
@@ -97,9 +96,9 @@ struct SiblingMessages::LaminationCopy {
 };
 
 SiblingMessages::~SiblingMessages() {
-    // Nobody is left to take them: the copies stop, and their landings find nothing to do.
+    // Nobody is left to take them.
     for (const std::shared_ptr<LaminationCopy>& copy : m_copies) {
-        copy->abandoned = true;
+        copy->Stop();
     }
 }
 
@@ -234,19 +233,20 @@ void SiblingMessages::OnLaminationInstructions() {
     }
     auto work = [copy] {
         copy->copied = platform::CopyFile(copy->lamination.bitmap, copy->texture,
-                                          platform::CopyMode::Overwrite, &copy->abandoned,
+                                          platform::CopyMode::Overwrite, &copy->StopFlag(),
                                           static_cast<std::uint64_t>(copy->mostBytes));
         copy->errorNumber = copy->copied ? 0 : errno;
     };
+    // A stopped copy may have outlived this object.
     auto landed = [this, copy] {
-        if (copy->abandoned) {
+        if (copy->Stopped()) {
             return;
         }
         std::erase(m_copies, copy);
         CopyLanded(*copy);
     };
     m_copies.push_back(copy);
-    if (!platform::RunInBackground(nullptr, work, landed)) {
+    if (!platform::RunInBackground(copy, work, landed)) {
         work();
         landed();
     }

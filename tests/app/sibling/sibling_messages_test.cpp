@@ -700,6 +700,22 @@ TEST_F(SiblingMessagesTest, ALaminationsPictureIsCopiedBesideTheWindowAndTheDial
     EXPECT_EQ(ReadText(left.front()), "");
 }
 
+// A copy had a way of stopping of its own, which the program's end did not reach: it is
+// background work like any other, and stopping the background stops it.
+TEST_F(SiblingMessagesTest, StoppingTheBackgroundStopsALaminationsCopy) {
+    HeldBackground background;
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", WriteBitmap(), "steps"}), 1);
+    ASSERT_TRUE(WaitFor([&background] { return background.Held() == 1; }));
+    platform::StopBackgroundWork();
+    background.Release();
+    ASSERT_TRUE(testsupport::RunPostedWork());
+    EXPECT_EQ(m_dialogRuns, 0);
+    EXPECT_TRUE(m_ui.Texts().empty());
+    const std::vector<std::string> left = testsupport::ListFiles(Doc().m_szTempDir);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(ReadText(left.front()), "");
+}
+
 TEST_F(SiblingMessagesTest, InMillimetresTheSizeIsShownAndReadInMillimetres) {
     g_settings.m_nDisplayUnits = 4;
     std::string shownWidth;
