@@ -11,7 +11,6 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/picture_fit.h"
 
 // A picture being decoded in the background, shared by the textures waiting for it.
 struct PictureDecode;
@@ -74,7 +73,6 @@ public:
     static std::optional<std::string> CheckPictureHeader(const std::string& path,
                                                          std::int64_t* mostBytes = nullptr);
 
-    static constexpr int kMaxPictureSide = static_cast<int>(platform::kMaxPictureSide);
     // A picture from a file is first decoded for copies about this many pixels across.
     static constexpr int kFirstDrawnSide = 256;
 

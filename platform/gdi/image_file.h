@@ -14,8 +14,8 @@ namespace platform {
 // How a decode ended.
 enum class ImageDecode {
     kDone,
-    kUnreadable,  // no picture, or a damaged one
-    kTooLarge,    // its pixels are more than the program draws, or than the file's bytes stand for
+    kUnreadable,    // no picture, or a damaged one
+    kTooLarge,      // more pixels than the program draws, or than the file's bytes stand for
     kFileTooLarge,  // its file is far larger than its picture can need
 };
 
