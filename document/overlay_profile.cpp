@@ -8,18 +8,13 @@
 
 #include "document/ostrand_doc.h"
 #include "platform/archive.h"
+#include "platform/byte_order.h"
 #include "platform/ui.h"
 
 namespace {
 
 constexpr char kExchangeMagic[] = "TVOVLFRM";
 constexpr std::size_t kNodeBytes = 16;
-
-std::int32_t Int32At(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
-}
 
 // Counts what is read, so that the nodes can be checked against what is left of the file.
 class CountingArchive : public platform::Archive {
@@ -120,8 +115,8 @@ void COstrandDoc::ImportProfileFile(platform::Archive& ar) {
             in.ReadExactly(block, static_cast<std::size_t>(nodes) * kNodeBytes);
             for (int i = 0; i < nodes; ++i) {
                 const std::uint8_t* node = block + static_cast<std::size_t>(i) * kNodeBytes;
-                AddProfileNode(Int32At(node), Int32At(node + 4), Int32At(node + 8),
-                               Int32At(node + 12));
+                AddProfileNode(platform::LittleI32(node), platform::LittleI32(node + 4),
+                               platform::LittleI32(node + 8), platform::LittleI32(node + 12));
             }
             done += nodes;
         }

@@ -15,22 +15,15 @@
 #include <vector>
 
 #include "platform/background.h"
+#include "platform/byte_order.h"
 #include "platform/gdi/image_file.h"
 #include "platform/texture_library.h"
 
 namespace {
 
-std::uint32_t ReadU32(const unsigned char* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::int32_t ReadI32(const unsigned char* p) {
-    return static_cast<std::int32_t>(ReadU32(p));
-}
-
-std::uint16_t ReadU16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+using platform::LittleI32;
+using platform::LittleU16;
+using platform::LittleU32;
 
 // A packed 24-bit bitmap into out. The bytes are checked against their own header, so a damaged
 // library gives no texture rather than a read past its end.
@@ -39,13 +32,13 @@ bool BitmapFromPackedDib(const unsigned char* dib, std::size_t size, CBitmap& ou
     if (dib == nullptr || size < kHeaderSize) {
         return false;
     }
-    const std::uint32_t headerSize = ReadU32(dib);
-    const std::int32_t width = ReadI32(dib + 4);
-    const std::int32_t height = ReadI32(dib + 8);
-    const std::uint16_t planes = ReadU16(dib + 12);
-    const std::uint16_t bitCount = ReadU16(dib + 14);
-    const std::uint32_t compression = ReadU32(dib + 16);
-    const std::uint32_t colorsUsed = ReadU32(dib + 32);
+    const std::uint32_t headerSize = LittleU32(dib);
+    const std::int32_t width = LittleI32(dib + 4);
+    const std::int32_t height = LittleI32(dib + 8);
+    const std::uint16_t planes = LittleU16(dib + 12);
+    const std::uint16_t bitCount = LittleU16(dib + 14);
+    const std::uint32_t compression = LittleU32(dib + 16);
+    const std::uint32_t colorsUsed = LittleU32(dib + 32);
     if (headerSize < kHeaderSize || headerSize > size || planes != 1 || bitCount != 24 ||
         compression != 0 || width <= 0 || height == 0 ||
         height == std::numeric_limits<std::int32_t>::min()) {
@@ -368,11 +361,23 @@ DecodedPictures& TheDecodedPictures() {
 
 std::string RefusalText(const std::string& path, platform::ImageDecode outcome, SIZE full) {
     const std::string refusal = path + " cannot be used as a wood texture: ";
-    if (outcome == platform::ImageDecode::kTooLarge) {
-        return refusal + "its picture of " + std::to_string(full.cx) + " x " +
-               std::to_string(full.cy) + " pixels is too large.";
+    switch (outcome) {
+        case platform::ImageDecode::kTooLarge:
+            return refusal +
+                   platform::PictureFitReason(platform::PictureFit::kTooLarge, full.cx, full.cy);
+        case platform::ImageDecode::kFileTooLarge:
+            return refusal + platform::PictureFitReason(platform::PictureFit::kFileTooLarge,
+                                                        full.cx, full.cy);
+        case platform::ImageDecode::kDone:
+        case platform::ImageDecode::kUnreadable:
+            break;
     }
     return refusal + "it is not a picture that can be read.";
+}
+
+platform::ImageDecode OutcomeOf(platform::PictureFit fit) {
+    return fit == platform::PictureFit::kFileTooLarge ? platform::ImageDecode::kFileTooLarge
+                                                      : platform::ImageDecode::kTooLarge;
 }
 
 // Noted for TakeRefusals once per file; the file, as stamped, is not read again.
@@ -500,9 +505,6 @@ std::vector<std::string> CTextureBitmap::TakeRefusals() {
 std::optional<std::string> CTextureBitmap::Load(
     const std::string& path, const std::optional<FileStamp>& stamp,
     const std::shared_ptr<platform::LandingWaiter>& waiter) {
-    const auto tooLarge = [&path](SIZE size) {
-        return RefusalText(path, platform::ImageDecode::kTooLarge, size);
-    };
     // A strip a few pixels wide and millions long (a crafted file can announce that in a few
     // bytes) would take the memory of a photo album and stall every paint that fills with it.
     SIZE full{};
@@ -510,11 +512,12 @@ std::optional<std::string> CTextureBitmap::Load(
         stamp ? TheDecodedPictures().KnownSize(path, *stamp) : std::nullopt;
     if (known) {
         full = *known;
-    } else if (!platform::ReadImageFileSize(path, &full.cx, &full.cy)) {
-        full = {};
-    }
-    if (full.cx > kMaxPictureSide || full.cy > kMaxPictureSide) {
-        return tooLarge(full);
+    } else if (const platform::PictureJudgement judged = platform::JudgePictureFile(path);
+               judged.readable) {
+        full = {static_cast<int>(judged.header.width), static_cast<int>(judged.header.height)};
+        if (!judged.Fits()) {
+            return RefusalText(path, OutcomeOf(judged.fit), full);
+        }
     }
     const bool sized = full.cx > 0 && full.cy > 0;
     // Decoded no finer than a copy is usually drawn: a finer one follows when a fill needs it.
@@ -529,8 +532,9 @@ std::optional<std::string> CTextureBitmap::Load(
         m_pWaiting = std::move(coming);
         return std::nullopt;
     }
-    if (outcome == platform::ImageDecode::kTooLarge) {
-        return tooLarge(full);
+    if (outcome == platform::ImageDecode::kTooLarge ||
+        outcome == platform::ImageDecode::kFileTooLarge) {
+        return RefusalText(path, outcome, full);
     }
     if (!pixels || !AttachPixels(std::move(pixels))) {
         return RefusalText(path, platform::ImageDecode::kUnreadable, full);
@@ -611,13 +615,19 @@ std::optional<std::string> CTextureBitmap::CheckPicture(const std::string& path)
     return probe.Load(path, StampOf(path), nullptr);
 }
 
-std::optional<std::string> CTextureBitmap::CheckPictureHeader(const std::string& path) {
-    SIZE full{};
-    if (!platform::ReadImageFileSize(path, &full.cx, &full.cy)) {
+std::optional<std::string> CTextureBitmap::CheckPictureHeader(const std::string& path,
+                                                              std::int64_t* mostBytes) {
+    const platform::PictureJudgement judged = platform::JudgePictureFile(path);
+    const SIZE full{static_cast<int>(judged.header.width), static_cast<int>(judged.header.height)};
+    if (!judged.readable) {
         return RefusalText(path, platform::ImageDecode::kUnreadable, full);
     }
-    if (full.cx > kMaxPictureSide || full.cy > kMaxPictureSide) {
-        return RefusalText(path, platform::ImageDecode::kTooLarge, full);
+    if (!judged.Fits()) {
+        return RefusalText(path, OutcomeOf(judged.fit), full);
+    }
+    if (mostBytes != nullptr) {
+        *mostBytes = platform::MostPictureFileBytes(judged.header.kind, judged.header.width,
+                                                    judged.header.height);
     }
     return std::nullopt;
 }

@@ -38,8 +38,9 @@ public:
     // picture's pixels / 140. The picture is decoded once per change of its file for the whole
     // process, reduced to about what a copy is drawn with (DecodeFor makes it finer when a fill
     // needs that). False, with the object unchanged, when the file cannot be decoded, or when
-    // its picture is absurd for a texture (a side longer than kMaxPictureSide pixels, or more
-    // pixels than the file's bytes can stand for: not decoded at all). Either is noted for
+    // its picture does not fit (platform::FitPicture: too many pixels, more pixels than the
+    // file's bytes can stand for, or a file far larger than its picture: not decoded at all),
+    // judged by its header before anything decodes it. Either is noted for
     // TakeRefusals, once per file, and the same file, unchanged, is refused again without being
     // read. With a waiter (a paint on screen), a picture not decoded yet is decoded in the
     // background when the platform can: false, with IsWaitingForPicture, nothing noted until it
@@ -65,12 +66,13 @@ public:
     // nothing when it can. Notes nothing.
     static std::optional<std::string> CheckPicture(const std::string& path);
     // The same judged by what the file says of itself, without decoding it: a regular file of
-    // a kind of picture that tells its size, of a size a texture may have. It reads a few bytes
-    // however large the file is, so a file that was only named to the program is checked before
-    // it costs more.
-    static std::optional<std::string> CheckPictureHeader(const std::string& path);
+    // a kind of picture that tells its size, a picture that fits (platform::FitPicture). It
+    // reads a few bytes however large the file is, so a file that was only named to the program
+    // is checked before it costs more. When it fits, *mostBytes (when given) becomes the most
+    // bytes its file can need: a copy made of it holds no more.
+    static std::optional<std::string> CheckPictureHeader(const std::string& path,
+                                                         std::int64_t* mostBytes = nullptr);
 
-    static constexpr int kMaxPictureSide = 16384;
     // A side halved level times, as the decoder reduces a picture: halves rounded up.
     static int ReducedSide(int side, int level);
     // The coarsest reduction (in halvings, at most kMostHalvings) of a full picture that still

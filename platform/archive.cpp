@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace platform {
 
 void Archive::ReadExactly(void* buffer, std::size_t count) {
@@ -27,14 +29,13 @@ std::uint8_t Archive::ReadByte() {
 std::uint16_t Archive::ReadUInt16() {
     std::uint8_t b[2];
     ReadExactly(b, 2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    return LittleU16(b);
 }
 
 std::uint32_t Archive::ReadUInt32() {
     std::uint8_t b[4];
     ReadExactly(b, 4);
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return LittleU32(b);
 }
 
 std::int32_t Archive::ReadInt32() {
@@ -46,10 +47,8 @@ void Archive::WriteByte(std::uint8_t value) {
 }
 
 void Archive::WriteInt32(std::int32_t value) {
-    const auto u = static_cast<std::uint32_t>(value);
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-                               static_cast<std::uint8_t>(u >> 16),
-                               static_cast<std::uint8_t>(u >> 24)};
+    std::uint8_t b[4];
+    PutLittleU32(b, static_cast<std::uint32_t>(value));
     Write(b, 4);
 }
 
@@ -138,7 +137,8 @@ void Archive::WriteString(const std::string& text) {
         WriteByte(static_cast<std::uint8_t>(n));
     } else if (n < 0xFFFE) {
         WriteByte(0xFF);
-        const std::uint8_t b[2] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)};
+        std::uint8_t b[2];
+        PutLittleU16(b, static_cast<std::uint16_t>(n));
         Write(b, 2);
     } else {
         WriteByte(0xFF);

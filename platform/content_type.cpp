@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/byte_order.h"
 #include "platform/file.h"
 
 namespace platform {
@@ -35,12 +36,6 @@ bool Contains(Bytes bytes, std::string_view text) {
            bytes.end();
 }
 
-std::uint32_t Little32(Bytes bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 bool StartsWithIgnoringCase(Bytes bytes, std::string_view prefix) {
     if (bytes.size() < prefix.size()) {
         return false;
@@ -63,11 +58,11 @@ bool IsBitmap(Bytes bytes) {
     if (!StartsWith(bytes, "BM") || bytes.size() < 18) {
         return false;
     }
-    if (Little32(bytes, 6) != 0) {
+    if (LittleU32(bytes.data() + 6) != 0) {
         return false;
     }
     static constexpr std::array<std::uint32_t, 7> kHeaderSizes = {12, 40, 52, 56, 64, 108, 124};
-    return std::find(kHeaderSizes.begin(), kHeaderSizes.end(), Little32(bytes, 14)) !=
+    return std::find(kHeaderSizes.begin(), kHeaderSizes.end(), LittleU32(bytes.data() + 14)) !=
            kHeaderSizes.end();
 }
 

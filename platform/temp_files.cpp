@@ -413,7 +413,7 @@ bool DeleteFile(const std::string& path) {
 }
 
 bool CopyFile(const std::string& from, const std::string& to, CopyMode mode,
-              const std::atomic<bool>* abandon) {
+              const std::atomic<bool>* abandon, std::uint64_t mostBytes) {
     // Non-blocking opens keep a fifo at either end from hanging the program.
     File source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!source.IsOpen()) {
@@ -425,6 +425,10 @@ bool CopyFile(const std::string& from, const std::string& to, CopyMode mode,
     }
     if (!S_ISREG(sourceInfo.st_mode)) {
         errno = EINVAL;
+        return false;
+    }
+    if (static_cast<std::uint64_t>(sourceInfo.st_size) > mostBytes) {
+        errno = EFBIG;
         return false;
     }
 
@@ -464,6 +468,7 @@ bool CopyFile(const std::string& from, const std::string& to, CopyMode mode,
     }
 
     std::vector<std::uint8_t> buffer(64 * 1024);
+    std::uint64_t copied = 0;
     for (;;) {
         if (abandon != nullptr && abandon->load(std::memory_order_relaxed)) {
             errno = ECANCELED;
@@ -475,6 +480,12 @@ bool CopyFile(const std::string& from, const std::string& to, CopyMode mode,
         }
         if (n == 0) {
             break;
+        }
+        // A source that grew since it was looked at is not copied beyond what was allowed.
+        copied += static_cast<std::uint64_t>(n);
+        if (copied > mostBytes) {
+            errno = EFBIG;
+            return fail();
         }
         if (!WriteAll(target, buffer.data(), static_cast<std::size_t>(n))) {
             return fail();

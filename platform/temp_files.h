@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,9 +99,11 @@ enum class CopyMode {
 // Copies a file's bytes. A symbolic link at the destination is never followed: NewOnly refuses
 // anything that exists there, Overwrite refuses a link. The new file has mode 0600. On failure
 // a file this call created is removed again and an overwritten one is left empty. A copy on
-// another thread stops, failed (ECANCELED), soon after *abandon is set.
+// another thread stops, failed (ECANCELED), soon after *abandon is set. A source of more than
+// mostBytes bytes is not copied (EFBIG), nor is one that grows beyond them while it is copied.
 bool CopyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::NewOnly,
-              const std::atomic<bool>* abandon = nullptr);
+              const std::atomic<bool>* abandon = nullptr,
+              std::uint64_t mostBytes = std::numeric_limits<std::uint64_t>::max());
 
 // Removes every entry directly in folder that is not a folder: files, symbolic links (the link,
 // never what it points to), FIFOs, sockets. Subfolders stay. True when each of them went; false

@@ -4,11 +4,14 @@
 #include <QTreeWidgetItem>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 
 #include "app/panels/project_panel.h"
 #include "app/panels/project_panel_host.h"
 #include "document/ostrand_doc.h"
 #include "model/ring_types.h"
+#include "platform/gdi/image_file.h"
 #include "platform/temp_files.h"
 #include "platform/ui.h"
 #include "resources/string_ids.h"
@@ -34,6 +37,27 @@ constexpr const char* kBlankNameMessage = "The name cannot be empty.\nPlease typ
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// A picture brought into the project is judged by its header before it is copied: one the
+// program would never draw, or whose file is far larger than its picture can need, is refused
+// with a word to the user (nothing). Otherwise the most bytes its copy may hold: what the
+// picture can need, or no bound for a file whose header tells no picture, which is copied as
+// any attachment is.
+std::optional<std::uint64_t> JudgePictureToCopy(const std::string& source, const char* usedAs) {
+    const platform::PictureJudgement judged = platform::JudgePictureFile(source);
+    if (!judged.readable) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    if (!judged.Fits()) {
+        platform::CurrentUi().MessageBox(
+            source + " cannot be used as " + usedAs + ": " +
+                platform::PictureFitReason(judged.fit, judged.header.width, judged.header.height),
+            platform::MB_OK | platform::MB_ICONWARNING);
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(platform::MostPictureFileBytes(
+        judged.header.kind, judged.header.width, judged.header.height));
 }
 
 }  // namespace
@@ -80,10 +104,11 @@ std::optional<std::string> ProjectCommands::AskUniqueName(COstrandDoc& doc, int 
 }
 
 std::optional<std::string> ProjectCommands::CopyIntoProject(COstrandDoc& doc, const char* prefix,
-                                                            const std::string& source) {
+                                                            const std::string& source,
+                                                            std::uint64_t mostBytes) {
     std::string target;
     if (doc.MakeAttachmentTempName(prefix, target, source.c_str()) &&
-        platform::CopyFile(source, target, platform::CopyMode::Overwrite)) {
+        platform::CopyFile(source, target, platform::CopyMode::Overwrite, nullptr, mostBytes)) {
         doc.NameCopyByContent(prefix, target, source.c_str());
         return target;
     }
@@ -152,13 +177,17 @@ void ProjectCommands::OnAddPhoto() {
     if (!source) {
         return;
     }
+    const std::optional<std::uint64_t> mostBytes = JudgePictureToCopy(*source, "a photo");
+    if (!mostBytes) {
+        return;
+    }
     const std::optional<std::string> name =
         AskUniqueName(*doc, ITEM_PHOTO, "Photo Name", FileName(*source),
                       "There is already another photo named \"%s\".\nPlease pick a unique name.");
     if (!name) {
         return;
     }
-    const std::optional<std::string> copy = CopyIntoProject(*doc, "PHO", *source);
+    const std::optional<std::string> copy = CopyIntoProject(*doc, "PHO", *source, *mostBytes);
     if (!copy) {
         return;
     }
@@ -179,6 +208,11 @@ void ProjectCommands::SetSponsor() {
     if (!picture) {
         return;
     }
+    const std::optional<std::uint64_t> mostBytes =
+        JudgePictureToCopy(*picture, "the sponsor picture");
+    if (!mostBytes) {
+        return;
+    }
     const std::string pictureName = FileName(*picture);
     const std::optional<std::string> name = m_pNamePrompt->AskName("Sponsor Name", pictureName);
     if (!name) {
@@ -189,7 +223,7 @@ void ProjectCommands::SetSponsor() {
         // The name is kept even when the rest is cancelled, so it must reach the file.
         doc->SetModifiedFlag(true);
     }
-    const std::optional<std::string> copy = CopyIntoProject(*doc, "SPO", *picture);
+    const std::optional<std::string> copy = CopyIntoProject(*doc, "SPO", *picture, *mostBytes);
     if (!copy) {
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +47,11 @@ private:
     std::optional<std::string> AskUniqueName(COstrandDoc& doc, int kind, const std::string& label,
                                              const std::string& initial,
                                              const char* duplicateMessage);
-    // A copy of source in the temporary folder under a new name of that prefix; nothing, after
-    // telling the user, when it cannot be made.
-    std::optional<std::string> CopyIntoProject(COstrandDoc& doc, const char* prefix,
-                                               const std::string& source);
+    // A copy of source in the temporary folder under a new name of that prefix, of at most
+    // mostBytes bytes; nothing, after telling the user, when it cannot be made.
+    std::optional<std::string> CopyIntoProject(
+        COstrandDoc& doc, const char* prefix, const std::string& source,
+        std::uint64_t mostBytes = std::numeric_limits<std::uint64_t>::max());
 
     ProjectPanelHost& m_host;
     CDlgProject& m_panel;

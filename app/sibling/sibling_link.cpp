@@ -11,26 +11,17 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
+#include "platform/byte_order.h"
 #include "platform/temp_files.h"
 
 namespace sibling {
 namespace {
 
 void PutUInt32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-std::uint32_t GetUInt32(std::span<const std::uint8_t> bytes) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | bytes[static_cast<std::size_t>(i)];
-    }
-    return value;
+    out.resize(out.size() + 4);
+    platform::PutLittleU32(out.data() + out.size() - 4, value);
 }
 
 std::string SocketFolder(const std::string& serverName) {
@@ -110,8 +101,8 @@ bool DecodeHeader(std::span<const std::uint8_t> bytes, std::uint32_t& code, std:
     if (bytes.size() < kHeaderBytes) {
         return false;
     }
-    code = GetUInt32(bytes.first(4));
-    count = GetUInt32(bytes.subspan(4, 4));
+    code = platform::LittleU32(bytes.data());
+    count = platform::LittleU32(bytes.data() + 4);
     return true;
 }
 
@@ -202,10 +193,8 @@ std::optional<std::int32_t> SendCopyData(const std::string& serverName, std::uin
             }
         }
     }
-    std::uint8_t bytes[4];
-    std::memcpy(bytes, reply.constData(), 4);
     why = SendFailure::kNone;
-    return static_cast<std::int32_t>(GetUInt32(bytes));
+    return platform::LittleI32(reply.constData());
 }
 
 }  // namespace sibling

@@ -5,7 +5,6 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -81,23 +80,25 @@ SiblingMessages::SiblingMessages(SiblingHost& frame)
           [this](const sibling::CopyData& record) { return OnCopyData(record) ? 1 : 0; })) {}
 
 // A copy of a lamination's picture into the project's folder, made beside the window: the
-// sender names the file, and a large one must not hold the program.
-struct SiblingMessages::LaminationCopy {
+// sender names the file, and a large one must not hold the program. Stopped, by its receiver's
+// end or the program's, it gives up and its landing does nothing.
+struct SiblingMessages::LaminationCopy : platform::BackgroundTask {
     Lamination lamination;
     const COstrandDoc* doc = nullptr;
     std::string texture;
     // The file made for the copy, held open so that no file made at its path after it is gone
     // can take its identity.
     platform::File placeholder;
-    std::atomic<bool> abandoned{false};
+    // What the picture judged can need: the copy holds no more, however the file grows.
+    std::int64_t mostBytes = 0;
     bool copied = false;
     int errorNumber = 0;
 };
 
 SiblingMessages::~SiblingMessages() {
-    // Nobody is left to take them: the copies stop, and their landings find nothing to do.
+    // Nobody is left to take them.
     for (const std::shared_ptr<LaminationCopy>& copy : m_copies) {
-        copy->abandoned = true;
+        copy->Stop();
     }
 }
 
@@ -210,10 +211,11 @@ void SiblingMessages::OnLaminationInstructions() {
                         m_strLaminationText};
     copy->doc = doc;
 
-    // What the file is, and how large a picture, its first bytes tell: a file that can be no
-    // texture is refused before a byte of it is copied, as the species dialog refuses it.
+    // What the file is, how large a picture and how large a file, its first bytes tell: a file
+    // that can be no texture is refused before a byte of it is copied, as the species dialog
+    // refuses it.
     if (const std::optional<std::string> problem =
-            CTextureBitmap::CheckPictureHeader(copy->lamination.bitmap)) {
+            CTextureBitmap::CheckPictureHeader(copy->lamination.bitmap, &copy->mostBytes)) {
         platform::CurrentUi().MessageBox(*problem, platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
@@ -231,18 +233,20 @@ void SiblingMessages::OnLaminationInstructions() {
     }
     auto work = [copy] {
         copy->copied = platform::CopyFile(copy->lamination.bitmap, copy->texture,
-                                          platform::CopyMode::Overwrite, &copy->abandoned);
+                                          platform::CopyMode::Overwrite, &copy->StopFlag(),
+                                          static_cast<std::uint64_t>(copy->mostBytes));
         copy->errorNumber = copy->copied ? 0 : errno;
     };
+    // A stopped copy may have outlived this object.
     auto landed = [this, copy] {
-        if (copy->abandoned) {
+        if (copy->Stopped()) {
             return;
         }
         std::erase(m_copies, copy);
         CopyLanded(*copy);
     };
     m_copies.push_back(copy);
-    if (!platform::RunInBackground(nullptr, work, landed)) {
+    if (!platform::RunInBackground(copy, work, landed)) {
         work();
         landed();
     }

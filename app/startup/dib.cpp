@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/archive.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -28,16 +29,9 @@ constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 
-std::uint32_t Get32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void Put32(std::uint8_t* p, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
+using platform::LittleU16;
+using platform::LittleU32;
+using platform::PutLittleU32;
 
 // Up to count bytes, or fewer at the end of the data. Grows as the data comes, so a length
 // read from a damaged file never becomes one huge allocation.
@@ -65,12 +59,11 @@ void CDib::Free() {
 }
 
 std::uint32_t CDib::HeaderField32(std::size_t offset) const {
-    return Get32(m_pInfo->data() + offset);
+    return LittleU32(m_pInfo->data() + offset);
 }
 
 std::uint16_t CDib::HeaderField16(std::size_t offset) const {
-    const std::uint8_t* p = m_pInfo->data() + offset;
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    return LittleU16(m_pInfo->data() + offset);
 }
 
 std::int32_t CDib::Width() const {
@@ -137,10 +130,10 @@ std::size_t CDib::Read(platform::Archive& file) {
     Free();
     std::uint8_t fileHeader[kFileHeaderSize];
     if (file.Read(fileHeader, sizeof fileHeader) < sizeof fileHeader ||
-        (fileHeader[0] | fileHeader[1] << 8) != kBitmapMagic) {
+        LittleU16(fileHeader) != kBitmapMagic) {
         return 0;
     }
-    const std::uint32_t offBits = Get32(fileHeader + 10);
+    const std::uint32_t offBits = LittleU32(fileHeader + 10);
     // The pixels must start after a whole info header.
     if (offBits < kFileHeaderSize + kInfoHeaderSize) {
         return 0;
@@ -150,7 +143,7 @@ std::size_t CDib::Read(platform::Archive& file) {
     if (info.size() < headerBytes) {
         return 0;
     }
-    const std::uint32_t biSize = Get32(info.data());
+    const std::uint32_t biSize = LittleU32(info.data());
     if (biSize < kInfoHeaderSize || biSize > headerBytes) {
         return 0;
     }
@@ -186,14 +179,14 @@ std::size_t CDib::Write(platform::Archive& file) {
         return 0;
     }
     if (compression != kBiRle8 && compression != kBiRle4) {
-        Put32(m_pInfo->data() + kBiSizeImage, static_cast<std::uint32_t>(imageSize));
+        PutLittleU32(m_pInfo->data() + kBiSizeImage, static_cast<std::uint32_t>(imageSize));
     }
 
     std::uint8_t fileHeader[kFileHeaderSize] = {};
     fileHeader[0] = 'B';
     fileHeader[1] = 'M';
-    Put32(fileHeader + 2, static_cast<std::uint32_t>(total));
-    Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + biSize + table));
+    PutLittleU32(fileHeader + 2, static_cast<std::uint32_t>(total));
+    PutLittleU32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + biSize + table));
     file.Write(fileHeader, sizeof fileHeader);
     // The header as held, so the pixels land where the file header says they start.
     file.Write(m_pInfo->data(), biSize + table);

@@ -1,7 +1,9 @@
 #include "platform/gdi/image_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace platform {
@@ -9,7 +11,7 @@ namespace {
 
 // Read by decodes on other threads too.
 std::atomic<ImageFileLoader> g_loader{nullptr};
-std::atomic<ImageSizeReader> g_sizeReader{nullptr};
+std::atomic<ImageHeaderReader> g_headerReader{nullptr};
 std::atomic<std::uint64_t> g_decodes{0};
 
 bool IsRegularFile(const std::string& path) {
@@ -37,16 +39,45 @@ std::uint64_t ImageDecodeCount() {
     return g_decodes;
 }
 
-void SetImageSizeReader(ImageSizeReader reader) {
-    g_sizeReader = reader;
+void SetImageHeaderReader(ImageHeaderReader reader) {
+    g_headerReader = reader;
+}
+
+std::optional<PictureHeader> ReadImageFileHeader(const std::string& path) {
+    const ImageHeaderReader reader = g_headerReader;
+    PictureHeader header;
+    if (reader == nullptr || !IsRegularFile(path) || !reader(path, &header) || header.width <= 0 ||
+        header.height <= 0) {
+        return std::nullopt;
+    }
+    return header;
 }
 
 bool ReadImageFileSize(const std::string& path, int* width, int* height) {
-    const ImageSizeReader reader = g_sizeReader;
-    if (reader == nullptr || width == nullptr || height == nullptr || !IsRegularFile(path)) {
+    if (width == nullptr || height == nullptr) {
         return false;
     }
-    return reader(path, width, height);
+    const std::optional<PictureHeader> header = ReadImageFileHeader(path);
+    if (!header) {
+        return false;
+    }
+    // A side beyond what an int holds is as absurd as any: it stays absurd.
+    const auto side = [](std::int64_t v) {
+        return static_cast<int>(std::min<std::int64_t>(v, std::numeric_limits<int>::max()));
+    };
+    *width = side(header->width);
+    *height = side(header->height);
+    return true;
+}
+
+PictureJudgement JudgePictureFile(const std::string& path) {
+    PictureJudgement judgement;
+    if (const std::optional<PictureHeader> header = ReadImageFileHeader(path)) {
+        judgement.readable = true;
+        judgement.header = *header;
+        judgement.fit = FitPicture(*header);
+    }
+    return judgement;
 }
 
 }  // namespace platform

@@ -14,30 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "platform/decode_budget.h"
 #include "platform/file.h"
 #include "platform/jpeg_layout.h"
+#include "platform/picture_fit.h"
 #include "platform/qt/png_without_text.h"
 
 namespace platform {
 namespace {
 
-constexpr std::int64_t kMaxImagePixels = std::int64_t{64} * 1024 * 1024;
 // The decoders' ceiling, in MiB: the largest picture taken, at 32 bits a pixel.
-constexpr int kAllocationLimitMiB = static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024));
-// What a decode in the format's own pixels may take whatever the file holds, and how many
-// decoded bytes each byte of the file may stand for beyond that (the most deflate can pack).
-constexpr std::int64_t kFreeDecodeBytes = std::int64_t{64} * 1024 * 1024;
-constexpr std::int64_t kBytesPerFileByte = 1024;
-
-bool TooLarge(const QSize& size) {
-    return std::int64_t{size.width()} * size.height() > kMaxImagePixels;
-}
-
-std::int32_t ReadI32(const unsigned char* p) {
-    return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
-}
+constexpr int kAllocationLimitMiB = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024));
 
 // A BMP's size as its decoder takes it: a negative height only says the rows are stored top
 // down, and the picture is as tall as the number says. Qt reports such a height as negative,
@@ -48,15 +36,15 @@ std::optional<QSize> BmpSize(QIODevice& file) {
     if (bytes.size() != 26 || header[0] != 'B' || header[1] != 'M') {
         return std::nullopt;
     }
-    const std::int32_t infoSize = ReadI32(header + 14);
+    const std::int32_t infoSize = LittleI32(header + 14);
     std::int64_t width = 0;
     std::int64_t height = 0;
     if (infoSize == 12) {  // the oldest header: two 16-bit sides
-        width = header[18] | header[19] << 8;
-        height = header[20] | header[21] << 8;
+        width = LittleU16(header + 18);
+        height = LittleU16(header + 20);
     } else {
-        width = ReadI32(header + 18);
-        height = std::abs(std::int64_t{ReadI32(header + 22)});
+        width = LittleI32(header + 18);
+        height = std::abs(std::int64_t{LittleI32(header + 22)});
     }
     // A side beyond what QSize holds is as absurd as any: it stays absurd.
     const auto side = [](std::int64_t v) {
@@ -74,27 +62,23 @@ std::optional<QSize> IconPictureSize(QIODevice& file) {
     if (directory.size() != 22 || d[0] != 0 || d[1] != 0 || (d[2] != 1 && d[2] != 2) || d[3] != 0) {
         return std::nullopt;
     }
-    const auto offset = static_cast<std::uint32_t>(ReadI32(d + 18));
+    const auto offset = static_cast<std::uint32_t>(LittleI32(d + 18));
     const qint64 start = file.pos();
     std::optional<QSize> size;
     if (file.seek(start + offset)) {
         const QByteArray picture = file.read(24);
         const auto* p = reinterpret_cast<const unsigned char*>(picture.constData());
-        const auto big32 = [p](int at) {
-            return static_cast<std::uint32_t>(p[at]) << 24 | p[at + 1] << 16 | p[at + 2] << 8 |
-                   p[at + 3];
-        };
         const auto side = [](std::int64_t v) {
             return static_cast<int>(
                 std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max()));
         };
         if (picture.size() == 24 && picture.startsWith("\x89PNG\r\n\x1A\n")) {
-            size = QSize(side(big32(16)), side(big32(20)));
+            size = QSize(side(BigU32(p + 16)), side(BigU32(p + 20)));
         } else if (picture.size() >= 12) {
             // A zero in the directory stands for the header's own side (the height counts the
             // mask's rows too).
-            size = QSize(d[6] != 0 ? d[6] : side(ReadI32(p + 4)),
-                         d[7] != 0 ? d[7] : side(ReadI32(p + 8) / 2));
+            size = QSize(d[6] != 0 ? d[6] : side(LittleI32(p + 4)),
+                         d[7] != 0 ? d[7] : side(LittleI32(p + 8) / 2));
         }
     }
     file.seek(start);
@@ -294,10 +278,31 @@ private:
 // empty ones costs the decoder far more than its bytes.
 constexpr int kMostJpegScans = 64;
 
-// What decoding the picture would cost, against what its bytes stand for: its pixels in the
-// format's own depth, and for a JPEG the coefficients held between scans and the scans that go
-// over them. The bytes it will hold are left in *held.
+// What the file's header tells of a picture of size, for the one rule.
+PictureHeader HeaderOf(PictureFile& file, const QSize& size) {
+    QImageReader& reader = file.Reader();
+    const QImage::Format format = reader.imageFormat();
+    PictureHeader header;
+    header.kind = PictureKindNamed(reader.format().toStdString());
+    header.width = size.width();
+    header.height = size.height();
+    header.bitsPerPixel =
+        format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
+    header.fileBytes = file.Bytes();
+    return header;
+}
+
+// Whether the picture is one the program takes, and for a JPEG what decoding it costs beyond
+// its pixels: the coefficients held between its scans, and the scans that go over them.
 ImageDecode CheckCost(PictureFile& file, const QSize& announced, std::int64_t* held) {
+    switch (FitPicture(HeaderOf(file, announced))) {
+        case PictureFit::kTooLarge:
+            return ImageDecode::kTooLarge;
+        case PictureFit::kFileTooLarge:
+            return ImageDecode::kFileTooLarge;
+        case PictureFit::kFits:
+            break;
+    }
     std::int64_t cost = OwnFormatBytes(announced, file.Reader().imageFormat());
     if (file.IsJpeg()) {
         const std::optional<JpegLayout>& layout = file.Jpeg();
@@ -308,11 +313,29 @@ ImageDecode CheckCost(PictureFile& file, const QSize& announced, std::int64_t* h
             return ImageDecode::kTooLarge;
         }
         cost += layout->BufferedBytes();
+        if (cost > MostDecodedBytes(file.Bytes())) {
+            return ImageDecode::kTooLarge;
+        }
     }
-    *held = cost;
-    const std::int64_t allowed =
-        std::max<std::int64_t>(kFreeDecodeBytes, file.Bytes() * kBytesPerFileByte);
-    return cost > allowed ? ImageDecode::kTooLarge : ImageDecode::kDone;
+    if (held != nullptr) {
+        *held = cost;
+    }
+    return ImageDecode::kDone;
+}
+
+// Whether the picture of an open file is decoded at all, with the size it announces: kDone when
+// it is, with the bytes its decode will hold left in *held (when given).
+ImageDecode Admit(PictureFile& file, QSize* announced, std::int64_t* held = nullptr) {
+    // A container whose picture is not the size it announces is not decoded: no check made on
+    // the announced size would hold for it.
+    const std::optional<QSize> icon = IconPictureSize(file.Device());
+    // A picture that does not tell its size before it is decoded is not decoded at all.
+    *announced = AnnouncedSize(file.Reader());
+    if (!announced->isValid() || announced->isEmpty() || (icon && *icon != *announced)) {
+        return ImageDecode::kUnreadable;
+    }
+    return CheckCost(file, *announced, held);
+}
 }
 
 // Decodes as DecodePicture does, into the image that make gives for the size decoded (RGB32,
@@ -326,21 +349,11 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
         return ImageDecode::kUnreadable;
     }
     QImageReader& reader = file.Reader();
-    // A container whose picture is not the size it announces is not decoded: no check made on
-    // the announced size would hold for it.
-    const std::optional<QSize> icon = IconPictureSize(file.Device());
-    // A picture that does not tell its size before it is decoded is not decoded at all.
-    const QSize announced = AnnouncedSize(reader);
-    if (!announced.isValid() || announced.isEmpty() || (icon && *icon != announced)) {
-        return ImageDecode::kUnreadable;
-    }
-    if (TooLarge(announced)) {
-        return ImageDecode::kTooLarge;
-    }
+    QSize announced;
     std::int64_t cost = 0;
-    if (const ImageDecode checked = CheckCost(file, announced, &cost);
-        checked != ImageDecode::kDone) {
-        return checked;
+    if (const ImageDecode admitted = Admit(file, &announced, &cost);
+        admitted != ImageDecode::kDone) {
+        return admitted;
     }
     // Decodes side by side hold no more together than the one budget: this one may wait here
     // for others to end, and gives up when nobody wants it any more meanwhile.
@@ -355,7 +368,8 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
         reader.setScaledSize(fitted);  // shrinks while it decodes
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull() || TooLarge(image.size()) ||
+    if (!reader.read(&image) || image.isNull() ||
+        std::int64_t{image.width()} * image.height() > kMaxPicturePixels ||
         (stop != nullptr && *stop)) {
         return ImageDecode::kUnreadable;
     }
@@ -367,6 +381,13 @@ ImageDecode DecodeInto(const QString& path, QSize within, MakeTarget make, QImag
 }
 
 }  // namespace
+
+ImageDecode AdmitPicture(const QString& path) {
+    LimitDecoderAllocations();
+    PictureFile file;
+    QSize announced;
+    return file.Open(path, true) ? Admit(file, &announced) : ImageDecode::kUnreadable;
+}
 
 QImage DecodePicture(const QString& path, QSize within, ImageDecode* result) {
     QImage picture;
@@ -403,7 +424,7 @@ ImageDecode LoadWithQt(const std::string& path, SIZE within, CBitmap& out,
     return outcome;
 }
 
-bool SizeWithQt(const std::string& path, int* width, int* height) {
+bool HeaderWithQt(const std::string& path, PictureHeader* header) {
     PictureFile file;
     if (!file.Open(QString::fromStdString(path), false)) {
         return false;
@@ -413,10 +434,11 @@ bool SizeWithQt(const std::string& path, int* width, int* height) {
     if (!size.isValid() || size.isEmpty()) {
         return false;
     }
+    *header = HeaderOf(file, size);
     // Turned upright, as the picture will be.
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    *width = turned ? size.height() : size.width();
-    *height = turned ? size.width() : size.height();
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
+        std::swap(header->width, header->height);
+    }
     return true;
 }
 
@@ -425,7 +447,7 @@ bool SizeWithQt(const std::string& path, int* width, int* height) {
 void InstallQtImageFileLoader() {
     LimitDecoderAllocations();
     SetImageFileLoader(&LoadWithQt);
-    SetImageSizeReader(&SizeWithQt);
+    SetImageHeaderReader(&HeaderWithQt);
 }
 
 }  // namespace platform

@@ -8,11 +8,15 @@
 
 namespace platform {
 
-// Makes DecodeImageFile decode every format Qt reads, turned upright as the file says. Images
-// larger than 64 megapixels, and those whose header tells no size, are refused before they are
-// decoded. ReadImageFileSize reads the size from the file's header, as the decoder will take it
-// (a BMP stored top down is as tall as it says).
+// Makes DecodeImageFile decode every format Qt reads, turned upright as the file says. Pictures
+// that do not fit (FitPicture), and those whose header tells no size, are refused before they are
+// decoded. ReadImageFileHeader reads the size from the file's header, as the decoder will take
+// it (a BMP stored top down is as tall as it says).
 void InstallQtImageFileLoader();
+
+// Whether a decode takes the picture, judged as it is before any pixel is decoded: kDone when
+// it does.
+ImageDecode AdmitPicture(const QString& path);
 
 // The picture of an image file, upright and opaque (translucent pixels lie on white), reduced
 // while it is decoded until it fits within `within` (keeping its proportions, never enlarged; a

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace platform {
 namespace {
 
@@ -54,8 +56,7 @@ qint64 PngWithoutText::readData(char* data, qint64 maxSize) {
             m_pending = header;
             continue;
         }
-        const auto* b = reinterpret_cast<const unsigned char*>(header.constData());
-        const qint64 length = qint64{b[0]} << 24 | qint64{b[1]} << 16 | qint64{b[2]} << 8 | b[3];
+        const qint64 length = BigU32(header.constData());
         if (IsLeftOut(header.constData() + 4)) {
             if (!m_source.seek(m_source.pos() + length + kChunkCheck)) {
                 m_ended = true;

@@ -193,17 +193,22 @@ TEST(TextureBitmap, UnreadableImageFileLeavesTheObjectAsItWas) {
 }
 
 // The stand-in's files announce their size in their header, as real image files do.
-bool FakeImageSize(const std::string& path, int* width, int* height) {
+bool FakeImageSize(const std::string& path, platform::PictureHeader* header) {
     std::ifstream in(path);
     std::string word;
-    return static_cast<bool>(in >> word >> *width >> *height) && word == "fake";
+    if (!(in >> word >> header->width >> header->height) || word != "fake") {
+        return false;
+    }
+    std::error_code ec;
+    header->fileBytes = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
+    return !ec;
 }
 
 // A picture with a side longer than any texture needs is refused before it is decoded, and noted
 // once for the user however often it is asked for; an ordinary photo is loaded.
 TEST(TextureBitmap, AbsurdPictureIsRefusedUndecodedAndNotedOnce) {
     ScopedFakeImageLoader loader;
-    platform::SetImageSizeReader(&FakeImageSize);
+    platform::SetImageHeaderReader(&FakeImageSize);
     TempFile strip("tornivo_texture_strip", "fake 9 5439488");
     TempFile photo("tornivo_texture_photo", "fake 2000 1500");
     CTextureBitmap::TakeRefusals();
@@ -225,7 +230,7 @@ TEST(TextureBitmap, AbsurdPictureIsRefusedUndecodedAndNotedOnce) {
     texture.GetSizeInInches(&width, nullptr);
     EXPECT_DOUBLE_EQ(width, 2000 / 140.0);
     EXPECT_TRUE(CTextureBitmap::TakeRefusals().empty());
-    platform::SetImageSizeReader(nullptr);
+    platform::SetImageHeaderReader(nullptr);
 }
 
 // Twenty species made of pictures were decoded again on every paint that met them (the
@@ -235,7 +240,7 @@ TEST(TextureBitmap, AbsurdPictureIsRefusedUndecodedAndNotedOnce) {
 // finer than the budget of all of them.
 TEST(TextureBitmap, APictureIsDecodedOncePerChangeOfItsFileAndNoFinerThanItIsDrawn) {
     ScopedFakeImageLoader loader;
-    platform::SetImageSizeReader(&FakeImageSize);
+    platform::SetImageHeaderReader(&FakeImageSize);
     TempFile photo("tornivo_texture_once", "fake 4000 3000");
     const int before = FakeImageLoads();
     {
@@ -261,12 +266,13 @@ TEST(TextureBitmap, APictureIsDecodedOncePerChangeOfItsFileAndNoFinerThanItIsDra
     EXPECT_EQ(later.GetPixelSize(), (SIZE{2000, 1500})) << "the finest decode so far";
     EXPECT_EQ(FakeImageLoads(), before + 2);
 
-    std::ofstream(photo.Path()) << "fake 8200 8200\n";
+    // As many bytes as its pixels need to be believed.
+    std::ofstream(photo.Path()) << "fake 8000 8000\n" << std::string(256 * 1024, ' ');
     ASSERT_TRUE(later.LoadFromFile(photo.Path().c_str()));
     EXPECT_EQ(FakeImageLoads(), before + 3) << "a changed file is decoded again";
-    later.DecodeFor(8200, 8200);
-    EXPECT_EQ(later.GetPixelSize(), (SIZE{2050, 2050})) << "whole, it would take 269 MB";
-    platform::SetImageSizeReader(nullptr);
+    later.DecodeFor(8000, 8000);
+    EXPECT_EQ(later.GetPixelSize(), (SIZE{4000, 4000})) << "whole, it would take 256 MB";
+    platform::SetImageHeaderReader(nullptr);
 }
 
 // How far a picture is reduced was worked out twice, halves rounded up where it was decoded and

@@ -67,20 +67,23 @@ TEST(PictureCost, TwentyTinyPictureSpeciesAreEachDecodedOnceAtTheSizeDrawn) {
     view.SetDocument(&doc);
     view.resize(800, 500);
     view.show();
+    // The GIFs hold too little for what they announce: their headers refuse them, and they
+    // reach no decoder.
+    const std::size_t gifs = (kSpeciesCount + 2) / 3;
+    const std::uint64_t decoded = kSpeciesCount - gifs;
     const std::uint64_t before = platform::ImageDecodeCount();
     view.viewport()->grab();
     QCoreApplication::processEvents();
-    EXPECT_EQ(platform::ImageDecodeCount() - before, static_cast<std::uint64_t>(kSpeciesCount))
-        << "each picture reaches the decoder once";
+    EXPECT_EQ(platform::ImageDecodeCount() - before, decoded)
+        << "each other picture reaches the decoder once";
     view.viewport()->grab();
     view.viewport()->grab();
     QCoreApplication::processEvents();
-    EXPECT_EQ(platform::ImageDecodeCount() - before, static_cast<std::uint64_t>(kSpeciesCount))
-        << "later paints decode nothing";
-    // The GIFs hold too little for what they announce: each told once, after the paint. (The
-    // memory a paint takes is judged in a process of its own, where nothing else has run.)
+    EXPECT_EQ(platform::ImageDecodeCount() - before, decoded) << "later paints decode nothing";
+    // Each GIF is told once, after the paint. (The memory a paint takes is judged in a process
+    // of its own, where nothing else has run.)
     const std::vector<std::string> refused = ui.Texts();
-    EXPECT_EQ(refused.size(), static_cast<std::size_t>((kSpeciesCount + 2) / 3));
+    EXPECT_EQ(refused.size(), gifs);
     for (const std::string& text : refused) {
         EXPECT_NE(text.find("its picture of 8192 x 8192 pixels is too large."), std::string::npos)
             << text;

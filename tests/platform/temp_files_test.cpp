@@ -202,6 +202,32 @@ TEST(TempFiles, FailedCopyLeavesNoFileBehind) {
               (std::vector<std::string>{"big", "placeholder", "sub"}));
 }
 
+// A copy bounded by what its file was judged to need holds no more: a larger source is not
+// copied at all, and a placeholder it was to fill is left as it was.
+TEST(TempFiles, ACopyHoldsNoMoreThanItsBound) {
+    ScratchFolder folder;
+    WriteWholeFile(folder / "source", std::string(200 * 1024, 'x'));
+    const struct {
+        std::uint64_t bound;
+        bool copies;
+    } cases[] = {{200 * 1024, true}, {200 * 1024 - 1, false}, {0, false}, {UINT64_MAX, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        WriteWholeFile(folder / "placeholder", "old");
+        EXPECT_EQ(CopyFile(folder / "source", folder / "placeholder", CopyMode::Overwrite, nullptr,
+                           c.bound),
+                  c.copies);
+        EXPECT_EQ(ReadWholeFile(folder / "placeholder").size(), c.copies ? 200u * 1024 : 3u);
+        if (!c.copies) {
+            EXPECT_EQ(errno, EFBIG);
+        }
+        EXPECT_EQ(CopyFile(folder / "source", folder / "new", CopyMode::NewOnly, nullptr, c.bound),
+                  c.copies);
+        EXPECT_EQ(::access((folder / "new").c_str(), F_OK) == 0, c.copies);
+        ::unlink((folder / "new").c_str());
+    }
+}
+
 TEST(TempFiles, ListingGivesTheRegularFilesOnlySorted) {
     ScratchFolder folder;
     WriteWholeFile(folder / "b.txt", "b");

@@ -83,6 +83,33 @@ inline std::string HollowProgressiveJpeg(int width, int height, int scans) {
     return bytes + std::string("\xFF\xD9", 2);
 }
 
+inline std::string Big32(std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A PNG chunk of that type and payload: its length, type, payload and check.
+inline std::string PngChunk(const std::string& type, const std::string& payload) {
+    const std::string checked = type + payload;
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char ch : checked) {
+        c ^= static_cast<unsigned char>(ch);
+        for (int k = 0; k < 8; ++k) {
+            c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+    }
+    return Big32(static_cast<std::uint32_t>(payload.size())) + checked + Big32(~c);
+}
+
+// The 77 bytes of a PNG that announces width × height pixels of 8-bit RGB and holds none: its
+// signature, its header chunk, an empty stream of pixels and its end.
+inline std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+    const std::string header = Big32(width) + Big32(height) + std::string("\x08\x02\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) +
+           PngChunk("IDAT", std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8)) +
+           PngChunk("IEND", "");
+}
+
 // A 16 × 16 PNG with `chunks` compressed text chunks after its header, each of a few hundred
 // bytes that inflate to `inflated` bytes of text.
 inline std::string PngFullOfText(int chunks, int inflated) {
@@ -92,25 +119,10 @@ inline std::string PngFullOfText(int chunks, int inflated) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    const auto crc = [](const std::string& bytes) {
-        std::uint32_t c = 0xFFFFFFFFu;
-        for (const char ch : bytes) {
-            c ^= static_cast<unsigned char>(ch);
-            for (int k = 0; k < 8; ++k) {
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-        }
-        return ~c;
-    };
-    const auto big32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 8), static_cast<char>(v)};
-    };
     // qCompress puts the length before the zlib stream.
     const QByteArray text = qCompress(QByteArray(inflated, ' '), 9).mid(4);
-    const std::string chunk = "zTXtComment" + std::string(2, '\0') + text.toStdString();
     const std::string whole =
-        big32(static_cast<std::uint32_t>(chunk.size() - 4)) + chunk + big32(crc(chunk));
+        PngChunk("zTXt", "Comment" + std::string(2, '\0') + text.toStdString());
     const std::string bytes = png.toStdString();
     const std::size_t afterHeader = 8 + 25;  // signature, then the header chunk
     std::string out = bytes.substr(0, afterHeader);

@@ -3,6 +3,7 @@
 // marked modified.
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "resources/string_ids.h"
 #include "tests/app/project_fixture.h"
 #include "tests/support/list_files.h"
+#include "tests/support/tiny_pictures.h"
 
 using namespace res;
 
@@ -212,6 +214,55 @@ TEST_F(ProjectCommandsTest, AFileThatCannotBeCopiedLeavesTheProjectAsItWas) {
     EXPECT_TRUE(text.ends_with(".pdf.\nError #2")) << text;
     EXPECT_TRUE(Doc().m_supportingFiles.empty());
     EXPECT_TRUE(Children(Category("Supporting Files")).empty());
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_TRUE(testsupport::ListFiles(Doc().m_szTempDir).empty());
+}
+
+// Fault guarded here: a photo or a sponsor picture was copied into the project whatever it was:
+// a 9000 x 9000 picture no decode would take, or a 64 x 64 PNG with a 2 GB tail, copied whole
+// for the next save to embed. Each is refused by the one rule for pictures, naming its size,
+// before anything is asked or copied.
+TEST_F(ProjectCommandsTest, APhotoOrSponsorPictureThatDoesNotFitIsRefusedBeforeItIsCopied) {
+    const std::string large = TempPath("large.png");
+    {
+        const std::string header = testsupport::PngHeader(9000, 9000);
+        QFile file(QString::fromStdString(large));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(header.data(), static_cast<qint64>(header.size()));
+    }
+    const std::string tailed = WriteImage("tailed.png", 64, 64);
+    ASSERT_TRUE(QFile::resize(QString::fromStdString(tailed), 2LL << 30));  // sparse
+    const struct {
+        std::string path;
+        std::string why;
+    } pictures[] = {
+        {large, "its picture of 9000 x 9000 pixels is too large."},
+        {tailed, "its file is far larger than its picture of 64 x 64 pixels needs."},
+    };
+    const struct {
+        unsigned command;
+        std::string usedAs;
+    } commands[] = {{ID_PROJECT_ADD_PHOTO, "a photo"}, {0, "the sponsor picture"}};
+    for (const auto& picture : pictures) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(picture.path + " as " + command.usedAs);
+            m_ui.Clear();
+            m_names.m_asked.clear();
+            m_files.m_answers = {picture.path};
+            m_names.m_answers = {std::string("Named"), std::string("http://")};
+            if (command.command != 0) {
+                Frame().OnCmdMsg(command.command);
+            } else {
+                Frame().SetSponsor();
+            }
+            EXPECT_EQ(m_ui.Texts(), std::vector<std::string>{picture.path + " cannot be used as " +
+                                                             command.usedAs + ": " + picture.why});
+            EXPECT_TRUE(m_names.m_asked.empty());
+        }
+    }
+    EXPECT_TRUE(Doc().m_photos.empty());
+    EXPECT_TRUE(Doc().m_strSponsorPicturePath.empty());
+    EXPECT_TRUE(Doc().m_strSponsorName.empty());
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_TRUE(testsupport::ListFiles(Doc().m_szTempDir).empty());
 }

@@ -244,11 +244,13 @@ TEST_F(BackgroundDecode, ADrawingThatCannotWaitHasThePictureAtOnceAfterTheFileCh
     HideFrameQuietly();
 }
 
+// A picture its header already refuses never reaches the background; one that only its decode
+// can refuse (a JPEG of more scans than any encoder writes) is refused there.
 TEST_F(BackgroundDecode, APictureRefusedInTheBackgroundIsToldOnce) {
     Gate gate;
     gate.Open();
-    const std::string project = SaveBowl(
-        WriteFile("tiny.gif", QByteArray::fromStdString(testsupport::TinyGif(8192, 8192))));
+    const std::string project = SaveBowl(WriteFile(
+        "scans.jpg", QByteArray::fromStdString(testsupport::HollowProgressiveJpeg(64, 64, 65))));
     ASSERT_TRUE(Start({QString::fromStdString(project)}));
     ASSERT_TRUE(ShowFrame());
     QTRY_VERIFY_WITH_TIMEOUT(!m_ui.Texts().empty(), testsupport::kPatienceMs);
@@ -258,8 +260,8 @@ TEST_F(BackgroundDecode, APictureRefusedInTheBackgroundIsToldOnce) {
     }
     const std::vector<std::string> texts = m_ui.Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("cannot be used as a wood texture: its picture of 8192 x 8192 pixels "
-                            "is too large."),
+    EXPECT_NE(texts[0].find("cannot be used as a wood texture: its picture of 64 x 64 pixels is "
+                            "too large."),
               std::string::npos)
         << texts[0];
     EXPECT_EQ(gate.Started(), 1) << "a refused picture is not tried again";

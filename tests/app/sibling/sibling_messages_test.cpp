@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <random>
 #include <thread>
 
 #include "app/dialogs/species_dialog.h"
@@ -44,6 +45,8 @@
 #include "model/species.h"
 #include "platform/archive.h"
 #include "platform/background.h"
+#include "platform/gdi/image_file.h"
+#include "platform/qt/image_file_qt.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/temp_files.h"
 #include "resources/command_ids.h"
@@ -56,6 +59,7 @@
 #include "tests/support/list_files.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/patience.h"
+#include "tests/support/tiny_pictures.h"
 #include "view/exchange_export.h"
 #include "view/ostrand_view.h"
 
@@ -529,11 +533,17 @@ TEST_F(SiblingMessagesTest, ALaminationThatCanBeNoTextureIsRefusedBeforeItIsCopi
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     const std::string tooLarge = "its picture of 3 x 17825794 pixels is too large.";
     const std::string unreadable = "it is not a picture that can be read.";
+    const std::string large = testsupport::PngHeader(9000, 9000);
+    const std::string tailed = WriteBitmap();
+    ASSERT_TRUE(QFile::resize(QString::fromStdString(tailed), 2LL << 30));  // sparse
     struct Case {
         std::string path;
         std::string why;
     };
     const Case cases[] = {
+        {WriteBytes("large.png", std::vector<std::uint8_t>(large.begin(), large.end())),
+         "its picture of 9000 x 9000 pixels is too large."},
+        {tailed, "its file is far larger than its picture of 8 x 4 pixels needs."},
         {WriteBytes("top.bmp", std::vector<std::uint8_t>(top.begin(), top.end())), tooLarge},
         {WriteBytes("bottom.bmp", std::vector<std::uint8_t>(bottom.begin(), bottom.end())),
          tooLarge},
@@ -557,6 +567,59 @@ TEST_F(SiblingMessagesTest, ALaminationThatCanBeNoTextureIsRefusedBeforeItIsCopi
     EXPECT_EQ(m_dialogRuns, 0);
     EXPECT_EQ(g_species.m_species.size(), species);
     EXPECT_TRUE(testsupport::ListFiles(Doc().m_szTempDir).empty());
+}
+
+// Over random sizes and file sizes: whatever the header check refuses is refused with its
+// message and never copied; whatever it admits is copied whole, and its decode admits it too.
+TEST_F(SiblingMessagesTest, WhatTheHeaderCheckRefusesIsNeverCopied) {
+    std::mt19937_64 random(1218);
+    const auto spread = [&random](double low, double high) {
+        std::uniform_real_distribution<double> exponent(std::log(low), std::log(high));
+        return static_cast<std::int64_t>(std::exp(exponent(random)));
+    };
+    const std::size_t species = g_species.m_species.size();
+    int refused = 0;
+    int copied = 0;
+    for (int i = 0; i < 60; ++i) {
+        const auto width = static_cast<std::uint32_t>(spread(1, 100000));
+        const auto height = static_cast<std::uint32_t>(spread(1, 100000));
+        const std::string header = testsupport::PngHeader(width, height);
+        // Up to 24 MiB: whatever is admitted is really copied.
+        const std::int64_t bytes = std::max<std::int64_t>(spread(1, 24 << 20), header.size());
+        const std::string path =
+            WriteBytes("random.png", std::vector<std::uint8_t>(header.begin(), header.end()));
+        ASSERT_TRUE(QFile::resize(QString::fromStdString(path), bytes));
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " in " +
+                     std::to_string(bytes) + " bytes");
+        const bool fits = platform::JudgePictureFile(path).Fits();
+        m_ui.Clear();
+        const int runs = m_dialogRuns;
+        Messages().m_strLaminationBitmap = path;
+        Messages().OnLaminationInstructions();
+        if (fits) {
+            ++copied;
+            ASSERT_TRUE(WaitFor([this, runs] { return m_dialogRuns == runs + 1; }));
+            const std::vector<std::string> made = testsupport::ListFiles(Doc().m_szTempDir);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(QFileInfo(QString::fromStdString(made.front())).size(), bytes);
+            EXPECT_EQ(platform::AdmitPicture(QString::fromStdString(made.front())),
+                      platform::ImageDecode::kDone);
+            EXPECT_TRUE(m_ui.Texts().empty());
+            platform::DeleteFile(made.front());
+        } else {
+            ++refused;
+            ASSERT_EQ(m_ui.Texts().size(), 1u);
+            EXPECT_NE(m_ui.Texts().front().find(path + " cannot be used as a wood texture: its "),
+                      std::string::npos)
+                << m_ui.Texts().front();
+            EXPECT_EQ(m_dialogRuns, runs);
+            EXPECT_TRUE(testsupport::ListFiles(Doc().m_szTempDir).empty());
+        }
+    }
+    // The draw reached both.
+    EXPECT_GT(refused, 5);
+    EXPECT_GT(copied, 5);
+    EXPECT_EQ(g_species.m_species.size(), species);
 }
 
 // The work of the program's background, held back until the test lets it go; then done and
@@ -632,6 +695,22 @@ TEST_F(SiblingMessagesTest, ALaminationsPictureIsCopiedBesideTheWindowAndTheDial
     receiver.reset();
     background.Release();
     EXPECT_EQ(receiverDialogs, 0);
+    const std::vector<std::string> left = testsupport::ListFiles(Doc().m_szTempDir);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(ReadText(left.front()), "");
+}
+
+// A copy had a way of stopping of its own, which the program's end did not reach: it is
+// background work like any other, and stopping the background stops it.
+TEST_F(SiblingMessagesTest, StoppingTheBackgroundStopsALaminationsCopy) {
+    HeldBackground background;
+    EXPECT_EQ(Send(sibling::kLaminationCode, {"1", "1", WriteBitmap(), "steps"}), 1);
+    ASSERT_TRUE(WaitFor([&background] { return background.Held() == 1; }));
+    platform::StopBackgroundWork();
+    background.Release();
+    ASSERT_TRUE(testsupport::RunPostedWork());
+    EXPECT_EQ(m_dialogRuns, 0);
+    EXPECT_TRUE(m_ui.Texts().empty());
     const std::vector<std::string> left = testsupport::ListFiles(Doc().m_szTempDir);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(ReadText(left.front()), "");
