@@ -186,7 +186,10 @@ TEST_F(SettingsFileProcess, AFileFarBeyondWhatTheProgramWritesIsSetAsideUnreadAn
     std::ofstream(path) << "[General]\nDisplay=dword, 0\n";
 
     // What a start with a file of the usual size reads and holds.
+    QElapsedTimer clock;
+    clock.start();
     QProcess& plain = StartAndAnswer();
+    const qint64 plainMs = clock.elapsed();
     const long plainPeakKb = PeakKb(plain);
     const long long plainRead = ReadBytes(plain);
     EndWithSigterm(plain);
@@ -202,8 +205,7 @@ TEST_F(SettingsFileProcess, AFileFarBeyondWhatTheProgramWritesIsSetAsideUnreadAn
     constexpr qint64 kSize = qint64{200} * 1024 * 1024;
     ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
 
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     QProcess& program = StartAndAnswer();
     const qint64 answeredMs = clock.elapsed();
     const long long read = ReadBytes(program);
@@ -212,7 +214,8 @@ TEST_F(SettingsFileProcess, AFileFarBeyondWhatTheProgramWritesIsSetAsideUnreadAn
         << "a plain start read " << plainRead << " bytes, this one " << read;
     EXPECT_LT(peakKb, plainPeakKb + 64 * 1024)
         << "plain start " << plainPeakKb / 1024 << " MB, with the file " << peakKb / 1024 << " MB";
-    std::cout << "[ measured ] the window answered " << answeredMs << " ms after the start\n";
+    std::cout << "[ measured ] the window answered " << answeredMs << " ms after the start, "
+              << plainMs << " ms with a file of the usual size\n";
 
     const QString notice =
         QStringLiteral(
