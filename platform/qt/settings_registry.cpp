@@ -27,7 +27,7 @@ constexpr QLatin1StringView kTextTag("sz");
 constexpr QLatin1StringView kNumberTag("dword");
 constexpr QLatin1StringView kMultiTextTag("multi_sz");
 
-constexpr const char* kTooLarge = "it holds over 1 MB, far more than the program's settings";
+constexpr const char* kTooLarge = "it holds over 2 MB, far more than the program's settings";
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -26,8 +26,10 @@ namespace platform {
 // its items: "Display=dword, 2", "Saw%20Kerf=sz, 0.125000", "CustomSpecies=multi_sz, a, b".
 class SettingsRegistry : public Registry {
 public:
-    // The program writes well under 64 KB of settings; a file beyond this is not its own.
-    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+    // The program writes well under 64 KB of settings; an older version could leave a species
+    // name of up to 1 MB in them, which is dropped as the file is read. A file beyond this is
+    // not the program's own.
+    static constexpr std::size_t kMaxFileBytes = 2 * 1024 * 1024;
 
     // A numbered list the program keeps under a subkey: values prefix1 … prefixN. Whatever
     // else that subkey holds is dropped from the file before the file is parsed, so a list that

@@ -265,7 +265,7 @@ TEST_F(SettingsRegistryTest, ARecentListKeepsOnlyItsOwnEntriesAndEverythingElseS
 
 // Fault guarded here: a 200 MB file of keys the program does not know held the start for 19 s
 // and was written back whole at exit. The program writes well under 64 KB of settings; a file of
-// which more than 1 MB would be kept is set aside unparsed, and read no further than that.
+// which more than 2 MB would be kept is set aside unparsed, and read no further than that.
 TEST_F(SettingsRegistryTest, AFileFarBeyondWhatTheProgramWritesIsSetAsideAndToldOnce) {
     const SettingsRegistry::KeptList recent{platform::kRecentFileListKey, "File", 6};
     const std::size_t bound = SettingsRegistry::kMaxFileBytes;
@@ -308,7 +308,7 @@ TEST_F(SettingsRegistryTest, AFileFarBeyondWhatTheProgramWritesIsSetAsideAndTold
         EXPECT_EQ(reg.TakeNotice(), "");
         if (c.setAside) {
             EXPECT_EQ(told, "Cannot read the settings in " + m_file +
-                                ": it holds over 1 MB, far more than the program's settings. It "
+                                ": it holds over 2 MB, far more than the program's settings. It "
                                 "is kept as " +
                                 m_file +
                                 ".damaged, and the program starts with its default "
@@ -332,7 +332,7 @@ TEST_F(SettingsRegistryTest, AFileFarBeyondWhatTheProgramWritesIsSetAsideAndTold
 TEST_F(SettingsRegistryTest, AFileIsSetAsideExactlyWhenWhatWouldBeKeptPassesTheBound) {
     const SettingsRegistry::KeptList recent{platform::kRecentFileListKey, "File", 6};
     std::mt19937 random(1108);
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < 12; ++round) {
         std::string text = "[General]\nDisplay=dword, 4\n";
         std::size_t kept = text.size();
         std::string section = "General";

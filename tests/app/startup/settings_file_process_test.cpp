@@ -198,7 +198,7 @@ TEST_F(SettingsFileProcess, AFileFarBeyondWhatTheProgramWritesIsSetAsideUnreadAn
     // without the disk use.
     {
         std::ofstream out(path, std::ios::app);
-        for (int i = 0; out.tellp() < 2 * 1024 * 1024; ++i) {
+        for (int i = 0; out.tellp() < 3 * 1024 * 1024; ++i) {
             out << "Unknown" << i << "=sz, a value the program never wrote\n";
         }
     }
@@ -219,7 +219,7 @@ TEST_F(SettingsFileProcess, AFileFarBeyondWhatTheProgramWritesIsSetAsideUnreadAn
 
     const QString notice =
         QStringLiteral(
-            "Cannot read the settings in %1: it holds over 1 MB, far more than the program's "
+            "Cannot read the settings in %1: it holds over 2 MB, far more than the program's "
             "settings. It is kept as %1.damaged, and the program starts with its default "
             "settings.")
             .arg(file);
