@@ -1,14 +1,19 @@
 #include "platform/atomic_file_writer.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,24 +37,33 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-std::string ResolveLink(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) {
-        return path;
-    }
-    return resolved;
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
         return ".";
     }
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The path a chain of links ends at, also when that end does not exist yet (the save then
+// makes it there, as writing through the link would). A chain that never ends gives back a
+// link, which the save refuses.
+std::string ResolveLink(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) {
+            return current;
+        }
+        const std::string next(target, static_cast<std::size_t>(n));
+        current = next.front() == '/' ? next : FolderOf(current) + "/" + next;
+    }
+    return current;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -60,6 +74,39 @@ void SyncFolder(const std::string& folder) {
         ::close(fd);
     }
 }
+
+// Blocks the signal a write into a pipe whose reader has gone raises, for as long as it lives:
+// the write fails with EPIPE instead, and that failure is reported like any other. A signal
+// raised meanwhile is taken here rather than ending the program afterwards.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
+        sigset_t pending;
+        m_wasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~PipeSignalHeld() {
+        if (!m_wasPending) {
+            const int saved = errno;
+            const timespec none{};
+            (void)RetryOnInterrupt([&] { return ::sigtimedwait(&m_pipe, nullptr, &none); });
+            errno = saved;
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_previous;
+    bool m_wasPending = false;
+};
+
+constexpr const char* kNoReader = "it is a named pipe that no program is reading from";
+constexpr const char* kReaderStopped = "the program reading from it stopped taking the data";
 
 // The new file of a save of target is named this plus six characters.
 std::string SavingPrefix(const std::string& target) {
@@ -94,8 +141,8 @@ void RemoveStaleSaves(const std::string& folder, const std::string& prefix) {
         }
         struct stat opened {};
         struct stat named {};
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-            opened.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
             ::unlinkat(folderFd, name.c_str(), 0);
@@ -113,16 +160,20 @@ AtomicFileWriter::~AtomicFileWriter() {
     }
 }
 
-void AtomicFileWriter::Fail(int errorNumber) {
+void AtomicFileWriter::Fail(int errorNumber, const char* what) {
     if (m_failed) {
         return;
     }
     m_failed = true;
     m_errno = errorNumber != 0 ? errorNumber : EIO;
-    m_error = ErrorText(m_errno);
+    m_error = what != nullptr ? std::string(what) : ErrorText(m_errno);
 }
 
-bool AtomicFileWriter::Begin(const std::string& targetPath) {
+void AtomicFileWriter::Refuse(unsigned mode) {
+    Fail(S_ISDIR(mode) ? EISDIR : EINVAL, DescribeNonRegular(mode));
+}
+
+bool AtomicFileWriter::Begin(const std::string& targetPath, PipeTargets pipes) {
     if (m_open) {
         Abandon();
     }
@@ -134,11 +185,24 @@ bool AtomicFileWriter::Begin(const std::string& targetPath) {
 
     struct stat info {};
     if (::stat(m_targetPath.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            Fail(EISDIR);
+        if ((S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) && pipes == PipeTargets::Stream) {
+            switch (BeginStream(info)) {
+                case StreamOpen::Opened:
+                    return true;
+                case StreamOpen::Refused:
+                    return false;
+                case StreamOpen::IsAFile:
+                    break;  // swapped for a file in the meantime: saved as one
+            }
+        }
+        if (!S_ISREG(info.st_mode)) {
+            Refuse(info.st_mode);
             return false;
         }
         m_finalMode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        Fail(errno);
+        return false;
     } else {
         m_finalMode = 0644 & ~CurrentUmask();
     }
@@ -152,7 +216,7 @@ bool AtomicFileWriter::Begin(const std::string& targetPath) {
     int fd = -1;
     for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
         templ = folder + (folder.back() == '/' ? "" : "/") + prefix + "XXXXXX";
-        fd = ::mkostemp(templ.data(), O_CLOEXEC);
+        fd = RetryOnInterrupt([&] { return ::mkostemp(templ.data(), O_CLOEXEC); });
         if (fd < 0) {
             Fail(errno);
             return false;
@@ -178,11 +242,64 @@ bool AtomicFileWriter::Begin(const std::string& targetPath) {
     return true;
 }
 
+AtomicFileWriter::StreamOpen AtomicFileWriter::BeginStream(struct stat& info) {
+    // Neither created nor emptied, and opened without waiting: a pipe nobody reads is refused
+    // at once instead of holding the window until someone does.
+    const int fd = RetryOnInterrupt(
+        [&] { return ::open(m_targetPath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0) {
+        Fail(errno, errno == ENXIO && S_ISFIFO(info.st_mode) ? kNoReader : nullptr);
+        return StreamOpen::Refused;
+    }
+    File stream(fd);
+    if (::fstat(fd, &info) != 0) {
+        Fail(errno);
+        return StreamOpen::Refused;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return StreamOpen::IsAFile;
+    }
+    if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) {
+        Refuse(info.st_mode);
+        return StreamOpen::Refused;
+    }
+    m_file = std::move(stream);
+    m_streaming = true;
+    m_buffer.reserve(kBufferSize);
+    m_open = true;
+    return StreamOpen::Opened;
+}
+
+bool AtomicFileWriter::WaitUntilWritable() {
+    pollfd wanted{m_file.Descriptor(), POLLOUT, 0};
+    const int ready = RetryOnInterrupt([&] { return ::poll(&wanted, 1, m_patienceMs); });
+    if (ready < 0) {
+        Fail(errno);
+        return false;
+    }
+    if (ready == 0) {
+        Fail(ETIMEDOUT, kReaderStopped);
+        return false;
+    }
+    // Ready, or the reader has gone: the next write tells which.
+    return true;
+}
+
 bool AtomicFileWriter::WriteThrough(const std::uint8_t* bytes, std::size_t count) {
     ByteSink& out = m_output != nullptr ? *m_output : m_file;
+    std::optional<PipeSignalHeld> held;
+    if (m_streaming && count > 0) {
+        held.emplace();
+    }
     while (count > 0) {
         errno = 0;
         std::ptrdiff_t n = out.Write(bytes, count);
+        if (n < 0 && m_streaming && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitUntilWritable()) {
+                return false;
+            }
+            continue;
+        }
         if (n <= 0) {
             Fail(n == 0 ? EIO : errno);
             return false;
@@ -225,13 +342,30 @@ bool AtomicFileWriter::Commit() {
         Fail(EBADF);
         return false;
     }
+    if (m_streaming) {
+        if (!m_failed && FlushBuffer() && !m_file.Close()) {
+            Fail(m_file.LastErrorNumber());
+        }
+        if (m_failed) {
+            Abandon();
+            return false;
+        }
+        m_open = false;
+        m_streaming = false;
+        m_buffer.clear();
+        return true;
+    }
     if (!m_failed && FlushBuffer()) {
         // Permission bits may not be settable on some file systems; the save matters more.
         (void)::fchmod(m_file.Descriptor(), static_cast<mode_t>(m_finalMode));
         // Renamed while still open, so that its lock holds until it has its name; its bytes
         // are on the disk by then, so closing it afterwards can lose nothing.
+        struct stat target {};
         if (!m_file.Sync()) {
             Fail(m_file.LastErrorNumber());
+        } else if (::lstat(m_targetPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+            // Swapped for something else since Begin: that is never replaced.
+            Refuse(target.st_mode);
         } else if (::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
             Fail(errno);
         } else {
@@ -255,9 +389,12 @@ void AtomicFileWriter::Abandon() {
     }
     int saved = errno;
     m_file.Close();
-    ::unlink(m_tempPath.c_str());
+    if (!m_streaming) {
+        ::unlink(m_tempPath.c_str());
+    }
     errno = saved;
     m_open = false;
+    m_streaming = false;
     m_tempPath.clear();
     m_buffer.clear();
     m_buffer.shrink_to_fit();

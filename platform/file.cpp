@@ -61,10 +61,8 @@ bool File::OpenWith(const std::string& path, int flags, unsigned mode) {
     Close();
     m_errno = 0;
     m_pNotAFile = nullptr;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
-    } while (fd < 0 && errno == EINTR);
+    const int fd = RetryOnInterrupt(
+        [&] { return ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); });
     if (fd < 0) {
         Fail();
         return false;
@@ -121,10 +119,7 @@ std::ptrdiff_t File::Read(void* buffer, std::size_t count) {
         Fail();
         return -1;
     }
-    ssize_t n;
-    do {
-        n = ::read(m_fd, buffer, count);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = RetryOnInterrupt([&] { return ::read(m_fd, buffer, count); });
     if (n < 0) {
         Fail();
     }
@@ -137,10 +132,7 @@ std::ptrdiff_t File::Write(const std::uint8_t* bytes, std::size_t count) {
         Fail();
         return -1;
     }
-    ssize_t n;
-    do {
-        n = ::write(m_fd, bytes, count);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = RetryOnInterrupt([&] { return ::write(m_fd, bytes, count); });
     if (n < 0) {
         Fail();
     }
@@ -153,7 +145,7 @@ bool File::Sync() {
         Fail();
         return false;
     }
-    if (::fsync(m_fd) != 0) {
+    if (RetryOnInterrupt([&] { return ::fsync(m_fd); }) != 0) {
         Fail();
         return false;
     }

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace platform {
+
+// Makes a system call again for as long as a signal interrupts it (-1 with errno EINTR), and
+// gives its last answer. Every call of this layer that a signal can cut short goes through it.
+template <typename Call>
+auto RetryOnInterrupt(Call call) -> decltype(call()) {
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
 
 // Anything bytes can be written to. Write makes one attempt and reports how many bytes it took,
 // or -1 on failure with errno telling why; callers decide whether to try again.

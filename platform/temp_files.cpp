@@ -391,7 +391,9 @@ std::optional<std::string> MakeUniqueTempFile(const std::string& folder, std::st
         }
         name += suffix;
         std::string path = JoinPath(folder, name);
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = RetryOnInterrupt([&] {
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        });
         if (fd >= 0) {
             if (keepOpen != nullptr) {
                 *keepOpen = File(fd);
@@ -400,7 +402,7 @@ std::optional<std::string> MakeUniqueTempFile(const std::string& folder, std::st
             }
             return path;
         }
-        if (errno != EEXIST && errno != EINTR) {
+        if (errno != EEXIST) {
             return std::nullopt;
         }
     }
@@ -415,7 +417,8 @@ bool DeleteFile(const std::string& path) {
 bool CopyFile(const std::string& from, const std::string& to, CopyMode mode,
               const std::atomic<bool>* abandon, std::uint64_t mostBytes) {
     // Non-blocking opens keep a fifo at either end from hanging the program.
-    File source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    File source(
+        RetryOnInterrupt([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
     if (!source.IsOpen()) {
         return false;
     }
@@ -435,7 +438,7 @@ bool CopyFile(const std::string& from, const std::string& to, CopyMode mode,
     const bool overwrite = mode == CopyMode::Overwrite;
     const int flags =
         O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (overwrite ? 0 : O_EXCL);
-    File target(::open(to.c_str(), flags, 0600));
+    File target(RetryOnInterrupt([&] { return ::open(to.c_str(), flags, 0600); }));
     if (!target.IsOpen()) {
         return false;
     }

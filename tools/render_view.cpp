@@ -182,7 +182,7 @@ void PrintError(std::string_view text) {
 }
 
 // The CSV export's file prompt, answered with the path given.
-class FixedCsvPath : public CsvSavePrompt {
+class FixedCsvPath : public ExportPrompt {
 public:
     explicit FixedCsvPath(std::string path) : m_path(std::move(path)) {}
     std::optional<std::string> AskSaveFileName(const std::string&) override { return m_path; }

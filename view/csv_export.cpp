@@ -1,8 +1,5 @@
 #include "view/csv_export.h"
 
-#include <QFileDialog>
-#include <QStringList>
-
 #include "document/ostrand_doc.h"
 #include "model/settings.h"
 #include "platform/atomic_file_writer.h"
@@ -124,17 +121,7 @@ ScopedDisplayUnits::~ScopedDisplayUnits() {
     g_settings.m_nDisplayUnits = m_nSaved;
 }
 
-std::optional<std::string> FileDialogCsvSavePrompt::AskSaveFileName(
-    const std::string& initialName) {
-    QFileDialog dialog(m_parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setNameFilter(QStringLiteral("CSV (Comma delimited)(*.csv)"));
-    return RunFileDialog(dialog, initialName);
-}
-
-bool ExportCuttingSummaryCsv(COstrandDoc* doc, CsvSavePrompt& prompt) {
+bool ExportCuttingSummaryCsv(COstrandDoc* doc, ExportPrompt& prompt) {
     if (doc == nullptr) {
         return false;
     }
@@ -143,19 +130,20 @@ bool ExportCuttingSummaryCsv(COstrandDoc* doc, CsvSavePrompt& prompt) {
         return false;
     }
     platform::AtomicFileWriter writer;
-    if (!writer.Begin(*path)) {
+    if (!writer.Begin(*path, platform::PipeTargets::Stream)) {
         platform::CurrentUi().MessageBox(
             platform::FormatMessage("Cannot save %s: %s.", {*path, writer.Error()}),
             platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     const std::string text = CuttingSummaryCsv(*doc);
+    // What went into a pipe or device before a failure cannot be taken back.
+    const char* format =
+        writer.IsStream() ? "Cannot save %s: %s." : "Cannot save %s: %s.\nThe file is unchanged.";
     if (!writer.Write(text) || !writer.Commit()) {
         writer.Abandon();
-        platform::CurrentUi().MessageBox(
-            platform::FormatMessage("Cannot save %s: %s.\nThe file is unchanged.",
-                                    {*path, writer.Error()}),
-            platform::MB_OK | platform::MB_ICONERROR);
+        platform::CurrentUi().MessageBox(platform::FormatMessage(format, {*path, writer.Error()}),
+                                         platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     return true;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "model/dimension.h"
+#include "view/export_prompt.h"
 
 class COstrandDoc;
-class QWidget;
 
 // The cutting summary as comma-separated values: one line per row, cells as the table shows
 // them, lines ended by CR LF. The summary's row texts make the text (CuttingSummaryCsv); the
@@ -36,28 +36,7 @@ private:
     int m_nSaved;
 };
 
-// Where the export asks the user for the file to write.
-class CsvSavePrompt {
-public:
-    virtual ~CsvSavePrompt() = default;
-    // The path to write, or nothing when the user cancels. initialName is the suggested file
-    // name (the plan's name); the answer gets the ".csv" extension when it has none, and an
-    // existing file is only chosen once the user agreed to replace it.
-    virtual std::optional<std::string> AskSaveFileName(const std::string& initialName) = 0;
-};
-
-// The save dialog: filter "CSV (Comma delimited)(*.csv)", default extension .csv, asks before
-// overwriting.
-class FileDialogCsvSavePrompt : public CsvSavePrompt {
-public:
-    explicit FileDialogCsvSavePrompt(QWidget* parent) : m_parent(parent) {}
-    std::optional<std::string> AskSaveFileName(const std::string& initialName) override;
-
-private:
-    QWidget* m_parent;
-};
-
-// The export command: asks for a file and writes the summary's text to it with the safe save;
-// nothing is drawn. A file that cannot be written is reported through the ui service and left
-// as it was. True when the file was written.
-bool ExportCuttingSummaryCsv(COstrandDoc* doc, CsvSavePrompt& prompt);
+// The export command: asks for a file and writes the summary's text to it with the safe save,
+// or straight into a named pipe or device the user chose; nothing is drawn. A file that cannot
+// be written is reported through the ui service and left as it was. True when it was written.
+bool ExportCuttingSummaryCsv(COstrandDoc* doc, ExportPrompt& prompt);

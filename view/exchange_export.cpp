@@ -1,7 +1,5 @@
 #include "view/exchange_export.h"
 
-#include <QFileDialog>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +11,6 @@
 #include "platform/archive.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/ui.h"
-#include "view/file_dialog.h"
 #include "view/ostrand_view.h"
 
 namespace {
@@ -121,17 +118,7 @@ void WriteExchangeFile(platform::Archive& ar, const std::vector<PROFILENODE>& no
     }
 }
 
-std::optional<std::string> FileDialogVoluteformSavePrompt::AskSaveFileName(
-    const std::string& initialName) {
-    QFileDialog dialog(m_parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("vlf"));
-    dialog.setNameFilter(QStringLiteral("Voluteform Files (*.vlf)"));
-    return RunFileDialog(dialog, initialName);
-}
-
-bool ExportVoluteform(const COstrandDoc* doc, CsvSavePrompt& prompt) {
+bool ExportVoluteform(const COstrandDoc* doc, ExportPrompt& prompt) {
     if (doc == nullptr) {
         return false;
     }
@@ -144,16 +131,17 @@ bool ExportVoluteform(const COstrandDoc* doc, CsvSavePrompt& prompt) {
     const std::vector<std::uint8_t>& bytes = archive.Data();
 
     platform::AtomicFileWriter writer;
-    if (!writer.Begin(*path)) {
+    if (!writer.Begin(*path, platform::PipeTargets::Stream)) {
         platform::CurrentUi().MessageBox("Open failed", platform::MB_OK);
         return false;
     }
+    // What went into a pipe or device before a failure cannot be taken back.
+    const char* format =
+        writer.IsStream() ? "Cannot save %s: %s." : "Cannot save %s: %s.\nThe file is unchanged.";
     if (writer.Write(bytes.data(), bytes.size()) < 0 || !writer.Commit()) {
         writer.Abandon();
-        platform::CurrentUi().MessageBox(
-            platform::FormatMessage("Cannot save %s: %s.\nThe file is unchanged.",
-                                    {*path, writer.Error()}),
-            platform::MB_OK | platform::MB_ICONERROR);
+        platform::CurrentUi().MessageBox(platform::FormatMessage(format, {*path, writer.Error()}),
+                                         platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     return true;
@@ -161,10 +149,10 @@ bool ExportVoluteform(const COstrandDoc* doc, CsvSavePrompt& prompt) {
 
 void COstrandView::OnExportVoluteform() {
     // The dialog has no owner window.
-    FileDialogVoluteformSavePrompt prompt(nullptr);
+    FileDialogExportPrompt prompt(nullptr, kVoluteformFileType);
     OnExportVoluteform(prompt);
 }
 
-bool COstrandView::OnExportVoluteform(CsvSavePrompt& prompt) {
+bool COstrandView::OnExportVoluteform(ExportPrompt& prompt) {
     return ExportVoluteform(GetDocument(), prompt);
 }

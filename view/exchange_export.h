@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "document/ostrand_doc.h"
-#include "view/csv_export.h"
+#include "view/export_prompt.h"
 
 namespace platform {
 class Archive;
 }
-
-class QWidget;
 
 // The vessel's wall section as an exchange file for the sibling shape designer: the profile
 // runs from the base on the axis up the inside, across the rim and down the outside to the
@@ -30,18 +28,8 @@ std::vector<PROFILENODE> BuildExchangeProfile(const COstrandDoc& doc);
 // anchor).
 void WriteExchangeFile(platform::Archive& ar, const std::vector<PROFILENODE>& nodes);
 
-// The save dialog: filter "Voluteform Files (*.vlf)", default extension .vlf, asks before
-// overwriting.
-class FileDialogVoluteformSavePrompt : public CsvSavePrompt {
-public:
-    explicit FileDialogVoluteformSavePrompt(QWidget* parent) : m_parent(parent) {}
-    std::optional<std::string> AskSaveFileName(const std::string& initialName) override;
-
-private:
-    QWidget* m_parent;
-};
-
 // The export command: asks for a file, then writes the current plan's profile to it with the
-// safe save. Nothing is written for a plan without rows. A file that cannot be made is reported
-// as "Open failed"; a failed write leaves an existing file as it was. True when written.
-bool ExportVoluteform(const COstrandDoc* doc, CsvSavePrompt& prompt);
+// safe save, or straight into a named pipe or device the user chose. Nothing is written for a
+// plan without rows. A file that cannot be made is reported as "Open failed"; a failed write
+// leaves an existing file as it was. True when written.
+bool ExportVoluteform(const COstrandDoc* doc, ExportPrompt& prompt);

@@ -14,7 +14,7 @@
 
 class CGoldenRuler;
 class COstrandDoc;
-class CsvSavePrompt;
+class ExportPrompt;
 class CIndividualSegment;
 class CMyMemDC;
 class CPlan;
@@ -152,7 +152,7 @@ public:
     // Writes the current plan's wall section as an exchange file, asking for the file with the
     // save dialog (or prompt).
     void OnExportVoluteform();
-    bool OnExportVoluteform(CsvSavePrompt& prompt);
+    bool OnExportVoluteform(ExportPrompt& prompt);
 
     // Every value of every row of the current plan becomes a finite, non-negative number.
     void SanitizeRowValues();

@@ -713,7 +713,7 @@ CommandState CMainFrame::OnUpdateSelectionSegmentMode() const {
 
 void CMainFrame::OnExportCsv() {
     // The text needs no drawing surface; the view repaints the summary afterwards.
-    FileDialogCsvSavePrompt prompt(this);
+    FileDialogExportPrompt prompt(this, kCsvFileType);
     ExportCuttingSummaryCsv(&m_doc, prompt);
     m_pView->Invalidate();
 }

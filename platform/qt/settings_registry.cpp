@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -25,6 +26,8 @@ namespace {
 constexpr QLatin1StringView kTextTag("sz");
 constexpr QLatin1StringView kNumberTag("dword");
 constexpr QLatin1StringView kMultiTextTag("multi_sz");
+
+constexpr const char* kTooLarge = "it holds over 2 MB, far more than the program's settings";
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -92,6 +95,7 @@ std::string UnescapedIniKey(std::string_view text) {
 // Goes through the file's lines, each with its line end (a line ending in an odd number of
 // backslashes goes on in the next one, as QSettings reads it), and tells keep which of them
 // belong to the group but are not one of its list's values. Stops when keep returns false.
+// False when the file cannot be read, or holds a line longer than any the store keeps.
 template <typename Keep>
 bool ScanIniLines(File& file, const std::string& group, const SettingsRegistry::KeptList& kept,
                   Keep keep) {
@@ -164,11 +168,13 @@ bool ScanIniLines(File& file, const std::string& group, const SettingsRegistry::
         while (next < end) {
             const auto* newline = static_cast<const char*>(
                 std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
+            line.append(next, newline == nullptr ? end : newline + 1);
+            if (line.size() > SettingsRegistry::kMaxFileBytes) {
+                return false;
+            }
             if (newline == nullptr) {
-                line.append(next, end);
                 break;
             }
-            line.append(next, newline + 1);
             next = newline + 1;
             if (!continues(line)) {
                 if (!keep(line, judge(line))) {
@@ -182,6 +188,32 @@ bool ScanIniLines(File& file, const std::string& group, const SettingsRegistry::
         keep(line, judge(line));
     }
     return true;
+}
+
+// Whether what the store would keep of the file stays within kMaxFileBytes: the whole file, or,
+// when the store keeps a list, the file less the values of the list's subkey that are not the
+// list's own. Reads no further than the bound once it is passed; leaves the file at its start.
+bool KeptWithinBound(File& file, const std::optional<QString>& group,
+                     const std::optional<SettingsRegistry::KeptList>& kept) {
+    struct stat info {};
+    if (::fstat(file.Descriptor(), &info) != 0) {
+        return false;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) <= SettingsRegistry::kMaxFileBytes) {
+        return true;
+    }
+    if (!group || !kept) {
+        return false;
+    }
+    std::uint64_t keptBytes = 0;
+    const bool read = ScanIniLines(file, group->toStdString(), *kept,
+                                   [&keptBytes](const std::string& line, bool keep) {
+                                       if (keep) {
+                                           keptBytes += line.size();
+                                       }
+                                       return keptBytes <= SettingsRegistry::kMaxFileBytes;
+                                   });
+    return read && keptBytes <= SettingsRegistry::kMaxFileBytes && file.Rewind();
 }
 
 // Drops from the file the values of the list's subkey that are not the list's own: the file is
@@ -228,8 +260,14 @@ SettingsRegistry::SettingsRegistry(const std::string& filePath, std::optional<Ke
             if (file.LastErrorNumber() == EINVAL) {
                 readable = SetAside(file.LastError());
             }
-        } else if (kept) {
-            if (const std::optional<QString> group = GroupOf(kept->key)) {
+        } else {
+            const std::optional<QString> group =
+                kept ? GroupOf(kept->key) : std::optional<QString>();
+            if (!KeptWithinBound(file, group, kept)) {
+                // Parsed whole at every start and written back whole at every change: far
+                // more than anything the program wrote.
+                readable = SetAside(kTooLarge);
+            } else if (group) {
                 KeepOnlyTheList(file, filePath, group->toStdString(), *kept);
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,14 +17,20 @@ namespace platform {
 // kProgramKey: its values are the key's values and its groups the key's subkeys. The maker's
 // key above it always exists; any other key is not ours and cannot be made.
 //
-// The file is read only when it is a regular file (a link to one will do): a named pipe, a
-// folder or a device in its place, and a file that cannot be parsed, are moved aside
-// (".damaged") so the settings work again, and the user is told once (TakeNotice).
+// The file is read only when it is a regular file (a link to one will do) and what would be
+// kept of it stays within kMaxFileBytes: a named pipe, a folder or a device in its place, a
+// file far larger than anything the program writes, and a file that cannot be parsed, are moved
+// aside (".damaged") so the settings work again, and the user is told once (TakeNotice).
 //
 // Each value is stored with its type, so that a number stays a number and a multi-string keeps
 // its items: "Display=dword, 2", "Saw%20Kerf=sz, 0.125000", "CustomSpecies=multi_sz, a, b".
 class SettingsRegistry : public Registry {
 public:
+    // The program writes well under 64 KB of settings; an older version could leave a species
+    // name of up to 1 MB in them, which is dropped as the file is read. A file beyond this is
+    // not the program's own.
+    static constexpr std::size_t kMaxFileBytes = 2 * 1024 * 1024;
+
     // A numbered list the program keeps under a subkey: values prefix1 … prefixN. Whatever
     // else that subkey holds is dropped from the file before the file is parsed, so a list that
     // grew without bound costs neither the start nor any later write.

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,6 +261,118 @@ TEST_F(SettingsRegistryTest, ARecentListKeepsOnlyItsOwnEntriesAndEverythingElseS
     EXPECT_EQ(again.QueryValue(key, "File6")->text, "/six.tvo");
     EXPECT_EQ(fs::last_write_time(m_file), written);
     EXPECT_EQ(inode(), before);
+}
+
+// Fault guarded here: a 200 MB file of keys the program does not know held the start for 19 s
+// and was written back whole at exit. The program writes well under 64 KB of settings; a file of
+// which more than 2 MB would be kept is set aside unparsed, and read no further than that.
+TEST_F(SettingsRegistryTest, AFileFarBeyondWhatTheProgramWritesIsSetAsideAndToldOnce) {
+    const SettingsRegistry::KeptList recent{platform::kRecentFileListKey, "File", 6};
+    const std::size_t bound = SettingsRegistry::kMaxFileBytes;
+    const std::string unknown = "Unknown%20Key=sz, a value the program never wrote\n";
+    const auto lines = [](const std::string& line, std::size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) {
+            text += line;
+        }
+        return text;
+    };
+    const std::string display = "[General]\nDisplay=dword, 4\n";
+    const std::string recentHead = "[Recent%20File%20List]\nFile1=sz, /one.tvo\n";
+    const struct {
+        const char* what;
+        std::string text;
+        bool keptList;
+        bool setAside;
+    } cases[] = {
+        {"a file just within the bound", display + lines(unknown, bound - 2 * unknown.size()), true,
+         false},
+        {"unknown keys just beyond the bound", display + lines(unknown, bound + 1), true, true},
+        {"unknown keys beyond the bound, with no list to drop", display + lines(unknown, bound + 1),
+         false, true},
+        {"a recent list grown far beyond the bound, the rest small",
+         display + recentHead + lines("File99=sz, /home/u/bowl.tvo\n", 3 * bound), true, false},
+        {"a single line longer than the bound", display + "Huge=sz, " + std::string(bound + 1, 'x'),
+         true, true},
+        {"a line of the list longer than the bound",
+         display + recentHead + "File7=sz, " + std::string(bound + 1, 'x') + "\n", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(fs::path(m_file).parent_path());
+        std::ofstream(m_file, std::ios::binary) << c.text;
+
+        SettingsRegistry reg(m_file, c.keptList ? std::optional(recent) : std::nullopt);
+        const std::string told = reg.TakeNotice();
+        EXPECT_EQ(reg.TakeNotice(), "");
+        if (c.setAside) {
+            EXPECT_EQ(told, "Cannot read the settings in " + m_file +
+                                ": it holds over 2 MB, far more than the program's settings. It "
+                                "is kept as " +
+                                m_file +
+                                ".damaged, and the program starts with its default "
+                                "settings.");
+            EXPECT_EQ(fs::file_size(m_file + ".damaged"), c.text.size());
+            EXPECT_FALSE(reg.QueryValue(kProgramKey, "Display").has_value());
+            EXPECT_TRUE(reg.SetValue(kProgramKey, "Display", RegistryValue::MakeNumber(2)));
+            EXPECT_LT(fs::file_size(m_file), 64u * 1024);
+        } else {
+            EXPECT_EQ(told, "");
+            EXPECT_EQ(reg.QueryValue(kProgramKey, "Display")->number, 4u);
+            EXPECT_LE(fs::file_size(m_file), bound);
+            EXPECT_FALSE(fs::exists(m_file + ".damaged"));
+        }
+    }
+}
+
+// The bound over files drawn at random: whatever mixture of the program's values, keys it does
+// not know and surplus entries of its recent list a file holds, it is set aside exactly when what
+// would be kept of it passes the bound, and otherwise read with what it would keep.
+TEST_F(SettingsRegistryTest, AFileIsSetAsideExactlyWhenWhatWouldBeKeptPassesTheBound) {
+    const SettingsRegistry::KeptList recent{platform::kRecentFileListKey, "File", 6};
+    std::mt19937 random(1108);
+    for (int round = 0; round < 12; ++round) {
+        std::string text = "[General]\nDisplay=dword, 4\n";
+        std::size_t kept = text.size();
+        std::string section = "General";
+        // Blocks of lines of one kind, sized from a few bytes to well beyond the bound.
+        const int blocks = 1 + static_cast<int>(random() % 4);
+        for (int b = 0; b < blocks; ++b) {
+            const bool surplus = random() % 2 == 0;
+            const std::string wanted = surplus ? "Recent%20File%20List" : "Other";
+            if (section != wanted) {
+                const std::string header = "[" + wanted + "]\n";
+                text += header;
+                kept += header.size();
+                section = wanted;
+            }
+            const std::size_t bytes = std::uniform_int_distribution<std::size_t>(
+                1, SettingsRegistry::kMaxFileBytes * 3 / 4)(random);
+            const std::size_t start = text.size();
+            for (int i = 7; text.size() - start < bytes; ++i) {
+                text += (surplus ? "File" : "Key") + std::to_string(i) + "=sz, /bowl.tvo\n";
+            }
+            if (!surplus) {
+                kept += text.size() - start;
+            }
+        }
+        const bool expectAside =
+            text.size() > SettingsRegistry::kMaxFileBytes && kept > SettingsRegistry::kMaxFileBytes;
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(text.size()) +
+                     " bytes, " + std::to_string(kept) + " kept");
+        fs::remove_all(m_dir);
+        fs::create_directories(fs::path(m_file).parent_path());
+        std::ofstream(m_file, std::ios::binary) << text;
+
+        SettingsRegistry reg(m_file, recent);
+        EXPECT_EQ(reg.TakeNotice().empty(), !expectAside);
+        EXPECT_EQ(fs::exists(m_file + ".damaged"), expectAside);
+        if (!expectAside) {
+            EXPECT_EQ(reg.QueryValue(kProgramKey, "Display")->number, 4u);
+            EXPECT_LE(fs::file_size(m_file), SettingsRegistry::kMaxFileBytes);
+        }
+    }
 }
 
 TEST(SettingsRegistryPath, FollowsXdgConfigHome) {

@@ -58,7 +58,7 @@ private:
 };
 
 // Hands out a path once, or cancels.
-class ScriptedPrompt : public CsvSavePrompt {
+class ScriptedPrompt : public ExportPrompt {
 public:
     explicit ScriptedPrompt(std::optional<std::string> answer) : m_answer(std::move(answer)) {}
     std::optional<std::string> AskSaveFileName(const std::string& initialName) override {

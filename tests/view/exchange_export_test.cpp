@@ -50,7 +50,7 @@ std::vector<Node> Nodes(const std::vector<PROFILENODE>& nodes) {
     return out;
 }
 
-class StubPrompt : public CsvSavePrompt {
+class StubPrompt : public ExportPrompt {
 public:
     std::optional<std::string> AskSaveFileName(const std::string& initialName) override {
         ++m_asked;

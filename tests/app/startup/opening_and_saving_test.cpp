@@ -5,13 +5,16 @@
 // started from (the source tree when started from it), and Save As of a new project proposed
 // the program's name instead of the plan's.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -26,11 +29,15 @@
 #include "app/panels/dimensions_panel.h"
 #include "model/dimension.h"
 #include "model/ring_types.h"
+#include "platform/archive.h"
 #include "platform/qt/settings_registry.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/patience.h"
+#include "tests/support/pipe_reader.h"
+#include "view/cutting_summary.h"
+#include "view/exchange_export.h"
 
 using namespace res;
 
@@ -175,6 +182,8 @@ public:
     struct Seen {
         std::string folder;
         std::string proposed;  // the name in the dialog's name box
+        std::string filters;
+        std::string suffix;  // what a name without an extension gets
     };
 
     FileDialogAnswers() {
@@ -188,6 +197,14 @@ public:
 
 private:
     void Check() {
+        // The dialog's own question before it names a file that exists: replace it.
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (question != nullptr && question->isVisible() &&
+            qobject_cast<QFileDialog*>(question->parentWidget()) != nullptr &&
+            question->button(QMessageBox::Yes) != nullptr) {
+            question->button(QMessageBox::Yes)->click();
+            return;
+        }
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible() || dialog == m_last) {
             return;
@@ -195,7 +212,9 @@ private:
         m_last = dialog;
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         m_seen.push_back({dialog->directory().absolutePath().toStdString(),
-                          nameBox != nullptr ? nameBox->text().toStdString() : std::string()});
+                          nameBox != nullptr ? nameBox->text().toStdString() : std::string(),
+                          dialog->nameFilters().join(QStringLiteral(";")).toStdString(),
+                          dialog->defaultSuffix().toStdString()});
         std::optional<std::string> answer;
         if (!m_answers.empty()) {
             answer = m_answers.front();
@@ -203,7 +222,9 @@ private:
         }
         if (answer) {
             dialog->selectFile(QString::fromStdString(*answer));
-            static_cast<QDialog*>(dialog)->accept();
+            // Later, from the dialog's own loop: a question it asks then (replace the file?)
+            // needs this timer free to answer it.
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
         } else {
             dialog->reject();
         }
@@ -279,6 +300,102 @@ TEST_F(FileDialogs, StartInTheFolderLastUsedAndTheFirstTimeAtHome) {
     g_settings.m_strLastFolder = TempPath("gone");
     Frame().OnCmdMsg(ID_FILE_OPEN);
     EXPECT_EQ(m_dialogs.SeenDialogs().back().folder, QDir::homePath().toStdString());
+}
+
+// Both exports ask through the one save dialog, each with its own filter and extension.
+TEST_F(FileDialogs, EachExportAsksWithItsOwnFilterAndExtension) {
+    Frame().Action(ID_VIEW_CUTTING_SUMMARY)->trigger();
+    Frame().Action(ID_FILE_EXPORT_CSV)->trigger();
+    Frame().Action(ID_FILE_EXPORT_VOLUTEFORM)->trigger();
+    ASSERT_EQ(m_dialogs.SeenDialogs().size(), 2u);
+    EXPECT_EQ(m_dialogs.SeenDialogs()[0].filters, "CSV (Comma delimited)(*.csv)");
+    EXPECT_EQ(m_dialogs.SeenDialogs()[0].suffix, "csv");
+    EXPECT_EQ(m_dialogs.SeenDialogs()[1].filters, "Voluteform Files (*.vlf)");
+    EXPECT_EQ(m_dialogs.SeenDialogs()[1].suffix, "vlf");
+}
+
+bool IsNamedPipe(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Fault guarded here: exporting the cutting list onto a named pipe, directly or through a link,
+// deleted the pipe, put a regular file in its place and reported success. An export now streams
+// into a pipe that a program reads, and says so when none does; a project, which is only ever
+// replaced whole, is not saved onto one, and the user is told.
+TEST_F(FileDialogs, AnExportStreamsIntoANamedPipeAndASaveOntoOneReplacesNothing) {
+    const std::string pipe = TempPath("summary.csv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string link = TempPath("linked.csv");
+    ASSERT_EQ(::symlink(pipe.c_str(), link.c_str()), 0);
+    Frame().Action(ID_VIEW_CUTTING_SUMMARY)->trigger();
+    const std::string summary = CuttingSummaryCsv(Doc());
+
+    for (const std::string& named : {pipe, link}) {
+        SCOPED_TRACE(named);
+        testsupport::PipeReader reader(pipe);
+        m_dialogs.Next(named);
+        m_ui.Clear();
+        Frame().Action(ID_FILE_EXPORT_CSV)->trigger();
+        EXPECT_EQ(reader.Read(), summary);
+        EXPECT_EQ(m_ui.Texts(), std::vector<std::string>{});
+        EXPECT_TRUE(IsNamedPipe(pipe));
+    }
+
+    // With no program reading, the export says so at once and waits for nobody.
+    m_dialogs.Next(link);
+    m_ui.Clear();
+    Frame().Action(ID_FILE_EXPORT_CSV)->trigger();
+    EXPECT_EQ(m_ui.Texts(), std::vector<std::string>{"Cannot save " + link +
+                                                     ": it is a named pipe that no program is "
+                                                     "reading from."});
+    EXPECT_TRUE(IsNamedPipe(pipe));
+
+    // The exchange export goes the same way.
+    {
+        testsupport::PipeReader reader(pipe);
+        m_dialogs.Next(pipe);
+        m_ui.Clear();
+        Frame().Action(ID_FILE_EXPORT_VOLUTEFORM)->trigger();
+        platform::MemoryArchive exchange;
+        WriteExchangeFile(exchange, BuildExchangeProfile(Doc()));
+        const std::vector<std::uint8_t>& bytes = exchange.Data();
+        EXPECT_EQ(reader.Read(), std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(m_ui.Texts(), std::vector<std::string>{});
+        EXPECT_TRUE(IsNamedPipe(pipe));
+    }
+
+    // Save As onto a pipe, even one that a program reads.
+    const std::string project = TempPath("bowl.tvo");
+    ASSERT_EQ(::mkfifo(project.c_str(), 0600), 0);
+    {
+        testsupport::PipeReader reader(project);
+        const std::string before = Doc().GetPathName();
+        m_dialogs.Next(project);
+        m_ui.Clear();
+        Frame().Action(ID_FILE_SAVE_AS)->trigger();
+        EXPECT_EQ(m_ui.Texts(), std::vector<std::string>{"Cannot save " + project +
+                                                         ": it is a named pipe, not a file."});
+        EXPECT_EQ(reader.Read(), "");
+        EXPECT_TRUE(IsNamedPipe(project));
+        EXPECT_EQ(Doc().GetPathName(), before);
+    }
+    EXPECT_EQ(m_dialogs.SeenDialogs().size(), 5u);
+
+    // A device that takes nothing fails the export, and says why. Named through a link: the
+    // dialog gives a name without an extension one.
+    struct stat device {};
+    if (::stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode)) {
+        const std::string full = TempPath("full.csv");
+        ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+        m_dialogs.Next(full);
+        m_ui.Clear();
+        Frame().Action(ID_FILE_EXPORT_CSV)->trigger();
+        EXPECT_EQ(m_ui.Texts(),
+                  std::vector<std::string>{"Cannot save " + full + ": No space left on device."});
+        ASSERT_EQ(::stat("/dev/full", &device), 0);
+        EXPECT_TRUE(S_ISCHR(device.st_mode));
+    }
 }
 
 // The folder is kept for the next start in the real settings file.

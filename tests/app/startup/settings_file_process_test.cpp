@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "tests/app/program_process.h"
@@ -44,6 +47,18 @@ long PeakKb(const QProcess& program) {
     while (std::getline(status, line)) {
         if (line.rfind("VmHWM:", 0) == 0) {
             return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Bytes the running program has read through the system so far, of any file.
+long long ReadBytes(const QProcess& program) {
+    std::ifstream io("/proc/" + std::to_string(program.processId()) + "/io");
+    std::string line;
+    while (std::getline(io, line)) {
+        if (line.rfind("rchar:", 0) == 0) {
+            return std::stoll(line.substr(6));
         }
     }
     return -1;
@@ -160,6 +175,74 @@ TEST_F(SettingsFileProcess, AMillionRecentEntriesCostTheStartNothingAndAreNotKep
     EXPECT_EQ(
         settings.value(QStringLiteral("File6")).toStringList(),
         (QStringList{QStringLiteral("sz"), QStringLiteral("/home/turner/projects/bowl6.tvo")}));
+}
+
+// Fault guarded here: a 200 MB settings file of keys the program does not know held the start
+// 19 s and was written back whole at exit. Such a file is set aside after reading no more than
+// what a settings file may hold, and the user is told once.
+TEST_F(SettingsFileProcess, AFileFarBeyondWhatTheProgramWritesIsSetAsideUnreadAndToldOnce) {
+    const QString file = m_sandbox.SettingsFile();
+    const std::string path = QFile::encodeName(file).toStdString();
+    std::ofstream(path) << "[General]\nDisplay=dword, 0\n";
+
+    // What a start with a file of the usual size reads and holds.
+    QElapsedTimer clock;
+    clock.start();
+    QProcess& plain = StartAndAnswer();
+    const qint64 plainMs = clock.elapsed();
+    const long plainPeakKb = PeakKb(plain);
+    const long long plainRead = ReadBytes(plain);
+    EndWithSigterm(plain);
+
+    // Keys the program never wrote, then a hole up to 200 MB: all of it there to be read,
+    // without the disk use.
+    {
+        std::ofstream out(path, std::ios::app);
+        for (int i = 0; out.tellp() < 3 * 1024 * 1024; ++i) {
+            out << "Unknown" << i << "=sz, a value the program never wrote\n";
+        }
+    }
+    constexpr qint64 kSize = qint64{200} * 1024 * 1024;
+    ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+
+    clock.restart();
+    QProcess& program = StartAndAnswer();
+    const qint64 answeredMs = clock.elapsed();
+    const long long read = ReadBytes(program);
+    const long peakKb = PeakKb(program);
+    EXPECT_LT(read, plainRead + 16 * 1024 * 1024)
+        << "a plain start read " << plainRead << " bytes, this one " << read;
+    EXPECT_LT(peakKb, plainPeakKb + 64 * 1024)
+        << "plain start " << plainPeakKb / 1024 << " MB, with the file " << peakKb / 1024 << " MB";
+    std::cout << "[ measured ] the window answered " << answeredMs << " ms after the start, "
+              << plainMs << " ms with a file of the usual size\n";
+
+    const QString notice =
+        QStringLiteral(
+            "Cannot read the settings in %1: it holds over 2 MB, far more than the program's "
+            "settings. It is kept as %1.damaged, and the program starts with its default "
+            "settings.")
+            .arg(file);
+    QString told;
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            told += QString::fromUtf8(program.readAllStandardError());
+            return told.contains(notice);
+        },
+        testsupport::kPatienceMs))
+        << told.toStdString();
+    EndWithSigterm(program);
+    told += QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(told.count(notice), 1) << told.toStdString();
+
+    EXPECT_EQ(QFileInfo(file + QStringLiteral(".damaged")).size(), kSize);
+    EXPECT_LT(QFileInfo(file).size(), 64 * 1024);
+
+    // The next start finds settings of its own and says nothing.
+    QProcess& again = StartAndAnswer();
+    EndWithSigterm(again);
+    EXPECT_FALSE(QString::fromUtf8(again.readAllStandardError())
+                     .contains(QStringLiteral("Cannot read the settings")));
 }
 
 }  // namespace
