@@ -336,7 +336,6 @@ ImageDecode Admit(PictureFile& file, QSize* announced, std::int64_t* held = null
     }
     return CheckCost(file, *announced, held);
 }
-}
 
 // Decodes as DecodePicture does, into the image that make gives for the size decoded (RGB32,
 // null when it cannot be had), which is left in *made; kUnreadable once *stop turns true.

@@ -340,7 +340,7 @@ TEST(TextureReduction, IsTheCoarsestThatKeepsAPixelForEachPixelDrawn) {
 // size, hold the same pixels.
 TEST(TextureReduction, ADecodedPictureAndAWholeOneTiledForTheSameCopiesAgree) {
     ScopedFakeImageLoader loader;
-    platform::SetImageSizeReader(&FakeImageSize);
+    platform::SetImageHeaderReader(&FakeImageSize);
     TempFile photo("tornivo_texture_agree", "fake 4001 3001");
     CTextureBitmap decoded;
     ASSERT_TRUE(decoded.LoadFromFile(photo.Path().c_str()));
@@ -352,7 +352,7 @@ TEST(TextureReduction, ADecodedPictureAndAWholeOneTiledForTheSameCopiesAgree) {
     ASSERT_NE(tiled, nullptr);
     EXPECT_EQ(decoded.GetPixelSize(), (SIZE{1001, 751}));
     EXPECT_EQ((SIZE{tiled->width, tiled->height}), decoded.GetPixelSize());
-    platform::SetImageSizeReader(nullptr);
+    platform::SetImageHeaderReader(nullptr);
 }
 
 // A user's picture that cannot be read (no picture at all, or a damaged one) was drawn in the

@@ -20,7 +20,6 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +36,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/program_process.h"
 #include "tests/support/degenerate_rings.h"
+#include "tests/support/numbers_in_text.h"
 #include "view/cutting_summary.h"
 #include "view/ostrand_view.h"
 
@@ -271,7 +271,6 @@ TEST_F(ImpossibleRingInWindow, ThePanelShowsTheSummarysCountAndNoNegativeOrAbsur
     ASSERT_TRUE(ShowFrame());
     CheckReportedCsv(CuttingSummaryCsv(Doc()));
     const std::vector<std::string> lines = CsvLines(CuttingSummaryCsv(Doc()));
-    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
     CosDialogBar& bar = *Frame().DimensionsBar();
     // From the top row down.
     QTest::keyClick(Frame().GetActiveView(), Qt::Key_Up);
@@ -290,12 +289,12 @@ TEST_F(ImpossibleRingInWindow, ThePanelShowsTheSummarysCountAndNoNegativeOrAbsur
         const std::uint16_t* outputs = RingTypeEntry(rings[k - 1].type).pOutputs;
         for (int j = 0; outputs[j] != 0; ++j) {
             const std::string text = bar.CalculationEdit(j)->text().toStdString();
-            std::smatch found;
-            if (!std::regex_search(text, found, number)) {
+            const std::vector<std::string> found = testsupport::NumbersIn(text, true);
+            if (found.empty()) {
                 EXPECT_TRUE(hatched) << "an empty place of a possible ring";
                 continue;
             }
-            const double v = std::stod(found.str());
+            const double v = std::stod(found.front());
             const bool angle =
                 outputs[j] == res::IDS_MITER_ANGLE || outputs[j] == res::IDS_BLADE_TILT_ANGLE;
             EXPECT_GE(v, angle ? 0.0 : 0.001) << text;
