@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -46,16 +47,26 @@ std::string DefaultServerName() {
     // shared folder itself, where anyone could make the socket's name first. A link planted in
     // that folder's place would lead there, or wherever its maker turns it.
     const auto uid = static_cast<qulonglong>(::getuid());
+    const QString socket = QStringLiteral("tornivo-%1.sock").arg(uid);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty() || !IsPrivateFolder(folder)) {
-        folder = QDir(QDir::tempPath()).filePath(QStringLiteral("tornivo-%1").arg(uid));
+        const QString own = QStringLiteral("tornivo-%1").arg(uid);
+        const std::string parent =
+            FolderForSockets(QFile::encodeName(own + '/' + socket).toStdString());
+        folder = QDir(QFile::decodeName(QByteArray::fromStdString(parent))).filePath(own);
         // Fails harmlessly when something of that name exists; it is looked at below.
         ::mkdir(QFile::encodeName(folder).constData(), 0700);
         if (!IsPrivateFolder(folder)) {
             return {};
         }
     }
-    return QDir(folder).filePath(QStringLiteral("tornivo-%1.sock").arg(uid)).toStdString();
+    return QDir(folder).filePath(socket).toStdString();
+}
+
+std::string FolderForSockets(const std::string& below) {
+    const std::string temp = QFile::encodeName(QDir::tempPath()).toStdString();
+    // The address holds the path and its terminating NUL.
+    return temp.size() + 1 + below.size() < sizeof(sockaddr_un{}.sun_path) ? temp : "/tmp";
 }
 
 std::string SocketPath(const std::string& serverName) {

@@ -38,11 +38,16 @@ struct CopyData {
 
 // Where this user's running program listens: $TORNIVO_SIBLING_SOCKET when set, else a socket
 // named after the user id in the user's private runtime folder. Without a runtime folder it is
-// in the folder "tornivo-<uid>" of the temporary folder, made here when missing. Either folder is
+// in the folder "tornivo-<uid>" of FolderForSockets, made here when missing. Either folder is
 // taken only when it is a real folder (a link there is never followed), the user's own and
 // mode 0700. Empty when neither is: whatever holds that name is someone else's, and no program
 // of this user's can be found by it.
 std::string DefaultServerName();
+
+// The folder in which a folder holding a socket is made, the socket at below inside it
+// ("name/x.sock"): the temporary folder, unless the socket's path there would be longer than a
+// socket's address holds (a deep $TMPDIR); then /tmp, where it fits.
+std::string FolderForSockets(const std::string& below);
 
 // The socket's full path: a name without a folder is in the temporary folder, as Qt puts it.
 std::string SocketPath(const std::string& serverName);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -83,12 +82,14 @@ bool SiblingServer::Listen(const std::string& name) {
 }
 
 bool SiblingServer::ListenInOwnFolder() {
-    const std::optional<std::string> folder =
-        platform::MakePrivateTempFolder(QDir::tempPath().toStdString(), "tornivo-sibling-");
+    static constexpr char kPrefix[] = "tornivo-sibling-";
+    static constexpr char kSocket[] = "sibling.sock";
+    const std::optional<std::string> folder = platform::MakePrivateTempFolder(
+        sibling::FolderForSockets(std::string(kPrefix) + "XXXXXX/" + kSocket), kPrefix);
     if (!folder) {
         return false;
     }
-    if (!Listen(*folder + "/sibling.sock")) {
+    if (!Listen(*folder + "/" + kSocket)) {
         platform::RemoveEmptyFolder(*folder);
         return false;
     }

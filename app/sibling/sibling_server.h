@@ -44,8 +44,8 @@ public:
     // holds the path, or their folder or link holds it), so no program of this user's can be
     // there.
     bool HeldByOtherUser() const { return m_bHeldByOtherUser; }
-    // Listens in a new folder of this user's own in the temporary folder, which Close removes
-    // again. For a program whose usual name is another user's.
+    // Listens in a new folder of this user's own in sibling::FolderForSockets, which Close
+    // removes again. For a program whose usual name is another user's.
     bool ListenInOwnFolder();
     void Close();
     bool IsListening() const;

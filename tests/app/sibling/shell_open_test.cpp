@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDialog>
@@ -293,9 +294,58 @@ TEST(ShellOpenProgramTest, ASecondStartSendsNothingToAnotherUsersSocketAndRunsOn
     EXPECT_TRUE(testsupport::WaitUntil([&] { return foreign.Connections() >= 2; },
                                        testsupport::kPatienceMs));
     // Once the listener has seen both connections end, it has counted every byte sent on them.
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return foreign.Closed() >= 2; },
-                                       testsupport::kPatienceMs));
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return foreign.Closed() >= 2; }, testsupport::kPatienceMs));
     EXPECT_EQ(foreign.BytesReceived(), 0u);
+    // Ended as a logout ends it, it takes its folder with it, wherever that was made.
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(60000));
+}
+
+// A temporary folder so deep that no socket's path in it fits a socket's address: a program
+// whose usual name was someone else's made its own folder there anyway, could not listen in it,
+// and listened nowhere. Now it makes that folder where the socket's path fits.
+TEST(ShellOpenProgramTest, AProgramListensOnItsOwnEvenWhenTheTemporaryFolderIsDeep) {
+    testsupport::ProgramSandbox sandbox;
+    // Anyone may replace what is in this folder, so the name counts as another user's.
+    const QString open = sandbox.Path("open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    QProcessEnvironment& environment = sandbox.Environment();
+    environment.insert(QStringLiteral("TORNIVO_SIBLING_SOCKET"), open + "/sibling.sock");
+    QString deep = sandbox.Path("tmp");
+    while (static_cast<std::size_t>(QFile::encodeName(deep).size()) <
+           sizeof(sockaddr_un{}.sun_path)) {
+        deep += QStringLiteral("/deeper");
+    }
+    ASSERT_TRUE(QDir().mkpath(deep));
+    environment.insert(QStringLiteral("TMPDIR"), deep);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TORNIVO_SAMPLE_PROJECT), sandbox.Path("work/mine.tvo")));
+
+    QProcess& program = sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {"mine.tvo"});
+    QString errors;
+    const QRegularExpression instead(QStringLiteral("listening at (\\S+) instead"));
+    QRegularExpressionMatch found;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            errors += QString::fromUtf8(program.readAllStandardError());
+            found = instead.match(errors);
+            return found.hasMatch() || errors.contains(QStringLiteral("not listening"));
+        },
+        60000))
+        << errors.toStdString();
+    ASSERT_TRUE(found.hasMatch()) << errors.toStdString();
+    const QString own = found.captured(1);
+
+    QProcess sender;
+    sender.start(QStringLiteral(TORNIVO_SEND_PATH),
+                 {"--socket", own, "profile", sandbox.Path("work/none.vlf")});
+    ASSERT_TRUE(sender.waitForFinished(30000));
+    EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(60000));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(own).path())) << "its folder stayed";
 }
 
 // No runtime folder and a shared temporary folder in which another user has planted a link,

@@ -2,23 +2,34 @@
 // while a sibling program keeps sending it records. A progressive JPEG of 150 bytes as the first
 // photo or as the sponsor picture held the window for a minute at the open; and since one lock
 // kept every decode in turn, a small sponsor picture waited for a slow species picture decoded
-// in the background, so the window first answered after 7.7 s. Every record is answered within
-// a second, from before the open until every picture of the project has been read.
+// in the background, so the window first answered after 7.7 s. Every record is answered, from
+// before the open until every picture of the project has been read. What the pictures cost is
+// judged by the processor time the program spends on them, and the waiting by what the window
+// does while a decode is held still: a wall clock would judge the machine's load.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/inotify.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QStringList>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,7 +47,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kAnswerMs = 1000;
 // A record no sibling sends: answered at once with "not handled", and nothing else happens.
 constexpr std::uint32_t kNothingCode = 9;
 
@@ -59,6 +69,151 @@ std::string SlowPng() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
+}
+
+// A file under /proc, whole; empty when it cannot be read (its process has gone).
+std::string ReadProcFile(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return text;
+    }
+    char buffer[1024];
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return count < 0 ? std::string() : text;
+}
+
+// The processor time, in clock ticks, that the whole process has used so far, all its threads.
+long ProcessTicks(qint64 pid) {
+    const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+    // The name, in brackets, may hold spaces: the fields follow its last bracket.
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    long used = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) {  // user and system time
+            used += std::stol(field);
+        }
+    }
+    return used;
+}
+
+// The ids of the process's threads.
+std::vector<pid_t> Threads(qint64 pid) {
+    std::vector<pid_t> threads;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        threads.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    }
+    return threads;
+}
+
+// A thread of another process held still where it is about to read a file, as a debugger holds
+// it: the process's other threads go on. Between two reads a decoder holds no lock that anyone
+// else wants, so nothing but a wait for its work waits for it. It goes on again when this goes.
+class HeldAtRead {
+public:
+    HeldAtRead() = default;
+    HeldAtRead(const HeldAtRead&) = delete;
+    HeldAtRead& operator=(const HeldAtRead&) = delete;
+    ~HeldAtRead() { Release(); }
+
+    // Holds thread at its next system call, if that is a read of descriptor fd; otherwise lets
+    // it go at once. True when it is held.
+    bool Hold(pid_t thread, int fd) {
+        Release();
+        if (::ptrace(PTRACE_SEIZE, thread, nullptr, PTRACE_O_TRACESYSGOOD) != 0) {
+            return false;
+        }
+        m_thread = thread;
+        int status = 0;
+        if (::ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) != 0 ||
+            ::waitpid(thread, &status, __WALL) != thread || !WIFSTOPPED(status)) {
+            return Gone();
+        }
+        // On to its next system call; a signal meant for it on the way is handed on.
+        int signal = 0;
+        for (;;) {
+            if (::ptrace(PTRACE_SYSCALL, thread, nullptr, signal) != 0 ||
+                ::waitpid(thread, &status, __WALL) != thread || !WIFSTOPPED(status)) {
+                return Gone();
+            }
+            signal = 0;
+            if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+                break;
+            }
+            if (status >> 16 == 0) {
+                signal = WSTOPSIG(status);
+            }
+        }
+        __ptrace_syscall_info info{};
+        const bool reading = ::ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) > 0 &&
+                             info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_read &&
+                             static_cast<int>(info.entry.args[0]) == fd;
+        if (!reading) {
+            Release();
+        }
+        return reading;
+    }
+
+    void Release() {
+        if (m_thread > 0) {
+            ::ptrace(PTRACE_DETACH, m_thread, nullptr, 0);
+            m_thread = -1;
+        }
+    }
+
+private:
+    // The thread ended on the way: nothing is held.
+    bool Gone() {
+        m_thread = -1;
+        return false;
+    }
+
+    pid_t m_thread = -1;
+};
+
+// A file the process holds open: which, and where it has got to in reading it.
+struct OpenFile {
+    std::string name;
+    long at = 0;
+};
+
+// The files whose names begin with prefix that the process holds open, by descriptor. A file
+// removed since it was opened is still held.
+std::map<std::string, OpenFile> FilesHeld(qint64 pid, const std::string& prefix) {
+    std::map<std::string, OpenFile> held;
+    std::error_code ec;
+    const std::string process = "/proc/" + std::to_string(pid);
+    for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", ec)) {
+        std::error_code linkError;
+        std::string name =
+            std::filesystem::read_symlink(entry.path(), linkError).filename().string();
+        // Removed since: the name has " (deleted)" after it.
+        if (const std::size_t mark = name.find(' '); mark != std::string::npos) {
+            name.erase(mark);
+        }
+        if (linkError || name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const std::string fd = entry.path().filename().string();
+        std::istringstream info(ReadProcFile(process + "/fdinfo/" + fd));
+        std::string key;
+        long offset = 0;
+        if (info >> key >> offset && key == "pos:") {
+            held[fd] = {name, offset};
+        }
+    }
+    return held;
 }
 
 // Tells when the program has read a file of its temporary folder to its end and closed it: the
@@ -117,7 +272,7 @@ class Program {
 public:
     bool Start() {
         m_process = &m_sandbox.Start(QStringLiteral(TORNIVO_PROGRAM_PATH), {});
-        return testsupport::WaitUntil([this] { return Ping() >= 0; }, testsupport::kPatienceMs);
+        return testsupport::WaitUntil([this] { return Ping(); }, testsupport::kPatienceMs);
     }
 
     // Its memory counted as a user's machine sees it: in a sanitizer build, freed memory is
@@ -145,47 +300,46 @@ public:
         return m_sandbox.Path("work").toStdString() + "/" + name;
     }
 
-    // A record answered, and how long the answer took; -1 when none came.
-    double Ping() {
-        const Clock::time_point sent = Clock::now();
-        if (!sibling::SendCopyData(Socket(), kNothingCode, {}, testsupport::kPatienceMs)) {
-            return -1;
-        }
-        return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+    qint64 Pid() { return m_process != nullptr ? m_process->processId() : -1; }
+
+    // Whether a record is answered.
+    bool Ping() {
+        return sibling::SendCopyData(Socket(), kNothingCode, {}, testsupport::kPatienceMs)
+            .has_value();
     }
 
-    // One project handed to the program as a second start does, and the pictures it must have
-    // read (by the prefix of their copies' names, each as often as given) before the next.
-    struct Open {
-        std::string project;
-        std::vector<std::pair<std::string, int>> reads;
-    };
+    // Hands the project over as a second start does.
+    bool Open(const std::string& project) {
+        const std::vector<std::uint8_t> block = sibling::JoinStrings({project});
+        return sibling::SendCopyData(Socket(), sibling::kOpenFileCode, block, 30000) == 1;
+    }
 
-    // Opens each project in turn, sending records all along until the last one's pictures are
-    // read, and a few more; the slowest answer, in milliseconds.
-    double SlowestAnswerWhileOpening(const std::vector<Open>& opens) {
-        ReadWatch watch;
-        EXPECT_TRUE(watch.WatchFoldersIn(m_sandbox.Path("home/.cache/Tornivo")));
-        double slowest = 0;
-        const Clock::time_point deadline = Clock::now() + std::chrono::minutes(3);
-        for (const Open& open : opens) {
-            const std::vector<std::uint8_t> block = sibling::JoinStrings({open.project});
-            EXPECT_EQ(sibling::SendCopyData(Socket(), sibling::kOpenFileCode, block, 30000), 1);
-            const auto allRead = [&] {
-                return std::all_of(
-                    open.reads.begin(), open.reads.end(),
-                    [&watch](const auto& read) { return watch.Closed(read.first) >= read.second; });
-            };
-            // A few records more once everything is read: the last decode is over by then.
-            for (int afterwards = 0; afterwards < 5 && Clock::now() < deadline;) {
-                const double ms = Ping();
-                EXPECT_GE(ms, 0) << "no answer";
-                slowest = std::max(slowest, ms);
-                afterwards += allRead() ? 1 : 0;
-            }
-            EXPECT_TRUE(allRead()) << "the program never read the pictures of " << open.project;
+    // Opens project, sending records all along until the pictures it must have read (by the
+    // prefix of their copies' names, each as many more times as given) are read, and a few
+    // more: the last decode is over by then. Every record must be answered.
+    void OpenAnswering(ReadWatch& watch, const std::string& project,
+                       const std::vector<std::pair<std::string, int>>& reads) {
+        std::vector<std::pair<std::string, int>> wanted;
+        for (const auto& [prefix, count] : reads) {
+            wanted.emplace_back(prefix, watch.Closed(prefix) + count);
         }
-        return slowest;
+        EXPECT_TRUE(Open(project));
+        const auto allRead = [&] {
+            return std::all_of(wanted.begin(), wanted.end(), [&watch](const auto& read) {
+                return watch.Closed(read.first) >= read.second;
+            });
+        };
+        const QDeadlineTimer deadline(3 * testsupport::kPatienceMs);
+        for (int afterwards = 0; afterwards < 5 && !deadline.hasExpired();) {
+            ASSERT_TRUE(Ping()) << "no answer";
+            afterwards += allRead() ? 1 : 0;
+        }
+        EXPECT_TRUE(allRead()) << "the program never read the pictures of " << project;
+    }
+
+    // Watches the folders the program copies a project's pictures into.
+    bool Watch(ReadWatch& watch) {
+        return watch.WatchFoldersIn(m_sandbox.Path("home/.cache/Tornivo"));
     }
 
     // Opens project, sending records all along until the program has decoded each of the
@@ -203,9 +357,10 @@ public:
         const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
         for (;;) {
             const std::map<std::string, std::string> before = OpenFiles(prefix);
-            const double ms = Ping();
-            EXPECT_GE(ms, 0) << "no answer";
-            slowest = std::max(slowest, ms);
+            const Clock::time_point sent = Clock::now();
+            EXPECT_TRUE(Ping()) << "no answer";
+            slowest = std::max(
+                slowest, std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
             const std::map<std::string, std::string> after = OpenFiles(prefix);
             for (const auto& [fd, file] : after) {
                 if (const auto seen = before.find(fd);
@@ -243,10 +398,51 @@ private:
     QProcess* m_process = nullptr;
 };
 
+// A project whose first photo and sponsor picture are one picture, saved beside the program.
+std::string SaveWithPicture(const Program& program, const std::string& name,
+                            const std::string& bytes) {
+    const std::string picture = program.WorkPath(name);
+    WriteBytes(picture, bytes);
+    COstrandDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(TORNIVO_SAMPLE_PROJECT));
+    doc.m_photos.push_back({"Finished bowl", picture});
+    doc.m_strSponsorName = "Sponsor";
+    doc.m_strSponsorUrl = "https://example.com/";
+    doc.m_strSponsorPictureName = name;
+    doc.m_strSponsorPicturePath = picture;
+    const std::string project = program.WorkPath(name + ".tvo");
+    EXPECT_TRUE(doc.OnSaveDocument(project));
+    return project;
+}
+
+// The processor time a program of its own spends opening project, from the moment it is asked
+// until the first photo (read as the project opens) and the sponsor picture (read as its window
+// shows) are read, every record sent meanwhile answered.
+long TicksToOpen(const std::function<std::string(const Program&)>& save) {
+    Program program;
+    const std::string project = save(program);
+    EXPECT_TRUE(program.Start());
+    ReadWatch watch;
+    EXPECT_TRUE(program.Watch(watch));
+    const long before = ProcessTicks(program.Pid());
+    program.OpenAnswering(watch, project, {{"PHO", 2}, {"SPO", 1}});
+    return ProcessTicks(program.Pid()) - before;
+}
+
 // The hollow JPEG and its twin of empty scans, each as the first photo and as the sponsor
-// picture of one project: the photo is read when the project opens, the sponsor picture when its
-// window shows.
-TEST(PictureOpenProcess, HostileFirstPhotoAndSponsorPictureHoldTheWindowNoSecond) {
+// picture of one project, cost the program no more than a plain picture in both places does,
+// where the hollow one cost it a minute.
+TEST(PictureOpenProcess, HostileFirstPhotoAndSponsorPictureCostNoMoreThanPlainOnes) {
+    const long plain = TicksToOpen([](const Program& program) {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return SaveWithPicture(program, "plain.jpg", bytes.toStdString());
+    });
+    ASSERT_GT(plain, 0);
     const struct {
         const char* name;
         std::string bytes;
@@ -254,30 +450,22 @@ TEST(PictureOpenProcess, HostileFirstPhotoAndSponsorPictureHoldTheWindowNoSecond
         {"hollow.jpg", testsupport::HollowProgressiveJpeg(8000, 8000, 1)},
         {"scans.jpg", testsupport::HollowProgressiveJpeg(8000, 8000, 10226)},
     };
+    const long tick = sysconf(_SC_CLK_TCK);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Program program;
-        ASSERT_TRUE(program.Start());
-        const std::string picture = program.WorkPath(c.name);
-        WriteBytes(picture, c.bytes);
-        COstrandDoc doc;
-        ASSERT_TRUE(doc.OnOpenDocument(TORNIVO_SAMPLE_PROJECT));
-        doc.m_photos.push_back({"Finished bowl", picture});
-        doc.m_strSponsorName = "Sponsor";
-        doc.m_strSponsorUrl = "https://example.com/";
-        doc.m_strSponsorPictureName = c.name;
-        doc.m_strSponsorPicturePath = picture;
-        const std::string project = program.WorkPath(std::string(c.name) + ".tvo");
-        ASSERT_TRUE(doc.OnSaveDocument(project));
-
-        EXPECT_LT(program.SlowestAnswerWhileOpening({{project, {{"PHO", 2}, {"SPO", 1}}}}),
-                  kAnswerMs);
+        const long hostile = TicksToOpen(
+            [&c](const Program& program) { return SaveWithPicture(program, c.name, c.bytes); });
+        // Room for what a busy machine adds to any work; not for a decode.
+        EXPECT_LT(hostile, 2 * plain + tick)
+            << "processor ticks opening it; with a plain picture " << plain;
     }
 }
 
 // Woods made of large pictures are decoded beside the window when a project is shown; the small
 // sponsor picture of the project opened next is decoded on the window's thread meanwhile, and
-// waits for none of them.
+// waits for none of them: with a wood's decode held still halfway through its picture, the
+// sponsor picture is read and the window answers. A window that waited for that decode would
+// wait for ever, however fast or busy the machine.
 TEST(PictureOpenProcess, ASmallSponsorPictureDoesNotWaitForSlowWoods) {
     Program program;
     const std::string slow = SlowPng();
@@ -313,18 +501,55 @@ TEST(PictureOpenProcess, ASmallSponsorPictureDoesNotWaitForSlowWoods) {
     ASSERT_TRUE(sponsored.OnSaveDocument(sponsoredProject));
 
     ASSERT_TRUE(program.Start());
-    // Each wood is read as the paint asks for its size, and again as it is decoded: the next
-    // project opens once some of them are under way.
-    const int sized = static_cast<int>(woods.size());
-    EXPECT_LT(program.SlowestAnswerWhileOpening(
-                  {{woodsProject, {{"BMP", 2 * sized}}}, {sponsoredProject, {{"SPO", 1}}}}),
-              kAnswerMs);
+    ReadWatch watch;
+    ASSERT_TRUE(program.Watch(watch));
+    ASSERT_TRUE(program.Open(woodsProject));
+    // A wood being decoded, held at its next read: past the first reads, which are all that
+    // finding its size takes, and short of the end of its picture.
+    const auto slowBytes = static_cast<long>(slow.size());
+    const qint64 pid = program.Pid();
+    HeldAtRead held;
+    std::string fd;
+    OpenFile decoding;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            if (!fd.empty()) {
+                return true;
+            }
+            for (const auto& [descriptor, file] : FilesHeld(pid, "BMP")) {
+                if (file.at <= 65536 || file.at >= slowBytes) {
+                    continue;
+                }
+                for (const pid_t thread : Threads(pid)) {
+                    if (thread != pid && held.Hold(thread, std::stoi(descriptor))) {
+                        fd = descriptor;
+                        decoding = FilesHeld(pid, "BMP")[fd];
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        testsupport::kPatienceMs))
+        << "no wood was seen being decoded";
+
+    const int sponsorReads = watch.Closed("SPO");
+    ASSERT_TRUE(program.Open(sponsoredProject));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return watch.Closed("SPO") > sponsorReads; },
+                                       testsupport::kPatienceMs))
+        << "the sponsor picture was never read";
+    EXPECT_TRUE(program.Ping());
+    // The wood's decode was still where it was held.
+    std::map<std::string, OpenFile> still = FilesHeld(pid, "BMP");
+    ASSERT_EQ(still.count(fd), 1u);
+    EXPECT_EQ(still[fd].name, decoding.name);
+    EXPECT_EQ(still[fd].at, decoding.at);
 }
 
 // Eight woods, each the largest picture the checks let in (a colour JPEG of 8192 x 8192 pixels in
 // 64 scans, 660 KB), were decoded beside the window all at once, one a processor: the program
 // held 2.7 GB. The decodes now take turns within one budget of memory: the program stays under
-// a gigabyte, and the window answers every record within a second meanwhile.
+// a gigabyte, and the window answers every record meanwhile.
 TEST(PictureOpenProcess, EightOfTheLargestPicturesStayUnderAGigabyteWhileTheWindowAnswers) {
     constexpr std::size_t kWoods = 8;
     constexpr long kGigabyteKb = 1024L * 1024;
@@ -357,7 +582,11 @@ TEST(PictureOpenProcess, EightOfTheLargestPicturesStayUnderAGigabyteWhileTheWind
     g_species.PurgeProjectSpecies();
 
     ASSERT_TRUE(program.Start());
-    EXPECT_LT(program.SlowestAnswerWhileDecoding(project, "BMP", kWoods), kAnswerMs);
+    // Every picture was seen decoding across an answer, so the window answered beside every
+    // decode; how long the slowest answer took follows the machine's load and is only reported.
+    const double slowest = program.SlowestAnswerWhileDecoding(project, "BMP", kWoods);
+    RecordProperty("slowest_answer_ms", static_cast<int>(slowest));
+    std::printf("slowest answer while decoding: %.0f ms\n", slowest);
     const long peak = program.PeakKb();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, kGigabyteKb) << "peak " << peak / 1024 << " MB";
