@@ -4,14 +4,15 @@
 # moc's output) is held to the same rules as its own sources. A launcher of the target's own
 # (the user's ccache) still runs, behind the check.
 function(tornivo_layer target layer)
+  set(launcher "${PROJECT_SOURCE_DIR}/cmake/layer_check.sh" "${PROJECT_SOURCE_DIR}"
+    "${PROJECT_BINARY_DIR}" "${layer}")
+  # Without a launcher of its own the compiler follows the layer directly: an empty place in the
+  # list would be run as a command.
   get_target_property(own_launcher ${target} CXX_COMPILER_LAUNCHER)
-  if(NOT own_launcher)
-    set(own_launcher)
+  if(own_launcher)
+    list(APPEND launcher ${own_launcher})
   endif()
-  set_target_properties(${target} PROPERTIES
-    TORNIVO_LAYER ${layer}
-    CXX_COMPILER_LAUNCHER
-      "${PROJECT_SOURCE_DIR}/cmake/layer_check.sh;${PROJECT_SOURCE_DIR};${PROJECT_BINARY_DIR};${layer};${own_launcher}")
+  set_target_properties(${target} PROPERTIES TORNIVO_LAYER ${layer} CXX_COMPILER_LAUNCHER "${launcher}")
 endfunction()
 
 # Fails the configuration when a target that compiles a source of one of the layered folders was
