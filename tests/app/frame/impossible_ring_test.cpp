@@ -268,6 +268,14 @@ TEST_F(ImpossibleRingInWindow, ThePanelShowsTheSummarysCountAndNoNegativeOrAbsur
     const std::string path = WriteFile("reported.tvo", ProjectOf(rings));
     ASSERT_TRUE(Start({QString::fromStdString(path)}));
     g_settings.m_nDisplayUnits = 0;  // decimal inches
+    // The ordinary ring's board length is cut with the default kerf, whatever a test before
+    // this one left in the settings.
+    const double kerf = g_settings.m_dSawKerf;
+    g_settings.m_dSawKerf = 0.125;
+    struct KerfBack {
+        double kerf;
+        ~KerfBack() { g_settings.m_dSawKerf = kerf; }
+    } kerfBack{kerf};
     ASSERT_TRUE(ShowFrame());
     CheckReportedCsv(CuttingSummaryCsv(Doc()));
     const std::vector<std::string> lines = CsvLines(CuttingSummaryCsv(Doc()));
