@@ -24,6 +24,7 @@
 #include <string>
 
 #include "tests/app/program_process.h"
+#include "tests/support/proc_file.h"
 #include "tests/support/slow_pictures.h"
 
 namespace {
@@ -58,22 +59,6 @@ constexpr const char* kProject = R"(<?xml version="1.0"?>
 </TornivoProject>
 )";
 
-// A file under /proc, whole; empty when it cannot be read (its thread or process has gone).
-std::string ReadProcFile(const std::string& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return text;
-    }
-    char buffer[1024];
-    ssize_t count = 0;
-    while ((count = ::read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    return count < 0 ? std::string() : text;
-}
-
 // The processor time, in clock ticks, that each thread of the process but its main thread has
 // used so far, by thread id.
 std::map<std::string, long> WorkerTicks(qint64 pid) {
@@ -85,7 +70,7 @@ std::map<std::string, long> WorkerTicks(qint64 pid) {
         if (id == std::to_string(pid)) {
             continue;
         }
-        const std::string stat = ReadProcFile(entry.path() / "stat");
+        const std::string stat = testsupport::ReadProcFile(entry.path() / "stat");
         // The thread's name, in brackets, may hold spaces: the fields follow its last bracket.
         const std::size_t end = stat.rfind(')');
         if (end == std::string::npos) {
@@ -113,7 +98,8 @@ std::optional<long> ReadingAt(qint64 pid, const std::string& path) {
         if (std::filesystem::read_symlink(entry.path(), linkError) != path || linkError) {
             continue;
         }
-        std::istringstream info(ReadProcFile(process + "/fdinfo/" + entry.path().filename().string()));
+        std::istringstream info(
+            testsupport::ReadProcFile(process + "/fdinfo/" + entry.path().filename().string()));
         std::string key;
         long offset = 0;
         if (info >> key >> offset && key == "pos:") {
@@ -125,8 +111,8 @@ std::optional<long> ReadingAt(qint64 pid, const std::string& path) {
 
 // The state letter of the process's main thread: S while it waits for events, T while held still.
 char MainThreadState(qint64 pid) {
-    const std::string stat =
-        ReadProcFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    const std::string stat = testsupport::ReadProcFile("/proc/" + std::to_string(pid) + "/task/" +
+                                                       std::to_string(pid) + "/stat");
     const std::size_t end = stat.rfind(')');
     return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
 }
@@ -230,9 +216,9 @@ TEST(LeavingWhileDecoding, ASignalEndsTheProgramAtOnceWhileASpeciesPictureDecode
     bool held = false;
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
-            held = held || (program.state() == QProcess::Running &&
-                            HeldAmidScans(pid, picture.toStdString(),
-                                          static_cast<long>(bytes.size())));
+            held = held ||
+                   (program.state() == QProcess::Running &&
+                    HeldAmidScans(pid, picture.toStdString(), static_cast<long>(bytes.size())));
             return held;
         },
         kStartMs))

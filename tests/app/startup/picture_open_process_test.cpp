@@ -40,6 +40,7 @@
 #include "model/species.h"
 #include "tests/app/program_process.h"
 #include "tests/support/patience.h"
+#include "tests/support/proc_file.h"
 #include "tests/support/slow_pictures.h"
 #include "tests/support/tiny_pictures.h"
 
@@ -71,25 +72,9 @@ std::string SlowPng() {
     return bytes.toStdString();
 }
 
-// A file under /proc, whole; empty when it cannot be read (its process has gone).
-std::string ReadProcFile(const std::string& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return text;
-    }
-    char buffer[1024];
-    ssize_t count = 0;
-    while ((count = ::read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    return count < 0 ? std::string() : text;
-}
-
 // The processor time, in clock ticks, that the whole process has used so far, all its threads.
 long ProcessTicks(qint64 pid) {
-    const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = testsupport::ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
     // The name, in brackets, may hold spaces: the fields follow its last bracket.
     const std::size_t end = stat.rfind(')');
     if (end == std::string::npos) {
@@ -206,7 +191,7 @@ std::map<std::string, OpenFile> FilesHeld(qint64 pid, const std::string& prefix)
             continue;
         }
         const std::string fd = entry.path().filename().string();
-        std::istringstream info(ReadProcFile(process + "/fdinfo/" + fd));
+        std::istringstream info(testsupport::ReadProcFile(process + "/fdinfo/" + fd));
         std::string key;
         long offset = 0;
         if (info >> key >> offset && key == "pos:") {
