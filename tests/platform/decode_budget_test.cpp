@@ -24,19 +24,7 @@ using platform::DecodeBudget;
 
 constexpr std::int64_t kLimit = 1000;
 
-// Until condition holds, or the tests' patience runs out.
-template <typename Condition>
-bool Eventually(Condition condition) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kPatienceMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
+using testsupport::Eventually;
 
 // A decode that can be given up, taking cost on a thread of its own: whether it got its share.
 std::future<bool> TakeBeside(DecodeBudget& budget, std::int64_t cost, std::atomic<bool>& stop,

@@ -157,19 +157,7 @@ struct Decode {
     std::future<platform::ImageDecode> outcome;
 };
 
-// Until condition holds, or the tests' patience runs out.
-template <typename Condition>
-bool Eventually(Condition condition) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kPatienceMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
+using testsupport::Eventually;
 
 TEST(DecodeTurns, APictureIsDecodedWhileAnotherThreadDecodesASlowOne) {
     platform::InstallQtImageFileLoader();

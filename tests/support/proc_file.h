@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 
 namespace testsupport {
@@ -22,6 +23,25 @@ inline std::string ReadProcFile(const std::string& path) {
     }
     ::close(fd);
     return count < 0 ? std::string() : text;
+}
+
+// The processor time, in clock ticks, a process's or a thread's stat file tells it has used (user
+// and system time); -1 when the text is no such file.
+inline long StatTicks(const std::string& stat) {
+    // The name, in brackets, may hold spaces: the fields follow its last bracket.
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    long used = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) {
+            used += std::stol(field);
+        }
+    }
+    return used;
 }
 
 }  // namespace testsupport

@@ -70,21 +70,10 @@ std::map<std::string, long> WorkerTicks(qint64 pid) {
         if (id == std::to_string(pid)) {
             continue;
         }
-        const std::string stat = testsupport::ReadProcFile(entry.path() / "stat");
-        // The thread's name, in brackets, may hold spaces: the fields follow its last bracket.
-        const std::size_t end = stat.rfind(')');
-        if (end == std::string::npos) {
-            continue;
+        const long used = testsupport::StatTicks(testsupport::ReadProcFile(entry.path() / "stat"));
+        if (used >= 0) {
+            ticks[id] = used;
         }
-        std::istringstream fields(stat.substr(end + 1));
-        std::string field;
-        long used = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14 || i == 15) {  // user and system time
-                used += std::stol(field);
-            }
-        }
-        ticks[id] = used;
     }
     return ticks;
 }

@@ -74,21 +74,8 @@ std::string SlowPng() {
 
 // The processor time, in clock ticks, that the whole process has used so far, all its threads.
 long ProcessTicks(qint64 pid) {
-    const std::string stat = testsupport::ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
-    // The name, in brackets, may hold spaces: the fields follow its last bracket.
-    const std::size_t end = stat.rfind(')');
-    if (end == std::string::npos) {
-        return -1;
-    }
-    std::istringstream fields(stat.substr(end + 1));
-    std::string field;
-    long used = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) {  // user and system time
-            used += std::stol(field);
-        }
-    }
-    return used;
+    return testsupport::StatTicks(
+        testsupport::ReadProcFile("/proc/" + std::to_string(pid) + "/stat"));
 }
 
 // The ids of the process's threads.
